@@ -1,0 +1,205 @@
+#include "app/startup.h"
+
+#include "imaging/lanczos.h"
+#include "paths/path_utils.h"
+#include "portal/student_portal.h"
+#include "screens/splash_screen.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quelvo {
+
+std::optional<QPixmap> _load_logo_image(QSize max_size) {
+    for (const QString& name : paths::LOGO_NAMES) {
+        const QString path = paths::asset_path(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            const QSize size = fit_within(image.size(), max_size);
+            const QImage scaled = size == image.size() ? image : lanczos3_scale(image, size);
+            if (!scaled.isNull())
+                return QPixmap::fromImage(scaled);
+        }
+        // The toolkit's own loader, at the natural size, for PNG and GIF files.
+        const QString lower = name.toLower();
+        if (lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".gif"))) {
+            QPixmap pixmap(path);
+            if (!pixmap.isNull())
+                return pixmap;
+        }
+    }
+    return std::nullopt;
+}
+
+void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& icon_path) {
+    if (icon_path) {
+        const QIcon icon(*icon_path);
+        if (!icon.isNull())
+            main_window->setWindowIcon(icon);
+    }
+    const QString png = paths::resource_path(paths::PNG_ICON_RELATIVE);
+    if (QFileInfo::exists(png)) {
+        const QPixmap pixmap(png);
+        if (!pixmap.isNull()) {
+            // The default icon of every window created from now on.
+            QApplication::setWindowIcon(QIcon(pixmap));
+            main_window->setWindowIcon(QIcon(pixmap));
+        }
+    }
+}
+
+QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done,
+                            int duration_ms) {
+    const bool owned = main_window && main_window->isVisible();
+    auto* intro = new QWidget(owned ? main_window : nullptr, Qt::Window | Qt::FramelessWindowHint |
+                                                                 Qt::WindowStaysOnTopHint |
+                                                                 Qt::X11BypassWindowManagerHint);
+    intro->setObjectName(QStringLiteral("loading_intro"));
+    intro->setAttribute(Qt::WA_DeleteOnClose);
+    intro->setWindowTitle(QStringLiteral("QUELVO PRO"));
+    intro->setStyleSheet(QStringLiteral("background: #0b1020;"));
+    intro->setFixedSize(420, 420);
+
+    QApplication::processEvents();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screen_size = screen ? screen->size() : QSize(420, 420);
+    intro->move(floor_div(screen_size.width() - 420, 2), floor_div(screen_size.height() - 420, 3));
+    if (const auto icon = paths::find_app_icon())
+        intro->setWindowIcon(QIcon(*icon));
+
+    auto* frame = new QWidget(intro);
+    auto* outer = new QVBoxLayout(intro);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto centred_label = [&](const QString& text, const QString& colour, const QFont& font) {
+        auto* label = new QLabel(text, frame);
+        label->setStyleSheet(QStringLiteral("color: %1; background: #0b1020;").arg(colour));
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+
+    if (const auto logo = _load_logo_image()) {
+        auto* label = new QLabel(frame);
+        label->setObjectName(QStringLiteral("intro_logo"));
+        label->setPixmap(*logo);
+        label->setAlignment(Qt::AlignCenter);
+        column->addSpacing(30);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        column->addSpacing(12);
+    } else {
+        column->addSpacing(40);
+        column->addWidget(centred_label(QStringLiteral("QUELVO PRO"), QStringLiteral("white"),
+                                        QFont(QStringLiteral("Segoe UI"), 22, QFont::Bold)),
+                          0, Qt::AlignHCenter);
+        column->addSpacing(16);
+    }
+    column->addWidget(
+        centred_label(QStringLiteral("Wait a moment, your QUELVO PRO experience is loading"),
+                      QStringLiteral("#b7c0d8"), QFont(QStringLiteral("Segoe UI"), 12)),
+        0, Qt::AlignHCenter);
+    column->addSpacing(8 + 6);
+    auto* progress = new QProgressBar(frame);
+    progress->setObjectName(QStringLiteral("intro_progress"));
+    progress->setRange(0, 0);  // indeterminate; the style animates it
+    progress->setTextVisible(false);
+    progress->setFixedSize(260, 12);
+    column->addWidget(progress, 0, Qt::AlignHCenter);
+    column->addSpacing(14 + 8);
+    column->addWidget(
+        centred_label(QStringLiteral("Your Exam Success Partner"), QStringLiteral("#9fb0cf"),
+                      QFont(QStringLiteral("Segoe UI"), 11)),
+        0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    intro->show();
+    intro->raise();
+    QTimer::singleShot(150, intro, [intro] {
+        intro->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        intro->show();
+    });
+    QTimer::singleShot(std::max(500, duration_ms), intro, [intro, progress, on_done] {
+        progress->setRange(0, 1);
+        intro->close();
+        if (on_done)
+            on_done();
+    });
+    return intro;
+}
+
+void start_portal(MainWindow* main_window) {
+    main_window->show();
+    const auto children =
+        main_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        child->deleteLater();
+
+    auto* portal = new QUELVO_PRO(main_window);
+    portal->audit_loaded_subjects();
+    std::fflush(stdout);
+    portal->show_login_page();
+}
+
+void proceed_callback(MainWindow* main_window) {
+    show_loading_intro(
+        main_window, [main_window] { start_portal(main_window); }, 1500);
+}
+
+void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
+    SplashScreen* splash = nullptr;
+    try {
+        splash = new SplashScreen(main_window, [main_window] { proceed_callback(main_window); });
+    } catch (...) {
+        splash = nullptr;
+    }
+    if (!splash) {
+        show_loading_intro(
+            main_window, [main_window] { start_portal(main_window); }, 1200);
+        return;
+    }
+    splash->raise();
+    splash->activateWindow();
+    splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    splash->show();
+    QTimer::singleShot(100, splash, [splash] {
+        splash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        splash->show();
+    });
+    if (icon_path)
+        splash->setWindowIcon(QIcon(*icon_path));
+    splash->setWindowModality(Qt::ApplicationModal);
+}
+
+int start_app() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* main_window = new MainWindow();
+    main_window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(main_window, &MainWindow::closed, qApp, &QCoreApplication::quit);
+    main_window->setWindowTitle(QStringLiteral("QUELVO PRO"));
+    main_window->resize(900, 700);
+    const auto icon_path = paths::find_app_icon();
+    _apply_taskbar_icon(main_window, icon_path);
+    main_window->hide();
+    start_splash_flow(main_window, icon_path);
+    return QApplication::exec();
+}
+
+}  // namespace quelvo

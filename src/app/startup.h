@@ -1,0 +1,40 @@
+#pragma once
+
+#include "portal/main_window.h"
+
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quelvo {
+
+// Runs the start-up sequence and then the event loop; returns the program's exit status.
+int start_app();
+
+// The agreement splash screen, then the loading intro and the portal.
+void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path);
+void proceed_callback(MainWindow* main_window);
+
+// Shows the borderless loading intro for max(500, duration_ms) and then calls `on_done`.
+// Returns the intro window (it deletes itself when it closes).
+QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done,
+                            int duration_ms = 1500);
+
+// Shows the main window again and builds the portal controller in it.
+void start_portal(MainWindow* main_window);
+
+// The first logo that decodes, reduced to fit within `max_size`, or nothing.
+std::optional<QPixmap> _load_logo_image(QSize max_size = QSize(260, 260));
+
+// The window icon from the .ico file, then the .png icon for every window.
+void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& icon_path);
+
+// Python-style floor division, for the intro's placement on small screens.
+constexpr int floor_div(int a, int b) {
+    return (a / b) - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+}  // namespace quelvo

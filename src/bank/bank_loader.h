@@ -1,0 +1,46 @@
+#pragma once
+
+#include "bank/question_item.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+
+namespace quelvo {
+
+// Receives the console lines of loading and audit, one line at a time, without line break.
+using LineSink = std::function<void(const QString&)>;
+
+// Prints each line to standard output and flushes.
+LineSink stdout_sink();
+
+// Locates, reads, normalizes and de-duplicates the subject files of the catalogue.
+class BankLoader {
+  public:
+    // `candidate_folders` is asked afresh for every lookup (nothing is cached).
+    BankLoader(std::function<QStringList()> candidate_folders, LineSink sink);
+
+    QuestionBank load_full_question_bank();
+    QuestionList load_questions_by_filename(const QString& preferred_file_name);
+    std::optional<QString> _find_json_file(const QString& preferred_file_name) const;
+
+  private:
+    std::function<QStringList()> candidate_folders_;
+    LineSink sink_;
+};
+
+// Prints the audit block of a loaded bank.
+void audit_loaded_subjects(const QuestionBank& bank, const LineSink& sink);
+
+// Per subject, in catalogue order, a uniformly shuffled copy of its records.
+std::map<QString, QuestionList> make_shuffled_pools(const QuestionBank& bank, std::mt19937_64& rng);
+
+// A subject is Professional when its display name, trimmed and lower-cased, ends with
+// "profession".
+bool is_professional_subject(const QString& display_name);
+
+}  // namespace quelvo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace quelvo {
+
+// Separable Lanczos-3 resampling (premultiplied alpha, rows split over the cores).
+// Returns a Format_ARGB32_Premultiplied image of `target` size, or a null image when either
+// size is empty.
+QImage lanczos3_scale(const QImage& source, QSize target);
+
+}  // namespace quelvo

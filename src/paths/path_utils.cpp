@@ -1,0 +1,124 @@
+#include "paths/path_utils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quelvo::paths {
+namespace {
+
+std::optional<BaseDirInfo>& stored_info() {
+    static std::optional<BaseDirInfo> info;
+    return info;
+}
+
+QString join(const QString& folder, const QString& relative) {
+    return QDir::cleanPath(folder + QLatin1Char('/') + relative);
+}
+
+// Parent of a cleaned, '/'-separated path, computed on the text alone.
+QString lexical_parent(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return path;
+    if (slash == 0)
+        return QStringLiteral("/");
+    if (slash == 2 && path.at(1) == QLatin1Char(':'))
+        return path.left(3);  // "C:/"
+    return path.left(slash);
+}
+
+QString last_name(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+}  // namespace
+
+BaseDirInfo compute_base_dir(const QString& executable_dir) {
+    const QString exe = QDir::cleanPath(QFileInfo(executable_dir).absoluteFilePath());
+    const QString resource = QDir::cleanPath(exe + QStringLiteral("/../share/quelvo-pro"));
+    if (QFileInfo(exe).fileName() == QLatin1String("bin") && QFileInfo(resource).isDir()) {
+        return {resource, resource};
+    }
+    return {exe, std::nullopt};
+}
+
+const BaseDirInfo& base_dir_info() {
+    auto& info = stored_info();
+    if (!info)
+        info = compute_base_dir(QCoreApplication::applicationDirPath());
+    return *info;
+}
+
+QString BASE_DIR() {
+    return base_dir_info().base_dir;
+}
+
+void override_base_dir(const BaseDirInfo& info) {
+    stored_info() = info;
+}
+
+QString normalize_path(const QString& path) {
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+QString resource_path(const QString& relative) {
+    return normalize_path(join(BASE_DIR(), relative));
+}
+
+QStringList assets_dir_candidates_for(const BaseDirInfo& info) {
+    const QString base = QDir::cleanPath(QDir::fromNativeSeparators(info.base_dir));
+    QStringList raw;
+    raw << base + QStringLiteral("/assets") << base + QStringLiteral("/_internal/assets")
+        << lexical_parent(base) + QStringLiteral("/assets");
+
+    QString folder = base;
+    for (int looked = 0; looked < 5; ++looked) {
+        if (last_name(folder).toLower() == QLatin1String("quelvo_pro")) {
+            raw << folder + QStringLiteral("/assets");
+            break;
+        }
+        const QString parent = lexical_parent(folder);
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    if (info.resource_dir)
+        raw << *info.resource_dir + QStringLiteral("/assets");
+
+    QStringList out;
+    for (const QString& p : raw) {
+        const QString n = normalize_path(p);
+        if (!out.contains(n))
+            out << n;
+    }
+    return out;
+}
+
+QStringList assets_dir_candidates() {
+    return assets_dir_candidates_for(base_dir_info());
+}
+
+QString asset_path(const QString& relative) {
+    const QStringList folders = assets_dir_candidates();
+    for (const QString& folder : folders) {
+        const QString candidate = normalize_path(join(folder, relative));
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return normalize_path(join(folders.front(), relative));
+}
+
+std::optional<QString> find_app_icon() {
+    for (const QString& folder : assets_dir_candidates()) {
+        for (const QString& name : ICON_NAMES) {
+            const QString candidate = normalize_path(join(folder, name));
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quelvo::paths

@@ -1,0 +1,240 @@
+#pragma once
+
+// The portal controller: one frame that fills the main window, owns every screen of the portal
+// and all state of the student's exam. Each screen is built by one operation into this frame
+// after the previous screen's widgets were cleared. The operations are implemented in one
+// source file per group of screens (see the section comments).
+
+#include "bank/question_item.h"
+#include "portal/main_window.h"
+#include "portal/message_boxes.h"
+#include "records/exam_result.h"
+#include "records/simulation_analytics.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace quelvo {
+
+class StatsStore;
+
+// Shared fonts and colours of the portal's screens.
+QFont BASE_FONT();
+QFont BASE_FONT_BOLD();
+QFont BASE_FONT_LARGE();
+inline const QString EXAM_NAV_BG = QStringLiteral("#0b1020");
+inline const QString SUCCESS = QStringLiteral("#2e7d32");
+inline const QString WARNING = QStringLiteral("#f9a825");
+
+// The portal's image scaling: our Lanczos-3 resampler.
+QImage RESAMPLE_FILTER(const QImage& source, QSize target);
+
+// Fits `size` within `box`, keeping the aspect ratio and never enlarging.
+QSize fit_within(QSize size, QSize box);
+
+// BASE_DIR/assets/relative, else BASE_DIR/assests/relative when that exists, else the first.
+QString asset_path(const QString& relative);
+
+// The seams that tests replace: message boxes, clock, randomness, places and opening files.
+struct PortalEnvironment {
+    std::shared_ptr<MessageBoxes> boxes;            // null: real boxes on the main window
+    std::function<QDateTime()> clock;               // null: the local clock
+    std::optional<std::uint64_t> seed;              // null: seeded from std::random_device
+    QString stats_dir;                              // empty: the current working directory
+    QString documents_dir;                          // empty: <home>/Documents
+    std::function<void(const QString&)> open_file;  // null: the desktop's handler
+};
+
+class QUELVO_PRO : public QFrame {
+    Q_OBJECT
+  public:
+    explicit QUELVO_PRO(MainWindow* master, PortalEnvironment environment = {});
+    ~QUELVO_PRO() override;
+
+    // ---- controller (student_portal.cpp) ----
+    void clear_widgets();
+    void disable_all_buttons();
+    void enable_all_buttons();
+    void _bind_close_x_to(std::function<void()> handler);
+    void _bind_close_to_default();
+    MessageBoxes& boxes() { return *boxes_; }
+    QDateTime now() const;
+    std::mt19937_64& rng() { return rng_; }
+    QString documents_dir() const;
+    QString stats_dir() const;
+    void open_file(const QString& path) const;
+
+    // ---- question bank (student_portal.cpp) ----
+    QuestionBank load_full_question_bank();
+    void audit_loaded_subjects();
+
+    // ---- login and subject selection (login_page.cpp, subject_selection.cpp) ----
+    void show_login_page();
+    void start_exam();
+    void show_subject_selection();
+    void show_exam_help();
+    void filter_general_subjects();
+    void filter_prof_subjects();
+    void start_general_practice();
+    void start_professional_practice();
+    void close_subject_selection();
+
+    // ---- question sets and REAL EXAM (question_sets.cpp, real_exam_dialog.cpp) ----
+    void load_questions_for_subject(const QString& subject);
+    void load_simulation_exam();
+    std::optional<SimulationAnalytics> analyze_simulation_performance();
+    void load_real_exam();
+    void apply_gen_filter();
+    void apply_prof_filter();
+    void start_real_exam();
+
+    // ---- exam window, navigation, timer (exam_window.cpp, navigation.cpp, exam_timer.cpp) ----
+    void _setup_exam_background();
+    void show_exam_window();
+    void _start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms = 150);
+    void save_current_answer();
+    void load_question(int index);
+    void update_nav_buttons();
+    void next_question();
+    void prev_question();
+    void go_to_question(int index);
+    void start_timer(int seconds);
+    void update_timer();
+
+    // ---- review and submission (review.cpp, submission.cpp) ----
+    void confirm_submit();
+    void show_review_answers();
+    void go_to_question_from_review(int index);
+    void final_submit_confirmation();
+    void submit_exam();
+    void _submit_automatically();
+    QString get_mentor_comment(double score) const;
+
+    // ---- statistics store (statistics.cpp) ----
+    void _ensure_stats_loaded();
+    void _save_stats();
+    struct AttemptInfo {
+        int attempts = 0;
+        std::optional<double> best;
+        std::optional<double> last;
+    };
+    AttemptInfo _get_attempt_info(const QString& exam_key);
+    void record_exam_result(const QString& exam_key, double score, int total, int attempted,
+                            int correct, int wrong, const QString& mode,
+                            const std::optional<SimulationAnalytics>& analytics);
+
+    // ---- results, score details, reports, goodbye (results_screen.cpp, score_details.cpp,
+    //      pdf_export.cpp) ----
+    void show_results(int total, int attempted, int correct, int wrong, double score);
+    void on_result_exit();
+    void show_goodbye_and_exit();
+    void show_score_details();
+    void restart_exam();
+    void export_results_to_pdf(int total, int attempted, int correct, int wrong, double score);
+    void export_detailed_results_to_pdf();
+
+    // ================= fields set by the constructor =================
+    QPointer<MainWindow> master;
+    std::optional<QImage> pro_logo_base;  // RGBA, at most 260 x 260
+    std::optional<QPixmap> pro_logo_img;
+    QString student_name;
+    QuestionBank full_question_bank;
+    std::map<QString, QuestionList> questions;
+    std::map<QString, std::vector<QString>> answers;  // "" = no answer
+    std::optional<QString> current_subject;
+    int current_question_index = 0;
+    QPointer<QTimer> timer_id;
+    QString selected_option;  // shared by the four option buttons; "" = none
+    std::vector<QPointer<QPushButton>> nav_buttons;
+    std::map<QString, int> cycle_start_indices;
+    QString current_mode = QStringLiteral("practice");
+    std::optional<QString> current_exam_key;
+    int current_attempt_number = 0;
+    std::optional<QImage> _bg_src;
+    std::optional<QPixmap> _bg_tk;
+    QPointer<QLabel> _bg_label;
+    std::map<QString, QuestionList> shuffled_question_bank;
+
+    // ================= login page =================
+    QPointer<QLineEdit> name_entry;
+    std::optional<QPixmap> login_bg_image;
+    QPointer<QLabel> login_logo_label;
+    std::optional<QPixmap> _login_logo_ref;
+
+    // ================= subject selection =================
+    QStringList all_general_subjects;
+    QStringList all_professional_subjects;
+    QPointer<QComboBox> general_combobox;
+    QPointer<QLineEdit> general_search_var;  // the General search field
+    QPointer<QComboBox> prof_combobox;
+    QPointer<QLineEdit> prof_search_var;  // the Profession search field
+    // The current texts of the two drop-down lists.
+    QString general_subject_var() const;
+    QString prof_subject_var() const;
+
+    // ================= REAL EXAM selection =================
+    QStringList real_exam_general_subjects;
+    QString real_exam_profession_subject;
+    QPointer<QDialog> _real_exam_dialog;
+
+    // ================= exam window, navigation, timer =================
+    QPointer<QWidget> question_area;
+    QPointer<QLabel> question_number_label;
+    QPointer<QLabel> question_text_label;
+    std::vector<QPointer<QRadioButton>> option_rbs;
+    QPointer<QButtonGroup> _option_group;
+    QPointer<QWidget> nav_buttons_frame;
+    QPointer<QLabel> attempted_label;
+    QPointer<QLabel> timer_label;
+    bool _bg_bind_id = false;
+    std::optional<int> remaining;
+    bool time_warning_shown = false;
+    bool timer_blink_state = false;
+
+    // ================= review before submission =================
+    std::vector<QPointer<QPushButton>> review_row_buttons;
+    std::vector<std::vector<QPointer<QWidget>>> review_row_widgets;
+    std::optional<int> review_selected_row_index;
+
+    // ================= submission =================
+    // Set once the current attempt is recorded; a late confirmation then does nothing.
+    bool _exam_submitted = false;
+
+    // ================= statistics store =================
+    std::unique_ptr<StatsStore> exam_stats;
+    QString _stats_path;
+
+    // ================= results screen =================
+    QPointer<QScrollArea> _active_results_canvas;
+    std::vector<QPointer<QTimer>> _result_blink_states;
+    std::optional<ExamResult> _last_result;
+
+  private:
+    std::shared_ptr<MessageBoxes> boxes_;
+    std::function<QDateTime()> clock_;
+    std::mt19937_64 rng_;
+    PortalEnvironment environment_;
+};
+
+}  // namespace quelvo
