@@ -1,0 +1,89 @@
+# Installation layout and installers.
+#   Linux:   <prefix>/bin/quelvo-pro, bin/quelvo-bank-check, bin/quelvo-pro-launcher,
+#            share/quelvo-pro/assets/, share/applications, share/icons/hicolor.
+#            The installed program finds share/quelvo-pro as its resource folder.
+#   Windows: quelvo-pro.exe with the Qt libraries beside it (windeployqt) and assets\ next to
+#            it; the NSIS shortcuts start it in the student's %LOCALAPPDATA%\QUELVO PRO.
+include(GNUInstallDirs)
+
+
+if(WIN32)
+  set(QUELVO_ASSET_DESTINATION "assets")
+  set(QUELVO_BIN_DESTINATION ".")
+else()
+  set(QUELVO_ASSET_DESTINATION "${CMAKE_INSTALL_DATADIR}/quelvo-pro/assets")
+  set(QUELVO_BIN_DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
+
+install(TARGETS quelvo-pro RUNTIME DESTINATION ${QUELVO_BIN_DESTINATION})
+if(TARGET quelvo-bank-check)
+  install(TARGETS quelvo-bank-check RUNTIME DESTINATION ${QUELVO_BIN_DESTINATION})
+endif()
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION ${QUELVO_ASSET_DESTINATION}
+        FILES_MATCHING PATTERN "*.json" PATTERN "*.png" PATTERN "*.jpg" PATTERN "*.gif"
+        PATTERN "*.ico")
+
+if(UNIX AND NOT APPLE)
+  install(PROGRAMS "${PROJECT_SOURCE_DIR}/packaging/linux/quelvo-pro-launcher"
+          DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/linux/org.quelvo.QuelvoPro.desktop"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  set(icon_png "${PROJECT_SOURCE_DIR}/assets/quelvoproiconultra.png")
+  if(EXISTS "${icon_png}")
+    install(FILES "${icon_png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+            RENAME org.quelvo.QuelvoPro.png)
+  endif()
+endif()
+
+if(WIN32)
+  set(QUELVO_ICO "${PROJECT_SOURCE_DIR}/assets/quelvo_pro_icon.ico")
+  if(EXISTS "${QUELVO_ICO}")
+    file(TO_CMAKE_PATH "${QUELVO_ICO}" QUELVO_ICO)
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/quelvo-pro.rc"
+                   "${CMAKE_BINARY_DIR}/quelvo-pro.rc" @ONLY)
+    target_sources(quelvo-pro PRIVATE "${CMAKE_BINARY_DIR}/quelvo-pro.rc")
+  endif()
+  # Copies the Qt libraries and plugins next to the installed executable.
+  find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${Qt6_DIR}/../../../bin")
+  if(WINDEPLOYQT_EXECUTABLE)
+    install(CODE "execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --no-translations --no-system-d3d-compiler \"\${CMAKE_INSTALL_PREFIX}/quelvo-pro.exe\")")
+  endif()
+  include(InstallRequiredSystemLibraries)
+endif()
+
+set(CPACK_PACKAGE_NAME "quelvo-pro")
+set(CPACK_PACKAGE_VENDOR "QUELVO PRO")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Practice application for computer-based multiple-choice examinations")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "QUELVO PRO")
+set(CPACK_PACKAGE_EXECUTABLES "quelvo-pro" "QUELVO PRO")
+set(CPACK_PACKAGE_CONTACT "support@example.org")
+set(CPACK_STRIP_FILES ON)
+
+# Debian package.
+set(CPACK_DEBIAN_PACKAGE_SECTION "education")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+
+# Windows installer (NSIS). The shortcuts start the program in the student's own folder,
+# %LOCALAPPDATA%\QUELVO PRO, because the statistics file lives in the working directory and
+# Program Files is read-only for students; that folder survives reinstalls and uninstalls.
+set(CPACK_NSIS_DISPLAY_NAME "QUELVO PRO")
+set(CPACK_NSIS_PACKAGE_NAME "QUELVO PRO")
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/assets/quelvo_pro_icon.ico")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "quelvo-pro.exe")
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "SetShellVarContext current
+     CreateDirectory '$LOCALAPPDATA\\\\QUELVO PRO'
+     SetOutPath '$LOCALAPPDATA\\\\QUELVO PRO'
+     CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\QUELVO PRO.lnk' '$INSTDIR\\\\quelvo-pro.exe'
+     CreateShortCut '$DESKTOP\\\\QUELVO PRO.lnk' '$INSTDIR\\\\quelvo-pro.exe'
+     SetOutPath '$INSTDIR'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "SetShellVarContext current
+     Delete '$SMPROGRAMS\\\\$START_MENU\\\\QUELVO PRO.lnk'
+     Delete '$DESKTOP\\\\QUELVO PRO.lnk'")
+set(CPACK_PACKAGE_EXECUTABLES "")
+
+include(CPack)
