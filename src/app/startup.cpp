@@ -175,17 +175,21 @@ void start_splash_flow(MainWindow* main_window, const std::optional<QString>& ic
             main_window, [main_window] { start_portal(main_window); }, 1200);
         return;
     }
+    // The main window is still hidden: closing the splash without agreeing ends the program
+    // instead of leaving it running with nothing on screen.
+    QObject::connect(splash, &SplashScreen::dismissed, main_window, &MainWindow::close_for_good);
+    if (icon_path)
+        splash->setWindowIcon(QIcon(*icon_path));
+    // Changing the flags hides the window; modality takes effect when it is shown again.
+    splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    splash->setWindowModality(Qt::ApplicationModal);
+    splash->show();
     splash->raise();
     splash->activateWindow();
-    splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    splash->show();
     QTimer::singleShot(100, splash, [splash] {
         splash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         splash->show();
     });
-    if (icon_path)
-        splash->setWindowIcon(QIcon(*icon_path));
-    splash->setWindowModality(Qt::ApplicationModal);
 }
 
 int start_app() {

@@ -1,12 +1,290 @@
 #include "screens/splash_screen.h"
 
-#include <stdexcept>
+#include "installation_settings.h"
+#include "paths/path_utils.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace quelvo {
 
-// Not built yet: the start-up takes its road for a splash screen that cannot be built.
-SplashScreen::SplashScreen(QWidget*, std::function<void()>) {
-    throw std::runtime_error("splash screen not available");
+namespace {
+
+constexpr int BODY_WRAP_PX = 900;
+
+void fill_background(QWidget* widget, const QString& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(colour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, const QString& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    set_text_colour(label, colour);
+    return label;
+}
+
+QFont font_of(const char* family, int size, bool bold = false, bool italic = false) {
+    QFont font(QString::fromLatin1(family), size, bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic);
+    return font;
+}
+
+// A label that wraps at `wrap_px` but keeps the width of its longest line when that is less.
+void wrap_at(QLabel* label, int wrap_px) {
+    label->setWordWrap(true);
+    int longest = 0;
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(std::min(wrap_px, longest + 2));
+    label->setMaximumWidth(wrap_px);
+}
+
+QString contact_emails() {
+    QStringList addresses;
+    for (const QString& part : QString::fromUtf8(settings::CONTACT_EMAILS).split(QLatin1Char(';')))
+        if (!part.trimmed().isEmpty())
+            addresses << part.trimmed();
+    return addresses.join(QStringLiteral(" | "));
+}
+
+struct Section {
+    QString heading;
+    QStringList lines;
+};
+
+QList<Section> sections() {
+    return {
+        {QStringLiteral("Welcome to QUELVO PRO!"),
+         {QStringLiteral("QUELVO PRO is a premium Computer-Based Test platform designed to help "
+                         "civil servants and professionals prepare confidently for promotion and "
+                         "qualifying examinations.")}},
+        {QStringLiteral("Developed by"),
+         {QString::fromUtf8(settings::MENTOR_NAME),
+          QString::fromUtf8(settings::DEVELOPER_ROLE_LINE)}},
+        {QStringLiteral("Contact Information"),
+         {QStringLiteral("🌐 ") + QString::fromUtf8(settings::CONTACT_WEB_ADDRESS),
+          QStringLiteral("📧 ") + contact_emails(),
+          QStringLiteral("📞 ") + QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER)}},
+        {QStringLiteral("Key Practice Modes"),
+         {QStringLiteral("• General Subjects"), QStringLiteral("• Professional Subjects"),
+          QStringLiteral("• Simulation Exams"), QStringLiteral("• REAL EXAM Mode")}},
+        {QStringLiteral("Important Instructions"),
+         {QStringLiteral("• Ensure a calm environment before starting."),
+          QStringLiteral("• Timer starts immediately when an exam begins."),
+          QStringLiteral("• Navigate freely using question numbers."),
+          QStringLiteral("• Avoid closing the app during an exam."),
+          QStringLiteral("• Submit answers before time expires."), QString(),
+          QStringLiteral(
+              "By proceeding, you confirm you have read and understood these instructions."),
+          QString(),
+          QStringLiteral(
+              "We wish you success as you practice, perfect, and perform exceptionally.")}},
+    };
+}
+
+}  // namespace
+
+SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback, Warn warn)
+    : QWidget(main_window, Qt::Window),
+      on_agree_callback(std::move(on_agree_callback)),
+      warn_(std::move(warn)) {
+    if (!warn_) {
+        warn_ = [this](const QString& title, const QString& text) {
+            QMessageBox::warning(this, title, text);
+        };
+    }
+    setObjectName(QStringLiteral("splash_screen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("QUELVO PRO – Instructions & Introduction"));
+    fill_background(this, splash::THEME_BG);
+    if (const auto icon = paths::find_app_icon()) {
+        const QIcon window_icon(*icon);
+        if (!window_icon.isNull())
+            setWindowIcon(window_icon);
+    }
+    _build_ui();
+    showFullScreen();
+}
+
+void SplashScreen::_build_ui() {
+    auto* container = new QVBoxLayout(this);
+    container->setContentsMargins(30, 25, 30, 25);
+    container->setSpacing(0);
+
+    // Header: "QUELVO " and "PRO" side by side, the slogan below; the first and the slogan pulse.
+    const QFont title_font = font_of("Montserrat", 28, true);
+    auto* title =
+        make_label(this, QStringLiteral("QUELVO "), title_font, QStringLiteral("#e3f2fd"));
+    title->setObjectName(QStringLiteral("splash_title_label"));
+    auto* pro = make_label(this, QStringLiteral("PRO"), title_font, splash::GOLD);
+    pro->setObjectName(QStringLiteral("splash_pro_label"));
+    auto* title_row = new QHBoxLayout;
+    title_row->setSpacing(0);
+    title_row->addStretch(1);
+    title_row->addWidget(title);
+    title_row->addWidget(pro);
+    title_row->addStretch(1);
+    auto* slogan = make_label(
+        this, QStringLiteral("Practice Smart • Perfect Your Skills • Perform Exceptionally"),
+        font_of("Segoe UI", 14, false, true), splash::TEXT_SOFT);
+    slogan->setObjectName(QStringLiteral("splash_slogan_label"));
+
+    container->addSpacing(10);
+    container->addLayout(title_row);
+    container->addSpacing(6);
+    container->addWidget(slogan, 0, Qt::AlignHCenter);
+    container->addSpacing(20);
+
+    // The gold-framed card fills the remaining height.
+    auto* card_row = new QHBoxLayout;
+    card_row->setContentsMargins(90, 0, 90, 0);
+    card_row->addWidget(_build_card());
+    container->addSpacing(20);
+    container->addLayout(card_row, 1);
+    container->addSpacing(20);
+
+    // Footer: the agreement at the left, "Proceed" at the right.
+    agree_box_ = new QCheckBox(QStringLiteral("I have read and agree to the instructions"), this);
+    agree_box_->setObjectName(QStringLiteral("agree_checkbox"));
+    agree_box_->setFont(splash::BASE_FONT());
+    {
+        QPalette palette = agree_box_->palette();
+        palette.setColor(QPalette::WindowText, QColor(splash::TEXT_SOFT));
+        palette.setColor(QPalette::Text, QColor(splash::TEXT_SOFT));
+        palette.setColor(QPalette::Base, QColor(QStringLiteral("#13203a")));
+        palette.setColor(QPalette::Window, QColor(splash::THEME_BG));
+        palette.setColor(QPalette::Button, QColor(splash::THEME_BG));
+        agree_box_->setPalette(palette);
+        agree_box_->setAutoFillBackground(true);
+    }
+    auto* proceed_button = new QPushButton(QStringLiteral("Proceed"), this);
+    proceed_button->setObjectName(QStringLiteral("proceed_button"));
+    proceed_button->setFont(splash::BASE_FONT_BOLD());
+    proceed_button->setCursor(Qt::PointingHandCursor);
+    proceed_button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #ffffff; background: %1; border: none; "
+                       "padding: 8px 28px; }"
+                       "QPushButton:pressed { color: #ffffff; background: #1565c0; }")
+            .arg(splash::ACCENT));
+    connect(proceed_button, &QPushButton::clicked, this, &SplashScreen::proceed);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 0, 20, 0);
+    footer->addWidget(agree_box_);
+    footer->addStretch(1);
+    footer->addWidget(proceed_button);
+    container->addSpacing(15);
+    container->addLayout(footer);
+
+    _soft_pulse_text(title, {227, 242, 253}, {180, 205, 255}, 80, 120);
+    _soft_pulse_text(slogan, {207, 216, 220}, {150, 180, 220}, 80, 120);
+}
+
+QWidget* SplashScreen::_build_card() {
+    auto* border = new QFrame(this);
+    border->setObjectName(QStringLiteral("splash_card_border"));
+    fill_background(border, splash::GOLD);
+    auto* border_layout = new QVBoxLayout(border);
+    const int inset = splash::BORDER_THICKNESS;
+    border_layout->setContentsMargins(inset, inset, inset, inset);
+
+    auto* card = new QFrame(border);
+    card->setObjectName(QStringLiteral("splash_card"));
+    fill_background(card, splash::CARD_BG);
+    border_layout->addWidget(card);
+    auto* card_layout = new QVBoxLayout(card);
+    card_layout->setContentsMargins(20, 20, 20, 20);
+
+    auto* scroll = new QScrollArea(card);
+    scroll->setObjectName(QStringLiteral("splash_scroll_area"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fill_background(scroll, splash::CARD_BG);
+    fill_background(scroll->viewport(), splash::CARD_BG);
+    // The scrollable extent follows the column's size whenever it changes.
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(_build_column());
+    card_layout->addWidget(scroll);
+    return border;
+}
+
+QWidget* SplashScreen::_build_column() {
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("splash_column"));
+    fill_background(column, splash::CARD_BG);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    auto* hint = make_label(column, QStringLiteral("Scroll to read all instructions ↓"),
+                            font_of("Segoe UI", 11, false, true), QStringLiteral("#607d8b"));
+    layout->addWidget(hint, 0, Qt::AlignLeft);
+    layout->addSpacing(10);
+
+    const QFont heading_font = font_of("Montserrat", 14, true);
+    const QFont body_font = font_of("Segoe UI", 13);
+    for (const Section& section : sections()) {
+        auto* heading = make_label(column, section.heading, heading_font, splash::THEME_BG);
+        auto* body = make_label(column, section.lines.join(QLatin1Char('\n')), body_font,
+                                QStringLiteral("#263238"));
+        body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        wrap_at(body, BODY_WRAP_PX);
+        layout->addSpacing(10);
+        layout->addWidget(heading, 0, Qt::AlignLeft);
+        layout->addSpacing(2);
+        layout->addWidget(body, 0, Qt::AlignLeft);
+    }
+    layout->addStretch(1);
+    return column;
+}
+
+void SplashScreen::_soft_pulse_text(QLabel* label, Rgb base_rgb, Rgb pulse_rgb, int steps,
+                                    int delay) {
+    if (label)
+        new SoftPulse(label, base_rgb, pulse_rgb, steps, delay);
+}
+
+void SplashScreen::proceed() {
+    if (!agree_var()) {
+        warn_(QStringLiteral("Agreement required"),
+              QStringLiteral("Please agree to the instructions before proceeding."));
+        return;
+    }
+    if (proceeding_)
+        return;
+    proceeding_ = true;
+    auto callback = std::move(on_agree_callback);
+    on_agree_callback = nullptr;
+    if (callback) {
+        // The callback runs once the window is really gone, not merely hidden.
+        connect(this, &QObject::destroyed, qApp,
+                [callback] { QTimer::singleShot(0, qApp, callback); });
+    }
+    close();
+}
+
+void SplashScreen::closeEvent(QCloseEvent* event) {
+    for (SoftPulse* pulse : findChildren<SoftPulse*>())
+        pulse->stop();
+    event->accept();
+    if (!proceeding_)
+        emit dismissed();
 }
 
 }  // namespace quelvo
