@@ -4,6 +4,7 @@
 #include "screens/gif_player.h"
 #include "screens/soft_pulse.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -42,6 +43,13 @@ QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, cons
     label->setFont(font);
     set_text_colour(label, colour);
     return label;
+}
+
+// The application's palette with every role set, so nothing of a parent's palette reaches it.
+QPalette default_palette() {
+    QPalette palette = QApplication::palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    return palette;
 }
 
 }  // namespace
@@ -135,6 +143,9 @@ void GoodbyeScreen::_build_ui() {
     auto* exit_now = new QPushButton(QStringLiteral("Exit Now"), column_widget);
     exit_now->setObjectName(QStringLiteral("exit_now_button"));
     exit_now->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
+    // The toolkit's default colours: the screen's dark Window colour would otherwise reach the
+    // button's outline.
+    exit_now->setPalette(default_palette());
     connect(exit_now, &QPushButton::clicked, this, &GoodbyeScreen::_run_exit);
     column->addSpacing(2);
     column->addWidget(exit_now, 0, Qt::AlignHCenter);
