@@ -19,6 +19,7 @@ GifPlayer::GifPlayer(QWidget* parent, const QString& path, int delay, const QStr
         setAutoFillBackground(true);
     }
     timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);  // every frame the same fixed delay
     connect(timer_, &QTimer::timeout, this, [this] { _animate(delay_); });
 
     // Frames in file order until the first one that does not decode (the end of the file,

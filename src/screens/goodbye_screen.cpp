@@ -77,6 +77,8 @@ GoodbyeScreen::GoodbyeScreen(QWidget* parent, std::function<void()> on_exit,
         auto_close_timer_ = new QTimer(this);
         auto_close_timer_->setObjectName(QStringLiteral("goodbye_auto_close"));
         auto_close_timer_->setSingleShot(true);
+        // A coarse timer may fire up to 5% early; the close comes after the full delay.
+        auto_close_timer_->setTimerType(Qt::PreciseTimer);
         connect(auto_close_timer_, &QTimer::timeout, this, &GoodbyeScreen::_run_exit);
         auto_close_timer_->start(std::max(0, auto_close_ms));
     }

@@ -35,6 +35,7 @@ SoftPulse::SoftPulse(QLabel* label, Rgb base, Rgb pulse, int steps, int delay_ms
       steps_(steps),
       timer_(new QTimer(this)) {
     timer_->setInterval(std::max(0, delay_ms));
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &SoftPulse::tick);
     tick();
     timer_->start();
