@@ -11,7 +11,12 @@ function(quelvo_add_gtest name)
   include(GoogleTest)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${QUELVO_TEST_ENV}" DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests cannot pass a list-valued ENVIRONMENT, so the folders reach the
+  # tests as compile definitions and only the platform goes through the environment.
+  target_compile_definitions(${name} PRIVATE QUELVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             QUELVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # quelvo_add_qttest(<name> SOURCES ... LIBS ...): a Qt Test executable, one CTest entry.
