@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
-  xvfb xauth openbox imagemagick
+  xvfb xauth openbox imagemagick fonts-noto-color-emoji fonts-dejavu-core
 )
 
 missing=()
