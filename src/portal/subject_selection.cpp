@@ -208,7 +208,9 @@ void QUELVO_PRO::show_subject_selection() {
         combo->addItem(PLACEHOLDER);
         combo->addItems(subjects);
         combo->setCurrentIndex(0);
-        combo->setFixedWidth(char_width(BASE_FONT(), 55) + 30);
+        // 55 characters wide, without measuring every entry.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(55);
         layout->addWidget(combo);
         auto* search_label = row_text(row, QStringLiteral("Search:"), BASE_FONT());
         layout->addWidget(search_label);
