@@ -1,9 +1,254 @@
+// The login page: a card with the logo, the name field and the guidance for the real
+// examination, over a faint tiled watermark of the logo.
+
+#include "installation_settings.h"
+#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::show_login_page() {}
-void QUELVO_PRO::start_exam() {}
+namespace {
+
+const QString LOGIN_PAGE_BG = QStringLiteral("#e8f5e9");
+
+// The logo at alpha 40 over white, tiled with a 40 px gap, on a canvas of the screen's size.
+QImage build_watermark(const QImage& logo, QSize screen) {
+    if (logo.isNull() || screen.isEmpty())
+        return {};
+    QImage tile = logo.convertToFormat(QImage::Format_RGBA8888);
+    // The logo's own transparency is replaced, not scaled: the whole box tints the page.
+    for (int y = 0; y < tile.height(); ++y) {
+        uchar* row = tile.scanLine(y);
+        for (int x = 0; x < tile.width(); ++x)
+            row[x * 4 + 3] = 40;
+    }
+    QImage canvas(screen, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const int step_x = tile.width() + 40;
+    const int step_y = tile.height() + 40;
+    for (int y = 0; y < screen.height(); y += step_y) {
+        for (int x = 0; x < screen.width(); x += step_x)
+            painter.drawImage(x, y, tile);
+    }
+    painter.end();
+    return canvas;
+}
+
+void set_background(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* card_label(QWidget* card, const QString& text, const QFont& font, const QString& colour) {
+    auto* label = new QLabel(text, card);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: #ffffff;").arg(colour));
+    return label;
+}
+
+}  // namespace
+
+void QUELVO_PRO::show_login_page() {
+    _bind_close_to_default();
+
+    if (master) {
+        master->showMaximized();
+        QApplication::processEvents();
+        if (!(master->windowState() & Qt::WindowMaximized)) {
+            if (const QScreen* screen = master->screen())
+                master->setGeometry(QRect(QPoint(0, 0), screen->size()));
+        }
+    }
+
+    clear_widgets();
+
+    // ---- background: the tiled watermark, beneath everything else ----
+    login_bg_image.reset();
+    QLabel* background = nullptr;
+    if (pro_logo_base) {
+        const QScreen* screen =
+            master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
+        const QImage canvas = build_watermark(*pro_logo_base, screen ? screen->size() : QSize());
+        if (!canvas.isNull()) {
+            login_bg_image = QPixmap::fromImage(canvas);
+            background = new QLabel(this);
+            background->setObjectName(QStringLiteral("login_bg_label"));
+            background->setPixmap(*login_bg_image);
+            background->setAlignment(Qt::AlignCenter);  // a smaller frame cuts equal parts
+            background->setGeometry(rect());
+            background->show();
+            background->lower();
+        }
+    }
+    set_background(
+        this, background ? QApplication::palette().color(QPalette::Window) : QColor(LOGIN_PAGE_BG));
+
+    // ---- the card: 4 px ring, 3 px solid border, white inside with 20 px of margin ----
+    auto* ring = new QFrame(this);
+    ring->setObjectName(QStringLiteral("login_card"));
+    ring->setStyleSheet(QStringLiteral("QFrame#login_card { background: #0b1020; }"));
+    auto* ring_layout = new QVBoxLayout(ring);
+    ring_layout->setContentsMargins(4, 4, 4, 4);
+    auto* card = new QFrame(ring);
+    card->setObjectName(QStringLiteral("login_card_body"));
+    card->setStyleSheet(QStringLiteral(
+        "QFrame#login_card_body { background: #ffffff; border: 3px solid #000000; }"));
+    ring_layout->addWidget(card);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20 + 3, 20 + 3, 20 + 3, 20 + 3);
+    column->setSpacing(0);
+
+    // Title: the reduced logo, else the controller's logo as it is, else the text title.
+    login_logo_label = new QLabel(card);
+    login_logo_label->setObjectName(QStringLiteral("login_logo_label"));
+    login_logo_label->setStyleSheet(QStringLiteral("background: #ffffff;"));
+    login_logo_label->setAlignment(Qt::AlignCenter);
+    _login_logo_ref.reset();
+    int title_gap = 10;
+    if (pro_logo_base) {
+        const QSize size = fit_within(pro_logo_base->size(), QSize(150, 150));
+        const QImage small =
+            size == pro_logo_base->size() ? *pro_logo_base : RESAMPLE_FILTER(*pro_logo_base, size);
+        if (!small.isNull())
+            _login_logo_ref = QPixmap::fromImage(small);
+    }
+    if (_login_logo_ref) {
+        login_logo_label->setPixmap(*_login_logo_ref);
+        title_gap = 6;
+    } else if (pro_logo_img && !pro_logo_base) {
+        login_logo_label->setPixmap(*pro_logo_img);
+        title_gap = 6;
+    } else {
+        login_logo_label->setText(QStringLiteral("QUELVO PRO"));
+        login_logo_label->setFont(QFont(QStringLiteral("Montserrat"), 28, QFont::Bold));
+        login_logo_label->setStyleSheet(QStringLiteral("color: #0b1020; background: #ffffff;"));
+    }
+    column->addWidget(login_logo_label, 0, Qt::AlignHCenter);
+    column->addSpacing(title_gap);
+
+    column->addWidget(card_label(card, QStringLiteral("Student Login"), BASE_FONT_LARGE(),
+                                 QStringLiteral("#0b1020")),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    column->addWidget(
+        card_label(card, QStringLiteral("Enter Your Full Name (for Practice Purpose):"),
+                   BASE_FONT_BOLD(), QStringLiteral("#000000")),
+        0, Qt::AlignHCenter);
+    column->addSpacing(5);
+
+    // The name field inside a 1 px focus ring.
+    auto* entry_ring = new QFrame(card);
+    entry_ring->setObjectName(QStringLiteral("name_entry_ring"));
+    const auto ring_colour = [entry_ring](bool focused) {
+        entry_ring->setStyleSheet(
+            QStringLiteral("QFrame#name_entry_ring { background: %1; }")
+                .arg(focused ? QStringLiteral("#0b1020") : QStringLiteral("#a5d6a7")));
+    };
+    ring_colour(false);
+    auto* entry_ring_layout = new QVBoxLayout(entry_ring);
+    entry_ring_layout->setContentsMargins(1, 1, 1, 1);
+    name_entry = new QLineEdit(entry_ring);
+    name_entry->setObjectName(QStringLiteral("name_entry"));
+    name_entry->setAccessibleName(QStringLiteral("Enter Your Full Name (for Practice Purpose):"));
+    name_entry->setFont(BASE_FONT());
+    name_entry->setStyleSheet(QStringLiteral(
+        "QLineEdit#name_entry { background: #ffffff; color: #1b5e20; border: 2px solid #000000;"
+        " padding-top: 3px; padding-bottom: 3px; selection-background-color: #1b5e20; }"));
+    name_entry->setFixedWidth(char_width(BASE_FONT(), 40) + 8);
+    entry_ring_layout->addWidget(name_entry);
+    new EventHook(name_entry, entry_ring, QEvent::FocusIn, [ring_colour] { ring_colour(true); });
+    new EventHook(name_entry, entry_ring, QEvent::FocusOut, [ring_colour] { ring_colour(false); });
+    column->addWidget(entry_ring, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+
+    const struct {
+        const char* text;
+        const char* colour;
+    } guidance[] = {
+        {"You will be required to repeat the same process each time you practice with this app.",
+         "#0000FF"},
+        {"During your REAL EXAM, enter the exam number issued by the FCT Civil Service "
+         "Commission.\nIf a different name appears, call for help immediately.",
+         "#FF0000"},
+        {"Your REAL EXAM NUMBER should look like:\nFCT-CSC/AA/C.0000/00/00/000000/AA", "#008000"},
+    };
+    for (std::size_t i = 0; i < std::size(guidance); ++i) {
+        auto* line = card_label(card, QString::fromUtf8(guidance[i].text), BASE_FONT(),
+                                QString::fromLatin1(guidance[i].colour));
+        line->setObjectName(QStringLiteral("login_guidance_%1").arg(i + 1));
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        wrap_label_at(line, 500);
+        column->addSpacing(5);
+        column->addWidget(line, 0, Qt::AlignHCenter);
+        column->addSpacing(i + 1 < std::size(guidance) ? 5 : 10);
+    }
+
+    auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
+    start->setObjectName(QStringLiteral("start_exam_button"));
+    start->setFont(BASE_FONT_BOLD());
+    start->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
+        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
+    connect(start, &QPushButton::clicked, this, &QUELVO_PRO::start_exam);
+    column->addSpacing(5);
+    column->addWidget(start, 0, Qt::AlignHCenter);
+
+    // ---- the footer, on the frame itself ----
+    auto* footer = new QLabel(QString::fromUtf8(settings::FOOTER_NOTICE), this);
+    footer->setObjectName(QStringLiteral("login_footer"));
+    QFont footer_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
+    footer_font.setItalic(true);
+    footer->setFont(footer_font);
+    footer->setStyleSheet(QStringLiteral("color: #4e342e;"));
+    set_background(footer, background ? QApplication::palette().color(QPalette::Window)
+                                      : QColor(LOGIN_PAGE_BG));
+
+    // Placement: the background covers the frame, the card's centre sits at (50 %, 45 %), the
+    // footer's bottom centre at (50 %, 97 %).
+    QPointer<QLabel> bg_ref = background;
+    QPointer<QFrame> card_ref = ring;
+    QPointer<QLabel> footer_ref = footer;
+    const auto place = [this, bg_ref, card_ref, footer_ref] {
+        if (bg_ref)
+            bg_ref->setGeometry(rect());
+        if (card_ref) {
+            const QSize size = card_ref->sizeHint();
+            card_ref->setGeometry(width() / 2 - size.width() / 2,
+                                  int(height() * 0.45) - size.height() / 2, size.width(),
+                                  size.height());
+        }
+        if (footer_ref) {
+            const QSize size = footer_ref->sizeHint();
+            footer_ref->setGeometry(width() / 2 - size.width() / 2,
+                                    int(height() * 0.97) - size.height(), size.width(),
+                                    size.height());
+        }
+    };
+    on_resize(this, ring, place);
+    ring->show();
+    footer->show();
+    place();
+    name_entry->setFocus();
+}
+
+void QUELVO_PRO::start_exam() {
+    const QString name = name_entry ? name_entry->text().trimmed() : QString();
+    if (name.isEmpty()) {
+        boxes().warning(QStringLiteral("Input Required"),
+                        QStringLiteral("Please enter your full name to continue."));
+        return;
+    }
+    student_name = name;
+    show_subject_selection();
+}
 
 }  // namespace quelvo

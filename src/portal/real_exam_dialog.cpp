@@ -1,11 +1,160 @@
+// The REAL EXAM selection window: its widgets and its key handling.
+
+#include "portal/real_exam_dialog.h"
+
+#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::load_real_exam() {}
-void QUELVO_PRO::apply_gen_filter() {}
-void QUELVO_PRO::apply_prof_filter() {}
-void QUELVO_PRO::start_real_exam() {}
+namespace {
+
+void fill_background(QWidget* widget, const QString& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(colour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFrame* make_column(QWidget* parent, const char* name, const QString& colour,
+                    const QString& heading) {
+    auto* column = new QFrame(parent);
+    column->setObjectName(QString::fromLatin1(name));
+    column->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a 1 px groove
+    column->setLineWidth(1);
+    fill_background(column, colour);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto* title = new QLabel(heading, column);
+    title->setFont(BASE_FONT_BOLD());
+    layout->addWidget(title, 0, Qt::AlignLeft);
+    return column;
+}
+
+QLineEdit* add_search_row(QFrame* column, const char* name) {
+    auto* row = new QHBoxLayout();
+    auto* label = new QLabel(QStringLiteral("Search:"), column);
+    label->setFont(BASE_FONT());
+    auto* entry = new QLineEdit(column);
+    entry->setObjectName(QString::fromLatin1(name));
+    entry->setAccessibleName(QStringLiteral("Search:"));
+    entry->setFixedWidth(char_width(entry->font(), 20) + 8);
+    label->setBuddy(entry);
+    row->addWidget(label);
+    row->addWidget(entry);
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(column->layout())->addLayout(row);
+    return entry;
+}
+
+}  // namespace
+
+RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
+                               const QStringList& professional)
+    : QDialog(owner), professional_(professional) {
+    setObjectName(QStringLiteral("real_exam_dialog"));
+    setWindowTitle(QStringLiteral("REAL EXAM \u2013 Subject Selection"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 0, 10, 0);
+    outer->setSpacing(0);
+
+    auto* description = new QLabel(
+        QStringLiteral("Select exactly FOUR (4) General Subjects and ONE (1) Professional "
+                       "Subject.\nThe REAL EXAM will mix 40 questions from your 4 General "
+                       "Subjects and 30 questions from your Profession.\nDuration: 45 minutes."),
+        this);
+    description->setObjectName(QStringLiteral("real_exam_description"));
+    description->setFont(BASE_FONT());
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    wrap_label_at(description, 850);
+    outer->addWidget(description, 0, Qt::AlignHCenter);
+    outer->addSpacing(10);
+
+    // ---- body: two columns of equal share ----
+    auto* body = new QHBoxLayout();
+    body->setSpacing(10);
+    body->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(body, 1);
+
+    auto* left = make_column(this, "real_exam_general_column", QStringLiteral("#e6f7ff"),
+                             QStringLiteral("General Subjects (Select 4):"));
+    general_search_ = add_search_row(left, "real_exam_general_search");
+    auto* scroll = new QScrollArea(left);
+    scroll->setObjectName(QStringLiteral("real_exam_general_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);  // the extent follows the column of check boxes
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fill_background(scroll->viewport(), QStringLiteral("#e6f7ff"));
+    auto* boxes_widget = new QWidget();
+    fill_background(boxes_widget, QStringLiteral("#e6f7ff"));
+    general_column_ = new QVBoxLayout(boxes_widget);
+    general_column_->setContentsMargins(4, 0, 4, 0);
+    general_column_->setSpacing(4);
+    general_column_->setAlignment(Qt::AlignTop);
+    for (const QString& name : general) {
+        // "&" would be read as a shortcut marker: "Reforms & Policies" must show as written.
+        auto* box = new QCheckBox(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                  boxes_widget);
+        box->setFont(BASE_FONT());
+        general_column_->addWidget(box, 0, Qt::AlignLeft);
+        general_.push_back({name, box});
+    }
+    scroll->setWidget(boxes_widget);
+    static_cast<QVBoxLayout*>(left->layout())->addWidget(scroll, 1);
+    body->addWidget(left, 1);
+
+    auto* right = make_column(this, "real_exam_profession_column", QStringLiteral("#fff5e6"),
+                              QStringLiteral("Professional Subjects (Select 1):"));
+    prof_search_ = add_search_row(right, "real_exam_prof_search");
+    prof_list_ = new QListWidget(right);
+    prof_list_->setObjectName(QStringLiteral("real_exam_prof_list"));
+    prof_list_->setFont(BASE_FONT());
+    prof_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    prof_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    prof_list_->addItems(professional);
+    static_cast<QVBoxLayout*>(right->layout())->addWidget(prof_list_, 1);
+    body->addWidget(right, 1);
+
+    // ---- buttons ----
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 10, 0, 10);
+    buttons->setSpacing(20);
+    buttons->addStretch(1);
+    start_button_ = new QPushButton(QStringLiteral("Start REAL EXAM"), this);
+    start_button_->setObjectName(QStringLiteral("start_real_exam_button"));
+    start_button_->setFont(BASE_FONT_BOLD());
+    start_button_->setAutoDefault(false);
+    start_button_->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #ffffff; background: #228B22; border: 1px solid #228B22;"
+        " padding: 5px 14px; } QPushButton:pressed { background: #1b6e1b; }"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel_real_exam_button"));
+    cancel->setFont(BASE_FONT());
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(start_button_);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+}
+
+void RealExamDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (isFullScreen())
+            showNormal();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 }  // namespace quelvo

@@ -1,20 +1,343 @@
+// The subject selection screen: the portal's home, with one row per way to practise.
+
+#include "bank/bank_loader.h"
+#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
+#include "portal/subject_lists.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::show_subject_selection() {}
-void QUELVO_PRO::show_exam_help() {}
-void QUELVO_PRO::filter_general_subjects() {}
-void QUELVO_PRO::filter_prof_subjects() {}
-void QUELVO_PRO::start_general_practice() {}
-void QUELVO_PRO::start_professional_practice() {}
-void QUELVO_PRO::close_subject_selection() {}
-QString QUELVO_PRO::general_subject_var() const {
-    return {};
+namespace {
+
+const QString PLACEHOLDER = QStringLiteral("Click to select subject");
+constexpr int BORDER_THICKNESS = 10;
+
+const QString INSTRUCTIONS = QStringLiteral(
+    "QUELVO PRO Exam Portal provides four flexible ways to practice and prepare:\n"
+    "\n"
+    "1. General Subject \u2013 Practice any single General Subject (e.g. Current Affairs, Code of "
+    "Conduct, Computer Knowledge, Psychometrics, Financial Regulations, Public Procurement, "
+    "FCSSIP-25, CBN & Monetary Policy, FCTA & its Operations, Comprehensive Competency "
+    "Framework, Public Service Rules, General Knowledge, etc.).\n"
+    "\n"
+    "2. My Profession \u2013 Practice your Professional Subject (e.g. Education Profession, "
+    "Medical/Health Profession, Tourism Development, Arts & Culture, Lands, Housing & Urban "
+    "Development, HRM/Admin, Engineering, Town Planning, Legal, Finance & Accounts, ICT, "
+    "Planning Reseach and Statistics, Quantity Surveying, Nursing, etc.).\n"
+    "\n"
+    "3. Simulation Exam \u2013 100 mixed questions drawn ONLY from all General Subjects to "
+    "simulate a general knowledge CBT.\n"
+    "\n"
+    "4. REAL EXAM \u2013 70 questions in 45 minutes: 40 questions distributed across FOUR "
+    "selected General Subjects and 30 questions from ONE selected Professional Subject.\n"
+    "\n"
+    "Use the rows below to choose your subjects and click the button by the side of each "
+    "option to begin.");
+
+const QString HELP_TEXT = QStringLiteral(
+    "QUELVO PRO Exam Portal \u2013 Help\n"
+    "\n"
+    "1. General Subject:\n"
+    "   Practice any ONE General Subject at a time (e.g. Current Affairs, PSR, FR, Procurement, "
+    "ICT, etc.).\n"
+    "\n"
+    "2. My Profession:\n"
+    "   Practice questions ONLY from your Professional Subject (e.g. Education Profession, "
+    "Nursing Profession, Engineering Profession, etc.).\n"
+    "\n"
+    "3. Simulation Exam:\n"
+    "   100 mixed questions drawn ONLY from all General Subjects to simulate a broad-based CBT "
+    "practice.\n"
+    "\n"
+    "4. REAL EXAM:\n"
+    "   70 questions in 45 minutes \u2013 40 questions from FOUR selected General Subjects and "
+    "30 questions from ONE selected Professional Subject.\n"
+    "\n"
+    "Use these options regularly to build speed, confidence and accuracy before your actual "
+    "promotion exam.");
+
+void fill_background(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
+
+QLabel* row_text(QWidget* row, const QString& text, const QFont& font) {
+    auto* label = new QLabel(text, row);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton* coloured_button(QWidget* parent, const QString& text, const QString& background,
+                             const QString& pressed) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(BASE_FONT_BOLD());
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #ffffff; background: %1; border: 1px solid %1;"
+                       " padding: 5px 12px; } QPushButton:pressed { background: %2; }")
+            .arg(background, pressed));
+    return button;
+}
+
+// Rebuilds a drop-down's entries after a Filter: an empty entry, then the matching subjects.
+// The current text stays selected when it is still listed, else the empty entry is selected.
+void refilter(QComboBox* combo, const QStringList& subjects, const QString& search_text) {
+    const QString current = combo->currentText();
+    QStringList entries{QString()};
+    entries += filter_subjects(subjects, search_text);
+    combo->clear();
+    combo->addItems(entries);
+    const int keep = entries.indexOf(current);
+    combo->setCurrentIndex(keep >= 0 ? keep : 0);
+}
+
+}  // namespace
+
+QString QUELVO_PRO::general_subject_var() const {
+    return general_combobox ? general_combobox->currentText() : QString();
+}
+
 QString QUELVO_PRO::prof_subject_var() const {
-    return {};
+    return prof_combobox ? prof_combobox->currentText() : QString();
+}
+
+void QUELVO_PRO::show_subject_selection() {
+    _bind_close_to_default();
+    clear_widgets();
+
+    const SubjectLists lists = split_subjects(full_question_bank);
+    all_general_subjects = lists.general;
+    all_professional_subjects = lists.professional;
+
+    // The dark band: BORDER_THICKNESS plus an inner margin of 20 px, all in the frame's colour.
+    fill_background(this, QColor(QStringLiteral("#0b1020")));
+    auto* outer = new QVBoxLayout(this);
+    const int band = BORDER_THICKNESS + 20;
+    outer->setContentsMargins(band, band, band, band);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("subject_selection_content"));
+    fill_background(content, QApplication::palette().color(QPalette::Window));
+    outer->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // ---- top bar: the close button at the right ----
+    auto* top = new QHBoxLayout();
+    top->setContentsMargins(5, 5, 5, 5);
+    top->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("\u2715"), content);
+    close->setObjectName(QStringLiteral("close_subject_selection_button"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    QFont close_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
+    close->setFont(close_font);
+    close->setFlat(true);
+    close->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #ffffff; background: #c62828; border: none; padding: 3px; }"
+        " QPushButton:pressed { background: #b71c1c; }"));
+    close->setFixedWidth(char_width(close_font, 3) + 8);
+    connect(close, &QPushButton::clicked, this, &QUELVO_PRO::close_subject_selection);
+    top->addWidget(close);
+    column->addLayout(top);
+
+    // ---- instructions and help ----
+    auto* intro = new QHBoxLayout();
+    intro->setContentsMargins(10, 0, 10, 10);
+    intro->setSpacing(10);
+    auto* instructions = new QLabel(
+        QStringLiteral("Welcome ") + student_name + QStringLiteral("\n\n") + INSTRUCTIONS, content);
+    instructions->setObjectName(QStringLiteral("instructions_label"));
+    instructions->setFont(BASE_FONT());
+    instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    instructions->setWordWrap(true);
+    instructions->setTextInteractionFlags(Qt::NoTextInteraction);
+    intro->addWidget(instructions, 1);
+    auto* help = new QPushButton(QStringLiteral("?"), content);
+    help->setObjectName(QStringLiteral("exam_help_button"));
+    help->setAccessibleName(QStringLiteral("Exam Portal Help"));
+    help->setFont(BASE_FONT_BOLD());
+    help->setFixedWidth(char_width(BASE_FONT_BOLD(), 3) + 12);
+    connect(help, &QPushButton::clicked, this, &QUELVO_PRO::show_exam_help);
+    intro->addWidget(help);
+    column->addLayout(intro);
+
+    // Wrap width: max(600, content width - 40), first 600, then on every size change.
+    QPointer<QLabel> instructions_ref = instructions;
+    const auto rewrap = [content, instructions_ref] {
+        if (!instructions_ref)
+            return;
+        const int wrap = std::max(600, content->width() - 40);
+        instructions_ref->setMaximumWidth(wrap);
+        instructions_ref->setProperty("wrap_width", wrap);
+    };
+    instructions->setMaximumWidth(600);
+    instructions->setProperty("wrap_width", 600);
+    on_resize(content, content, rewrap);
+
+    // ---- the four rows ----
+    column->addSpacing(5);
+    auto make_row = [&](const char* name, const char* colour, const QString& title) {
+        auto* row = new QFrame(content);
+        row->setObjectName(QString::fromLatin1(name));
+        row->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a 1 px groove
+        row->setLineWidth(1);
+        fill_background(row, QColor(QString::fromLatin1(colour)));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(1, 1, 8, 1);
+        layout->setSpacing(5);
+        auto* label = row_text(row, title, BASE_FONT_BOLD());
+        label->setContentsMargins(8, 8, 8, 8);
+        layout->addWidget(label);
+        column->addWidget(row);
+        column->addSpacing(3);
+        return std::pair{row, layout};
+    };
+    auto subject_widgets = [&](QFrame* row, QHBoxLayout* layout, const char* combo_name,
+                               const char* search_name, const QStringList& subjects,
+                               void (QUELVO_PRO::*filter)()) {
+        auto* combo = new QComboBox(row);
+        combo->setObjectName(QString::fromLatin1(combo_name));
+        combo->setFont(BASE_FONT());
+        combo->addItem(PLACEHOLDER);
+        combo->addItems(subjects);
+        combo->setCurrentIndex(0);
+        // 55 characters wide, without measuring every entry.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(55);
+        layout->addWidget(combo);
+        auto* search_label = row_text(row, QStringLiteral("Search:"), BASE_FONT());
+        layout->addWidget(search_label);
+        auto* search = new QLineEdit(row);
+        search->setObjectName(QString::fromLatin1(search_name));
+        search->setAccessibleName(QStringLiteral("Search:"));
+        search_label->setBuddy(search);
+        search->setFixedWidth(char_width(search->font(), 18) + 8);
+        layout->addWidget(search);
+        auto* filter_button = new QPushButton(QStringLiteral("Filter"), row);
+        filter_button->setFont(BASE_FONT());
+        connect(filter_button, &QPushButton::clicked, this, filter);
+        layout->addWidget(filter_button);
+        return std::pair{combo, search};
+    };
+    auto start_button = [&](QHBoxLayout* layout, QPushButton* button, const char* name,
+                            void (QUELVO_PRO::*command)()) {
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, command);
+        layout->addStretch(1);
+        layout->addWidget(button);
+    };
+
+    {
+        auto [row, layout] = make_row("general_row", "#e6f7ff", QStringLiteral("General Subject:"));
+        auto [combo, search] =
+            subject_widgets(row, layout, "general_combobox", "general_search_var",
+                            all_general_subjects, &QUELVO_PRO::filter_general_subjects);
+        general_combobox = combo;
+        general_search_var = search;
+        auto* start = new QPushButton(QStringLiteral("Start General Subject"), row);
+        start->setFont(BASE_FONT_BOLD());
+        start_button(layout, start, "start_general_button", &QUELVO_PRO::start_general_practice);
+    }
+    {
+        auto [row, layout] =
+            make_row("profession_row", "#fff5e6", QStringLiteral("My Profession:"));
+        auto [combo, search] =
+            subject_widgets(row, layout, "prof_combobox", "prof_search_var",
+                            all_professional_subjects, &QUELVO_PRO::filter_prof_subjects);
+        prof_combobox = combo;
+        prof_search_var = search;
+        auto* start = new QPushButton(QStringLiteral("Start My Profession"), row);
+        start->setFont(BASE_FONT_BOLD());
+        start_button(layout, start, "start_profession_button",
+                     &QUELVO_PRO::start_professional_practice);
+    }
+    {
+        auto [row, layout] =
+            make_row("simulation_row", "#e8eaf6", QStringLiteral("Simulation Exam:"));
+        layout->addWidget(row_text(
+            row, QStringLiteral("100 mixed questions from all General Subjects."), BASE_FONT()));
+        start_button(layout,
+                     coloured_button(row, QStringLiteral("Start Simulation Exam"),
+                                     QStringLiteral("#6a1b9a"), QStringLiteral("#4a148c")),
+                     "start_simulation_button", &QUELVO_PRO::load_simulation_exam);
+    }
+    {
+        auto [row, layout] =
+            make_row("real_exam_row", "#ffebee", QStringLiteral("GO TO REAL EXAM:"));
+        layout->addWidget(row_text(
+            row, QStringLiteral("70 questions in 45 minutes (4 General Subjects + 1 Profession)."),
+            BASE_FONT()));
+        start_button(layout,
+                     coloured_button(row, QStringLiteral("Open REAL EXAM Selection"),
+                                     QStringLiteral("#c62828"), QStringLiteral("#b71c1c")),
+                     "open_real_exam_button", &QUELVO_PRO::load_real_exam);
+    }
+    column->addStretch(1);
+}
+
+void QUELVO_PRO::show_exam_help() {
+    boxes().info(QStringLiteral("Exam Portal Help"), HELP_TEXT);
+}
+
+void QUELVO_PRO::filter_general_subjects() {
+    if (general_combobox)
+        refilter(general_combobox, all_general_subjects,
+                 general_search_var ? general_search_var->text() : QString());
+}
+
+void QUELVO_PRO::filter_prof_subjects() {
+    if (prof_combobox)
+        refilter(prof_combobox, all_professional_subjects,
+                 prof_search_var ? prof_search_var->text() : QString());
+}
+
+void QUELVO_PRO::start_general_practice() {
+    const QString name = general_subject_var().trimmed();
+    if (name.isEmpty()) {
+        boxes().warning(QStringLiteral("Invalid Selection"),
+                        QStringLiteral("Please select a General Subject."));
+        return;
+    }
+    if (!find_subject(full_question_bank, name)) {
+        boxes().warning(QStringLiteral("Invalid Selection"),
+                        QStringLiteral("Selected General Subject does not exist in the question "
+                                       "bank."));
+        return;
+    }
+    current_mode = QStringLiteral("practice");
+    load_questions_for_subject(name);
+}
+
+void QUELVO_PRO::start_professional_practice() {
+    const QString name = prof_subject_var().trimmed();
+    if (name.isEmpty()) {
+        boxes().warning(QStringLiteral("Invalid Selection"),
+                        QStringLiteral("Please select your Profession."));
+        return;
+    }
+    if (!find_subject(full_question_bank, name)) {
+        boxes().warning(QStringLiteral("Invalid Selection"),
+                        QStringLiteral("Selected Profession does not exist in the question bank."));
+        return;
+    }
+    current_mode = QStringLiteral("practice");
+    load_questions_for_subject(name);
+}
+
+void QUELVO_PRO::close_subject_selection() {
+    if (!boxes().ask_yes_no(QStringLiteral("Exit Subject Selection"),
+                            QStringLiteral("Do you want to close QUELVO PRO now?\nYou can return "
+                                           "later to continue practice.")))
+        return;
+    if (master)
+        master->close_for_good();
 }
 
 }  // namespace quelvo

@@ -1,0 +1,159 @@
+// The REAL EXAM: opening the selection window, its live filters and the assembly of the
+// 70 questions.
+
+#include "portal/attempt_figures.h"
+#include "portal/real_exam_dialog.h"
+#include "portal/student_portal.h"
+#include "portal/subject_lists.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quelvo {
+
+namespace {
+
+const QString REAL_EXAM = QStringLiteral("REAL EXAM");
+constexpr int GENERAL_SHARE = 40;
+constexpr int PROFESSION_SHARE = 30;
+constexpr int REAL_EXAM_SIZE = 70;
+constexpr int REQUIRED_GENERAL = 4;
+
+// `count` questions drawn at random without replacement from `pool` (all when it is shorter).
+void draw_into(QuestionList& out, const QuestionList& pool, int count, std::mt19937_64& rng) {
+    const int n = static_cast<int>(pool.size());
+    const int k = std::min(count, n);
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = 0; i < k; ++i) {
+        std::uniform_int_distribution<int> pick(i, n - 1);
+        std::swap(order[i], order[pick(rng)]);
+        out.push_back(pool[order[i]]);
+    }
+}
+
+}  // namespace
+
+void QUELVO_PRO::load_real_exam() {
+    const SubjectLists lists = split_subjects(full_question_bank);
+    all_general_subjects = lists.general;
+    all_professional_subjects = lists.professional;
+    if (all_general_subjects.isEmpty() || all_professional_subjects.isEmpty()) {
+        boxes().error(QStringLiteral("Missing Subjects"),
+                      QStringLiteral("General or Professional subjects are not available in the "
+                                     "question bank."));
+        return;
+    }
+    if (_real_exam_dialog)
+        _real_exam_dialog->close();
+
+    auto* dialog = new RealExamDialog(this, all_general_subjects, all_professional_subjects);
+    _real_exam_dialog = dialog;
+    connect(dialog->general_search(), &QLineEdit::textChanged, this, &QUELVO_PRO::apply_gen_filter);
+    connect(dialog->prof_search(), &QLineEdit::textChanged, this, &QUELVO_PRO::apply_prof_filter);
+    connect(dialog->start_button(), &QPushButton::clicked, this, &QUELVO_PRO::start_real_exam);
+
+    // Modal without a nested loop: the dialog holds all input of the application until
+    // "Cancel", the window's close button or a successful start hides it.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->showFullScreen();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->setFocus();
+}
+
+void QUELVO_PRO::apply_gen_filter() {
+    auto* dialog = qobject_cast<RealExamDialog*>(_real_exam_dialog.data());
+    if (!dialog)
+        return;
+    const QString pattern = dialog->general_search()->text().trimmed().toLower();
+    QVBoxLayout* column = dialog->general_column();
+    for (auto& record : dialog->general_records()) {
+        if (!record.box)
+            continue;
+        const bool match = pattern.isEmpty() || record.name.toLower().contains(pattern);
+        const bool shown = !record.box->isHidden();
+        if (match && !shown) {
+            // A box that comes back goes to the bottom of the column, keeping its tick.
+            column->removeWidget(record.box);
+            column->addWidget(record.box, 0, Qt::AlignLeft);
+            record.box->show();
+        } else if (!match && shown) {
+            column->removeWidget(record.box);
+            record.box->hide();
+        }
+    }
+}
+
+void QUELVO_PRO::apply_prof_filter() {
+    auto* dialog = qobject_cast<RealExamDialog*>(_real_exam_dialog.data());
+    if (!dialog)
+        return;
+    QListWidget* list = dialog->prof_list();
+    list->clear();  // refilling drops the selection, even of a subject that still matches
+    list->addItems(filter_subjects(dialog->professional_subjects(), dialog->prof_search()->text()));
+}
+
+void QUELVO_PRO::start_real_exam() {
+    auto* dialog = qobject_cast<RealExamDialog*>(_real_exam_dialog.data());
+    if (!dialog)
+        return;
+
+    // Hidden ticks count: the choice is every ticked record, shown or not, in list order.
+    QStringList chosen;
+    for (const auto& record : dialog->general_records()) {
+        if (record.ticked())
+            chosen << record.name;
+    }
+    if (chosen.size() != REQUIRED_GENERAL) {
+        boxes().warning(QStringLiteral("Selection Required"),
+                        QStringLiteral("Please tick EXACTLY four (4) General Subjects for the "
+                                       "REAL EXAM."));
+        return;
+    }
+    const auto selected = dialog->prof_list()->selectedItems();
+    if (selected.size() != 1) {
+        boxes().warning(QStringLiteral("Selection Required"),
+                        QStringLiteral("Please select ONE (1) Professional Subject for the REAL "
+                                       "EXAM."));
+        return;
+    }
+    const QString profession = selected.front()->text();
+
+    const auto pool_of = [this](const QString& subject) -> const QuestionList& {
+        static const QuestionList empty;
+        const auto it = shuffled_question_bank.find(subject);
+        return it != shuffled_question_bank.end() ? it->second : empty;
+    };
+    const int k = static_cast<int>(chosen.size());
+    const int quota = std::max(1, GENERAL_SHARE / k);
+    const int extra = std::max(0, GENERAL_SHARE - quota * k);
+    QuestionList gathered;
+    for (int i = 0; i < k; ++i)
+        draw_into(gathered, pool_of(chosen[i]), quota + (i < extra ? 1 : 0), rng());
+    draw_into(gathered, pool_of(profession), PROFESSION_SHARE, rng());
+    if (static_cast<int>(gathered.size()) < REAL_EXAM_SIZE) {
+        boxes().error(QStringLiteral("Insufficient Questions"),
+                      QStringLiteral("Unable to build 70 questions from the selected subjects.\n"
+                                     "Please confirm the subjects have enough questions."));
+        return;
+    }
+    std::shuffle(gathered.begin(), gathered.end(), rng());
+    gathered.resize(REAL_EXAM_SIZE);
+
+    real_exam_general_subjects = chosen;
+    real_exam_profession_subject = profession;
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->close();
+
+    current_subject = REAL_EXAM;
+    current_exam_key = REAL_EXAM;
+    current_mode = QStringLiteral("real");
+    questions[REAL_EXAM] = std::move(gathered);
+    answers[REAL_EXAM] = std::vector<QString>(REAL_EXAM_SIZE);
+    current_question_index = 0;
+    current_attempt_number = next_attempt_number(*this, REAL_EXAM);
+    show_exam_window();
+}
+
+}  // namespace quelvo

@@ -1,0 +1,336 @@
+// The REAL EXAM selection window: modality, filters, refusals and the 70-question assembly.
+
+#include "portal/real_exam_dialog.h"
+#include "setup_bank.h"
+#include "tests/support/portal_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <map>
+#include <set>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+namespace {
+
+const std::vector<std::pair<QString, int>> BANK = {
+    {QStringLiteral("Code of Conduct"), 12},       {QStringLiteral("Computer Knowledge"), 10},
+    {QStringLiteral("Financial Regulations"), 15}, {QStringLiteral("Leadership"), 40},
+    {QStringLiteral("Psychometrics"), 9},          {QStringLiteral("Public Service Rules"), 25},
+    {QStringLiteral("ICT Profession"), 30},        {QStringLiteral("Legal Profession"), 29},
+    {QStringLiteral("Nursing Profession"), 80},
+};
+
+struct Open {
+    PortalFixture fx;
+    RealExamDialog* dialog = nullptr;
+};
+
+// Logs in and presses "Open REAL EXAM Selection".
+void open_dialog(Open& o) {
+    install_bank(o.fx.portal(), BANK);
+    log_in(o.fx.portal(), QStringLiteral("Ada"));
+    QTest::mouseClick(find_button(o.fx.portal(), QStringLiteral("Open REAL EXAM Selection")),
+                      Qt::LeftButton);
+    settle();
+    o.dialog = qobject_cast<RealExamDialog*>(o.fx.portal()->_real_exam_dialog.data());
+}
+
+QCheckBox* box_of(RealExamDialog* dialog, const QString& name) {
+    for (const auto& record : dialog->general_records()) {
+        if (record.name == name)
+            return record.box;
+    }
+    return nullptr;
+}
+
+// Clicks each named check box once, ticking it or taking its tick away.
+void tick(RealExamDialog* dialog, const QStringList& names) {
+    for (const QString& name : names) {
+        QCheckBox* box = box_of(dialog, name);
+        QVERIFY2(box && box->isVisible(), qPrintable(name));
+        const bool before = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY2(box->isChecked() != before, qPrintable(name));
+    }
+}
+
+void select_profession(RealExamDialog* dialog, const QString& name) {
+    QListWidget* list = dialog->prof_list();
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.front()).center());
+    QVERIFY(found.front()->isSelected());
+}
+
+void press_start(RealExamDialog* dialog) {
+    QTest::mouseClick(dialog->start_button(), Qt::LeftButton);
+    settle();
+}
+
+// A click delivered the way the window system delivers it, so that modality applies.
+void click_through_window(QWidget* widget) {
+    QWidget* top = widget->window();
+    QVERIFY(top->windowHandle());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(top, widget->rect().center()));
+    settle();
+}
+
+// The visible check boxes from top to bottom.
+QStringList visible_column(RealExamDialog* dialog) {
+    QStringList names;
+    QVBoxLayout* column = dialog->general_column();
+    for (int i = 0; i < column->count(); ++i) {
+        auto* box = qobject_cast<QCheckBox*>(column->itemAt(i)->widget());
+        if (box && !box->isHidden())
+            names << box->text();
+    }
+    return names;
+}
+
+}  // namespace
+
+class TestRealExam : public QObject {
+    Q_OBJECT
+  private slots:
+    void missing_subjects_open_no_dialog();
+    void dialog_is_modal_full_screen_and_lists_subjects();
+    void escape_leaves_full_screen_only();
+    void cancel_and_window_close_release_the_hold_data();
+    void cancel_and_window_close_release_the_hold();
+    void hidden_ticks_still_count();
+    void general_filter_brings_boxes_back_at_the_bottom();
+    void profession_filter_drops_the_selection();
+    void short_subject_gives_insufficient_questions_data();
+    void short_subject_gives_insufficient_questions();
+    void quota_of_ten_and_thirty();
+};
+
+void TestRealExam::missing_subjects_open_no_dialog() {
+    for (const bool general_only : {true, false}) {
+        PortalFixture fx;
+        install_bank(
+            fx.portal(),
+            {{general_only ? QStringLiteral("Leadership") : QStringLiteral("ICT Profession"), 50}});
+        fx.portal()->load_real_exam();
+        settle();
+        QCOMPARE(fx.boxes().shown.size(), std::size_t(1));
+        QCOMPARE(fx.boxes().last().kind, QStringLiteral("error"));
+        QCOMPARE(fx.boxes().last().title, QStringLiteral("Missing Subjects"));
+        QCOMPARE(fx.boxes().last().text, QStringLiteral("General or Professional subjects are "
+                                                        "not available in the question bank."));
+        QVERIFY(!fx.portal()->_real_exam_dialog);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+}
+
+void TestRealExam::dialog_is_modal_full_screen_and_lists_subjects() {
+    Open o;
+    open_dialog(o);
+    QVERIFY(o.dialog);
+    QVERIFY(o.dialog->isVisible());
+    QCOMPARE(o.dialog->windowTitle(), QStringLiteral("REAL EXAM \u2013 Subject Selection"));
+    QVERIFY(o.dialog->isFullScreen());
+    QCOMPARE(o.dialog->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(o.dialog));
+    QCOMPARE(visible_column(o.dialog),
+             (QStringList{"Code of Conduct", "Computer Knowledge", "Financial Regulations",
+                          "Leadership", "Psychometrics", "Public Service Rules"}));
+    for (const auto& record : o.dialog->general_records())
+        QVERIFY(!record.ticked());
+    QCOMPARE(o.dialog->prof_list()->count(), 3);
+    QCOMPARE(o.dialog->prof_list()->item(0)->text(), QStringLiteral("ICT Profession"));
+    QCOMPARE(o.dialog->prof_list()->selectionMode(), QAbstractItemView::SingleSelection);
+    // Selecting another Profession replaces the selection.
+    select_profession(o.dialog, QStringLiteral("ICT Profession"));
+    select_profession(o.dialog, QStringLiteral("Nursing Profession"));
+    QCOMPARE(o.dialog->prof_list()->selectedItems().size(), 1);
+    // The portal underneath takes no input while the dialog is open.
+    click_through_window(find_button(o.fx.portal(), QStringLiteral("Start Simulation Exam")));
+    QVERIFY(o.fx.portal()->questions.empty());
+    QVERIFY(o.fx.boxes().shown.empty());
+}
+
+void TestRealExam::escape_leaves_full_screen_only() {
+    Open o;
+    open_dialog(o);
+    QTest::keyClick(o.dialog, Qt::Key_Escape);
+    settle();
+    QVERIFY(o.fx.portal()->_real_exam_dialog);
+    QVERIFY(o.dialog->isVisible());
+    QVERIFY(!o.dialog->isFullScreen());
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(o.dialog));
+}
+
+void TestRealExam::cancel_and_window_close_release_the_hold_data() {
+    QTest::addColumn<bool>("by_cancel");
+    QTest::newRow("Cancel") << true;
+    QTest::newRow("window close button") << false;
+}
+
+void TestRealExam::cancel_and_window_close_release_the_hold() {
+    QFETCH(bool, by_cancel);
+    Open o;
+    open_dialog(o);
+    tick(o.dialog, {"Code of Conduct"});
+    if (by_cancel)
+        QTest::mouseClick(find_button(o.dialog, QStringLiteral("Cancel")), Qt::LeftButton);
+    else
+        o.dialog->close();  // what the window manager's close button does
+    settle();
+    QVERIFY(!o.fx.portal()->_real_exam_dialog);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(o.fx.boxes().shown.empty());
+    QVERIFY(o.fx.portal()->questions.empty());
+    // The portal takes input again.
+    click_through_window(find_button(o.fx.portal(), QStringLiteral("Start Simulation Exam")));
+    QCOMPARE(o.fx.portal()->current_mode, QStringLiteral("simulation"));
+}
+
+void TestRealExam::hidden_ticks_still_count() {
+    Open o;
+    open_dialog(o);
+    select_profession(o.dialog, QStringLiteral("ICT Profession"));
+    tick(o.dialog, {"Code of Conduct", "Computer Knowledge", "Financial Regulations", "Leadership",
+                    "Public Service Rules"});
+    // Only four ticked boxes stay visible: "Code of Conduct" is hidden but still ticked.
+    QTest::keyClicks(o.dialog->general_search(), QStringLiteral("  L  "));
+    QCOMPARE(visible_column(o.dialog), (QStringList{"Computer Knowledge", "Financial Regulations",
+                                                    "Leadership", "Public Service Rules"}));
+    QVERIFY(box_of(o.dialog, "Code of Conduct")->isChecked());
+    press_start(o.dialog);
+    QCOMPARE(o.fx.boxes().shown.size(), std::size_t(1));
+    QCOMPARE(o.fx.boxes().last().kind, QStringLiteral("warning"));
+    QCOMPARE(o.fx.boxes().last().title, QStringLiteral("Selection Required"));
+    QCOMPARE(o.fx.boxes().last().text,
+             QStringLiteral("Please tick EXACTLY four (4) General Subjects for the REAL EXAM."));
+    // The dialog stays as it was.
+    QVERIFY(o.dialog->isVisible());
+    QCOMPARE(o.dialog->general_search()->text(), QStringLiteral("  L  "));
+    QCOMPARE(o.dialog->prof_list()->selectedItems().size(), 1);
+
+    // Three ticks are refused the same way.
+    o.dialog->general_search()->clear();
+    tick(o.dialog, {"Code of Conduct", "Computer Knowledge"});  // untick both
+    press_start(o.dialog);
+    QCOMPARE(o.fx.boxes().shown.size(), std::size_t(2));
+    QCOMPARE(o.fx.boxes().last().title, QStringLiteral("Selection Required"));
+    QVERIFY(o.fx.portal()->questions.empty());
+}
+
+void TestRealExam::general_filter_brings_boxes_back_at_the_bottom() {
+    Open o;
+    open_dialog(o);
+    tick(o.dialog, {"Computer Knowledge"});
+    QTest::keyClicks(o.dialog->general_search(), QStringLiteral("p"));  // live, no button
+    QCOMPARE(visible_column(o.dialog), (QStringList{"Computer Knowledge", "Leadership",
+                                                    "Psychometrics", "Public Service Rules"}));
+    o.dialog->general_search()->clear();
+    QCOMPARE(visible_column(o.dialog),
+             (QStringList{"Computer Knowledge", "Leadership", "Psychometrics",
+                          "Public Service Rules", "Code of Conduct", "Financial Regulations"}));
+    QVERIFY(box_of(o.dialog, "Computer Knowledge")->isChecked());
+}
+
+void TestRealExam::profession_filter_drops_the_selection() {
+    Open o;
+    open_dialog(o);
+    tick(o.dialog,
+         {"Code of Conduct", "Computer Knowledge", "Financial Regulations", "Leadership"});
+    select_profession(o.dialog, QStringLiteral("Nursing Profession"));
+    QTest::keyClicks(o.dialog->prof_search(), QStringLiteral("NURS"));
+    QCOMPARE(o.dialog->prof_list()->count(), 1);
+    QCOMPARE(o.dialog->prof_list()->item(0)->text(), QStringLiteral("Nursing Profession"));
+    QVERIFY(o.dialog->prof_list()->selectedItems().isEmpty());
+    press_start(o.dialog);
+    QCOMPARE(o.fx.boxes().shown.size(), std::size_t(1));
+    QCOMPARE(o.fx.boxes().last().title, QStringLiteral("Selection Required"));
+    QCOMPARE(o.fx.boxes().last().text,
+             QStringLiteral("Please select ONE (1) Professional Subject for the REAL EXAM."));
+    o.dialog->prof_search()->clear();
+    QCOMPARE(o.dialog->prof_list()->count(), 3);
+}
+
+void TestRealExam::short_subject_gives_insufficient_questions_data() {
+    QTest::addColumn<QStringList>("general");
+    QTest::addColumn<QString>("profession");
+    QTest::newRow("general subject of 9")
+        << QStringList{"Code of Conduct", "Leadership", "Psychometrics", "Public Service Rules"}
+        << "Nursing Profession";
+    QTest::newRow("profession of 29") << QStringList{"Code of Conduct", "Computer Knowledge",
+                                                     "Leadership", "Public Service Rules"}
+                                      << "Legal Profession";
+}
+
+void TestRealExam::short_subject_gives_insufficient_questions() {
+    QFETCH(QStringList, general);
+    QFETCH(QString, profession);
+    Open o;
+    open_dialog(o);
+    tick(o.dialog, general);
+    select_profession(o.dialog, profession);
+    press_start(o.dialog);
+    QCOMPARE(o.fx.boxes().shown.size(), std::size_t(1));
+    QCOMPARE(o.fx.boxes().last().kind, QStringLiteral("error"));
+    QCOMPARE(o.fx.boxes().last().title, QStringLiteral("Insufficient Questions"));
+    QCOMPARE(o.fx.boxes().last().text,
+             QStringLiteral("Unable to build 70 questions from the selected subjects.\nPlease "
+                            "confirm the subjects have enough questions."));
+    QVERIFY(o.dialog->isVisible());
+    QVERIFY(o.fx.portal()->questions.empty());
+    QVERIFY(!o.fx.portal()->current_subject);
+}
+
+void TestRealExam::quota_of_ten_and_thirty() {
+    Open o;
+    open_dialog(o);
+    QUELVO_PRO* p = o.fx.portal();
+    const QStringList general = {"Code of Conduct", "Computer Knowledge", "Leadership",
+                                 "Public Service Rules"};
+    // Ticked in another order than the list's: the list order is what is kept.
+    tick(o.dialog, {"Public Service Rules", "Code of Conduct", "Leadership", "Computer Knowledge"});
+    select_profession(o.dialog, QStringLiteral("ICT Profession"));
+    p->current_question_index = 5;
+    press_start(o.dialog);
+
+    QVERIFY(o.fx.boxes().shown.empty());
+    QVERIFY(!p->_real_exam_dialog);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(p->real_exam_general_subjects, general);
+    QCOMPARE(p->real_exam_profession_subject, QStringLiteral("ICT Profession"));
+    const QString key = QStringLiteral("REAL EXAM");
+    QCOMPARE(p->current_subject, std::optional<QString>(key));
+    QCOMPARE(p->current_exam_key, std::optional<QString>(key));
+    QCOMPARE(p->current_mode, QStringLiteral("real"));
+    QCOMPARE(p->current_question_index, 0);
+    QCOMPARE(p->current_attempt_number, 1);
+    QCOMPARE(p->answers.at(key), std::vector<QString>(70));
+
+    const QuestionList& exam = p->questions.at(key);
+    QCOMPARE(exam.size(), std::size_t(70));
+    std::map<QString, int> per_subject;
+    std::set<QString> texts;
+    int first_profession = -1;
+    for (std::size_t i = 0; i < exam.size(); ++i) {
+        QVERIFY(!exam[i].source_subject);  // the bank's own records, not tagged copies
+        const QString subject = exam[i].question.section(QStringLiteral(" question "), 0, 0);
+        ++per_subject[subject];
+        texts.insert(exam[i].question);
+        if (subject == QStringLiteral("ICT Profession") && first_profession < 0)
+            first_profession = int(i);
+    }
+    QCOMPARE(texts.size(), std::size_t(70));  // without replacement
+    QCOMPARE(per_subject.size(), std::size_t(5));
+    for (const QString& subject : general)
+        QCOMPARE(per_subject[subject], 10);
+    QCOMPARE(per_subject[QStringLiteral("ICT Profession")], 30);
+    QVERIFY(first_profession < 40);  // mixed, not General first then Profession
+    QVERIFY(p->cycle_start_indices.empty());
+}
+
+QTEST_MAIN(TestRealExam)
+#include "test_real_exam.moc"
