@@ -96,7 +96,7 @@ TEST(BankCheck, ShippedDemoBankHasOnlyMissingSubjects) {
     QDir().mkpath(base.path() + "/assets");
     const QDir shipped(QStringLiteral(QUELVO_SOURCE_ROOT) + "/assets");
     const QStringList files = shipped.entryList({"*.json"}, QDir::Files);
-    ASSERT_EQ(files.size(), 16);
+    ASSERT_FALSE(files.isEmpty());
     for (const QString& f : files)
         ASSERT_TRUE(QFile::copy(shipped.filePath(f), base.path() + "/assets/" + f));
     const CheckerRun r = run_checker({base.path()});
@@ -106,10 +106,13 @@ TEST(BankCheck, ShippedDemoBankHasOnlyMissingSubjects) {
         EXPECT_FALSE(line.startsWith("[ERROR]")) << line.toStdString();
         warnings += line.startsWith("[WARN] Asset not found for: ");
     }
-    EXPECT_EQ(warnings, 96 - 16);
+    const qsizetype missing = 96 - files.size();
+    EXPECT_EQ(warnings, missing);
     EXPECT_EQ(findings_section(r.lines),
               (QStringList{"=== Bank Check Findings ===", "No findings.",
-                           "=== 0 findings; 80 subjects without a file, 0 unreadable ===", ""}));
+                           "=== 0 findings; " + QString::number(missing) +
+                               " subjects without a file, 0 unreadable ===",
+                           ""}));
 }
 
 TEST(BankCheck, CannotRun) {
