@@ -14,5 +14,5 @@ set_target_properties(Haru::hpdf PROPERTIES
   IMPORTED_LOCATION "${HARU_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${HARU_INCLUDE_DIR}")
 
-# simdjson is optional: the bank loader uses it when present.
-find_package(simdjson QUIET)
+# simdjson reads the question-bank files (read-only input, parsed at start-up).
+find_package(simdjson REQUIRED)

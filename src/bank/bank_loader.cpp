@@ -1,13 +1,19 @@
 #include "bank/bank_loader.h"
 
+#include "bank/catalogue.h"
+#include "bank/file_lookup.h"
+#include "bank/subject_loading.h"
+
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace quelvo {
 
-// Not built yet: an empty bank.
 LineSink stdout_sink() {
     return [](const QString& line) {
-        std::fputs(line.toUtf8().constData(), stdout);
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     };
@@ -17,20 +23,59 @@ BankLoader::BankLoader(std::function<QStringList()> candidate_folders, LineSink 
     : candidate_folders_(std::move(candidate_folders)), sink_(std::move(sink)) {}
 
 QuestionBank BankLoader::load_full_question_bank() {
-    return {};
+    const auto& catalogue = subject_catalogue();
+    // The folder list is asked for once per subject, here on the calling thread, so that the
+    // callback never runs concurrently.
+    std::vector<QStringList> folders;
+    folders.reserve(catalogue.size());
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        folders.push_back(candidate_folders_());
+
+    std::vector<SubjectLoad> loads(catalogue.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        BankFileReader reader;
+        for (size_t i = next++; i < catalogue.size(); i = next++)
+            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), reader);
+    };
+    unsigned threads = thread_count_;
+    if (threads == 0)
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::jthread> pool;
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back(work);
+    }
+
+    QuestionBank bank;
+    bank.reserve(catalogue.size());
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        for (const QString& line : loads[i].lines)
+            sink_(line);
+        loads[i].report.display_name = display_name(catalogue[i]);
+        if (observer_)
+            observer_(loads[i].report);
+        bank.emplace_back(display_name(catalogue[i]), std::move(loads[i].questions));
+    }
+    return bank;
 }
-QuestionList BankLoader::load_questions_by_filename(const QString&) {
-    return {};
+
+QuestionList BankLoader::load_questions_by_filename(const QString& preferred_file_name) {
+    BankFileReader reader;
+    SubjectLoad load = load_subject(candidate_folders_(), preferred_file_name, reader);
+    for (const QString& line : load.lines)
+        sink_(line);
+    if (observer_)
+        observer_(load.report);
+    return std::move(load.questions);
 }
-std::optional<QString> BankLoader::_find_json_file(const QString&) const {
+
+std::optional<QString> BankLoader::_find_json_file(const QString& preferred_file_name) const {
+    if (auto found = locate_json_file(candidate_folders_(), preferred_file_name))
+        return found->path;
     return std::nullopt;
-}
-void audit_loaded_subjects(const QuestionBank&, const LineSink&) {}
-std::map<QString, QuestionList> make_shuffled_pools(const QuestionBank&, std::mt19937_64&) {
-    return {};
-}
-bool is_professional_subject(const QString& display_name) {
-    return display_name.trimmed().toLower().endsWith(QLatin1String("profession"));
 }
 
 }  // namespace quelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/load_report.h"
 #include "bank/question_item.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ namespace quelvo {
 // Receives the console lines of loading and audit, one line at a time, without line break.
 using LineSink = std::function<void(const QString&)>;
 
+// Receives what loading found in each subject file (the bank checker reads it).
+using ReportObserver = std::function<void(const SubjectLoadReport&)>;
+
 // Prints each line to standard output and flushes.
 LineSink stdout_sink();
 
@@ -28,9 +32,18 @@ class BankLoader {
     QuestionList load_questions_by_filename(const QString& preferred_file_name);
     std::optional<QString> _find_json_file(const QString& preferred_file_name) const;
 
+    // Called once per subject, in catalogue order, after the subject's console lines.
+    void set_report_observer(ReportObserver observer) { observer_ = std::move(observer); }
+
+    // Subjects are read on up to this many threads (1: all on the calling thread); the console
+    // lines come out in catalogue order either way.
+    void set_thread_count(unsigned count) { thread_count_ = count; }
+
   private:
     std::function<QStringList()> candidate_folders_;
     LineSink sink_;
+    ReportObserver observer_;
+    unsigned thread_count_ = 0;  // 0: one per hardware thread, at most 16
 };
 
 // Prints the audit block of a loaded bank.

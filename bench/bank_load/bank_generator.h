@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace quelvo::bench {
+
+// Writes a synthetic bank into `assets_folder`: one file per catalogue subject, each with
+// `questions_per_file` entries mixing every accepted shape, with some duplicates and some
+// broken entries. Returns the number of bytes written.
+std::uint64_t write_synthetic_bank(const QString& assets_folder, int questions_per_file);
+
+}  // namespace quelvo::bench
