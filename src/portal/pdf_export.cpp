@@ -1,9 +1,77 @@
 #include "portal/student_portal.h"
 
+#include "installation_settings.h"
+#include "paths/path_utils.h"
+#include "reports/detailed_report.h"
+#include "reports/summary_report.h"
+
+#include <exception>
+
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::export_results_to_pdf(int, int, int, int, double) {}
-void QUELVO_PRO::export_detailed_results_to_pdf() {}
+namespace {
+
+QString report_logo_path() {
+    return paths::resource_path(QStringLiteral("assets/logo.png"));
+}
+
+}  // namespace
+
+QString QUELVO_PRO::export_results_to_pdf(int total, int attempted, int correct, int wrong,
+                                          double score) {
+    try {
+        reports::SummaryReportData data;
+        data.total = total;
+        data.attempted = attempted;
+        data.correct = correct;
+        data.wrong = wrong;
+        data.score = score;
+        data.student_name = student_name;
+        data.subject = current_subject.value_or(QString());
+        data.mentor_comment = get_mentor_comment(reports::report_score(score));
+        data.mentor_name = QString::fromUtf8(settings::MENTOR_NAME);
+        data.mentor_contact = QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER);
+        if (data.subject == QStringLiteral("Simulation Exam")) {
+            try {
+                if (const auto analytics = analyze_simulation_performance())
+                    data.weakest_subjects = analytics->weakest_subjects;
+            } catch (const std::exception&) {
+                // No analytics, no advice row.
+            }
+        }
+        data.logo_path = report_logo_path();
+        data.folder = documents_dir();
+        data.timestamp = now();
+        const auto path = reports::write_summary_report(data);
+        if (!path)
+            return {};
+        open_file(*path);
+        return *path;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString QUELVO_PRO::export_detailed_results_to_pdf() {
+    try {
+        reports::DetailedReportData data;
+        data.student_name = student_name;
+        data.subject = current_subject.value_or(QString());
+        if (const auto q = questions.find(data.subject); q != questions.end())
+            data.questions = q->second;
+        if (const auto a = answers.find(data.subject); a != answers.end())
+            data.answers = a->second;
+        data.logo_path = report_logo_path();
+        data.folder = documents_dir();
+        data.timestamp = now();
+        const auto path = reports::write_detailed_report(data);
+        if (!path)
+            return {};
+        open_file(*path);
+        return *path;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 }  // namespace quelvo

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLayout>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -169,6 +170,11 @@ void QUELVO_PRO::open_file(const QString& path) const {
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#ifdef Q_OS_WIN
+    // Also show it in Explorer, selected.
+    QProcess::startDetached(QStringLiteral("explorer.exe"),
+                            {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+#endif
 }
 
 QuestionBank QUELVO_PRO::load_full_question_bank() {

@@ -152,8 +152,9 @@ class QUELVO_PRO : public QFrame {
     void show_goodbye_and_exit();
     void show_score_details();
     void restart_exam();
-    void export_results_to_pdf(int total, int attempted, int correct, int wrong, double score);
-    void export_detailed_results_to_pdf();
+    // Both write their report into documents_dir(), open it and return its path ("" on failure).
+    QString export_results_to_pdf(int total, int attempted, int correct, int wrong, double score);
+    QString export_detailed_results_to_pdf();
 
     // ================= fields set by the constructor =================
     QPointer<MainWindow> master;
