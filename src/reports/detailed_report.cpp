@@ -63,7 +63,7 @@ class DetailedWriter {
                             QStringLiteral("Detailed Results - ") + safe_name, safe_subject,
                             QString::fromLatin1(REPORT_MAKER));
         doc_.add_page(PAGE_W, PAGE_H);
-        if (const auto logo = load_logo(doc_, data_.logo_path))
+        if (const auto logo = load_logo(doc_, data_.logo_path, LOGO_W))
             draw_logo(doc_, *logo, PAGE_W - MARGIN_R - LOGO_W, LOGO_TOP, LOGO_W);
         float y = draw_head();
 

@@ -146,20 +146,29 @@ void PdfDocument::draw_rect(float x, float y, float width, float height, PdfColo
     HPDF_Page_FillStroke(page_);
 }
 
-std::optional<PdfImage> PdfDocument::load_png(const QByteArray& png) {
-    if (!doc_ || png.isEmpty())
+std::optional<PdfImage> PdfDocument::load_rgb_image(int width, int height, const QByteArray& rgb,
+                                                    const QByteArray& alpha) {
+    const qsizetype pixels = qsizetype(width) * height;
+    if (!doc_ || width <= 0 || height <= 0 || rgb.size() != pixels * 3 ||
+        (!alpha.isEmpty() && alpha.size() != pixels))
         return std::nullopt;
     tolerate_errors_ = true;
-    HPDF_Image image =
-        HPDF_LoadPngImageFromMem(doc_, reinterpret_cast<const HPDF_BYTE*>(png.constData()),
-                                 static_cast<HPDF_UINT>(png.size()));
+    HPDF_Image image = HPDF_LoadRawImageFromMem(
+        doc_, reinterpret_cast<const HPDF_BYTE*>(rgb.constData()), static_cast<HPDF_UINT>(width),
+        static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_RGB, 8);
+    if (image && !alpha.isEmpty()) {
+        HPDF_Image mask = HPDF_LoadRawImageFromMem(
+            doc_, reinterpret_cast<const HPDF_BYTE*>(alpha.constData()),
+            static_cast<HPDF_UINT>(width), static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_GRAY, 8);
+        if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK)
+            image = nullptr;  // drawn without its transparency it would hide the page: leave out
+    }
     tolerate_errors_ = false;
     if (!image) {
         HPDF_ResetError(doc_);
         return std::nullopt;
     }
-    return PdfImage{image, static_cast<int>(HPDF_Image_GetWidth(image)),
-                    static_cast<int>(HPDF_Image_GetHeight(image))};
+    return PdfImage{image, width, height};
 }
 
 void PdfDocument::draw_image(const PdfImage& image, float x, float y, float width, float height) {

@@ -30,7 +30,7 @@ inline constexpr PdfColor WHITE{1, 1, 1};
 
 struct PdfImage {
     _HPDF_Dict_Rec* handle = nullptr;
-    int width = 0;
+    int width = 0;  // the shape it is drawn in
     int height = 0;
 };
 
@@ -59,9 +59,10 @@ class PdfDocument {
     void draw_rect(float x, float y, float width, float height, PdfColor fill, PdfColor stroke,
                    float line_width);
 
-    // A PNG held in memory. A file the library rejects gives nothing and leaves the document
-    // usable.
-    std::optional<PdfImage> load_png(const QByteArray& png);
+    // An image from 8-bit RGB samples, with an optional 8-bit alpha plane drawn as its soft
+    // mask. A rejected image gives nothing and leaves the document usable.
+    std::optional<PdfImage> load_rgb_image(int width, int height, const QByteArray& rgb,
+                                           const QByteArray& alpha);
     void draw_image(const PdfImage& image, float x, float y, float width, float height);
 
     // The finished file's bytes, or nothing when anything failed.

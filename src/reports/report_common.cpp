@@ -5,11 +5,16 @@
 
 namespace quelvo::reports {
 
-std::optional<PdfImage> load_logo(PdfDocument& doc, const QString& path) {
-    const QByteArray png = logo_png_bytes(path);
-    if (png.isEmpty())
+std::optional<PdfImage> load_logo(PdfDocument& doc, const QString& path, float draw_width) {
+    const auto pixels = logo_pixels(path, static_cast<int>(draw_width * 4));
+    if (!pixels)
         return std::nullopt;
-    return doc.load_png(png);
+    auto image = doc.load_rgb_image(pixels->width, pixels->height, pixels->rgb, pixels->alpha);
+    if (image) {
+        image->width = pixels->source_width;
+        image->height = pixels->source_height;
+    }
+    return image;
 }
 
 void draw_logo(PdfDocument& doc, const PdfImage& logo, float x, float top, float width) {

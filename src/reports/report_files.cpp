@@ -1,10 +1,13 @@
 #include "reports/report_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringView>
+
+#include <filesystem>
+#include <system_error>
 
 namespace quelvo::reports {
 
@@ -42,14 +45,28 @@ bool write_report_file(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    // Written beside the target and renamed over it, so a failed write never leaves a partial
+    // report under the real name. (No flush to disk: a report can be written again.)
+    const QString partial = path + QStringLiteral(".part");
+    {
+        QFile file(partial);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            QFile::remove(partial);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    if (error) {
+        QFile::remove(partial);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 }  // namespace quelvo::reports

@@ -23,7 +23,8 @@ QString report_file_path(const QString& folder, const QString& prefix, const QSt
                          const QString& safe_subject, const QDateTime& when);
 
 // Creates the folder (and its parents) when missing and replaces the file with the bytes in one
-// step, so a failed write leaves no partial file. False on any failure.
+// step (an earlier file of the same name is overwritten), so a failed write leaves no partial
+// file. False on any failure.
 bool write_report_file(const QString& path, const QByteArray& bytes);
 
 }  // namespace quelvo::reports

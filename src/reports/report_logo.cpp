@@ -1,45 +1,46 @@
 #include "reports/report_logo.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
 namespace quelvo::reports {
 
-namespace {
-
-// True when any pixel is not fully opaque; a format with an alpha channel alone is not enough.
-bool has_transparency(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return false;
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar* line = rgba.constScanLine(y);
-        for (int x = 0; x < rgba.width(); ++x) {
-            if (line[4 * x + 3] != 255)
-                return true;
+std::optional<LogoPixels> logo_pixels(const QString& path, int max_width) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    QImageReader reader(path);
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return std::nullopt;
+    const QSize source = decoded.size();
+    if (max_width > 0 && decoded.width() > max_width)
+        decoded = decoded.scaledToWidth(max_width, Qt::SmoothTransformation);
+    const QImage image = decoded.convertToFormat(QImage::Format_RGBA8888);
+    LogoPixels out;
+    out.width = image.width();
+    out.height = image.height();
+    out.source_width = source.width();
+    out.source_height = source.height();
+    const qsizetype pixels = qsizetype(out.width) * out.height;
+    out.rgb.resize(pixels * 3);
+    out.alpha.resize(pixels);
+    char* rgb = out.rgb.data();
+    char* alpha = out.alpha.data();
+    bool opaque = true;
+    for (int y = 0; y < out.height; ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < out.width; ++x, line += 4) {
+            *rgb++ = static_cast<char>(line[0]);
+            *rgb++ = static_cast<char>(line[1]);
+            *rgb++ = static_cast<char>(line[2]);
+            *alpha++ = static_cast<char>(line[3]);
+            opaque = opaque && line[3] == 255;
         }
     }
-    return false;
-}
-
-}  // namespace
-
-QByteArray logo_png_bytes(const QString& path) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return {};
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    image = image.convertToFormat(has_transparency(image) ? QImage::Format_RGBA8888
-                                                          : QImage::Format_RGB888);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return {};
-    return png;
+    if (opaque)
+        out.alpha.clear();
+    return out;
 }
 
 }  // namespace quelvo::reports

@@ -33,7 +33,7 @@ class SummaryWriter {
         doc_.set_properties(QString::fromLatin1(REPORT_MAKER),
                             QStringLiteral("Result Summary - ") + safe_name, safe_subject,
                             QString::fromLatin1(REPORT_MAKER));
-        logo_ = load_logo(doc_, data_.logo_path);
+        logo_ = load_logo(doc_, data_.logo_path, LOGO_W);
         float y = new_page();
         const auto rows = table_rows();
         const WrapRule rule{LABEL_W, 2 * PAD_X, true, QString()};

@@ -253,6 +253,25 @@ TEST_F(SummaryReport, LogoKeepsItsTransparencyWhateverThePngForm) {
     }
 }
 
+// 70 points wide and the whole part of height x 70 / width high, topped 12 below the page edge,
+// however many pixels the file has.
+TEST_F(SummaryReport, LogoShapeFollowsTheFile) {
+    const struct {
+        int width, height, drawn_height;
+    } cases[] = {{1200, 600, 35}, {100, 37, 25}, {35, 30, 60}};
+    for (const auto& c : cases) {
+        QImage logo(c.width, c.height, QImage::Format_RGB888);
+        logo.fill(QColor(200, 0, 0));
+        data.logo_path = dir.filePath(QStringLiteral("shape.png"));
+        ASSERT_TRUE(logo.save(data.logo_path));
+        const QImage page = testing::render_page(write(), 1, 72);
+        EXPECT_EQ(page.pixelColor(493, 13), QColor(200, 0, 0)) << c.width;
+        EXPECT_EQ(page.pixelColor(561, 12 + c.drawn_height - 1), QColor(200, 0, 0)) << c.width;
+        EXPECT_EQ(page.pixelColor(527, 12 + c.drawn_height + 1), QColor(Qt::white)) << c.width;
+        EXPECT_EQ(page.pixelColor(563, 20), QColor(Qt::white)) << c.width;
+    }
+}
+
 TEST_F(SummaryReport, MissingOrBrokenLogoIsLeftOut) {
     for (const QString& logo :
          {dir.filePath(QStringLiteral("none.png")), dir.filePath(QStringLiteral("broken.png"))}) {
