@@ -1,14 +1,42 @@
 #include "portal/student_portal.h"
 
+#include "bank/bank_loader.h"
+#include "records/stats_store.h"
+
+#include <QDir>
+
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::_ensure_stats_loaded() {}
-void QUELVO_PRO::_save_stats() {}
-QUELVO_PRO::AttemptInfo QUELVO_PRO::_get_attempt_info(const QString&) {
-    return {};
+void QUELVO_PRO::_ensure_stats_loaded() {
+    if (exam_stats && !_stats_path.isEmpty())
+        return;
+    _stats_path = QDir(stats_dir()).filePath(QStringLiteral("quelvo_stats.json"));
+    exam_stats = std::make_unique<StatsStore>(
+        _stats_path, [this] { return now(); }, stdout_sink());
 }
-void QUELVO_PRO::record_exam_result(const QString&, double, int, int, int, int, const QString&,
-                                    const std::optional<SimulationAnalytics>&) {}
+
+void QUELVO_PRO::_save_stats() {
+    if (exam_stats)
+        exam_stats->save();
+}
+
+const nlohmann::ordered_json& QUELVO_PRO::_get_student_stats_node() {
+    _ensure_stats_loaded();
+    return exam_stats->student_node(student_name);
+}
+
+QUELVO_PRO::AttemptInfo QUELVO_PRO::_get_attempt_info(const QString& exam_key) {
+    _ensure_stats_loaded();
+    const AttemptFigures figures = exam_stats->attempt_info(student_name, exam_key);
+    return {figures.attempts, figures.best, figures.last};
+}
+
+void QUELVO_PRO::record_exam_result(const QString& exam_key, double score, int total, int attempted,
+                                    int correct, int wrong, const QString& mode,
+                                    const std::optional<SimulationAnalytics>& analytics) {
+    _ensure_stats_loaded();
+    current_attempt_number = exam_stats->record_exam_result(
+        student_name, {exam_key, score, total, attempted, correct, wrong, mode, analytics});
+}
 
 }  // namespace quelvo

@@ -29,6 +29,8 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,6 +137,8 @@ class QUELVO_PRO : public QFrame {
     // ---- statistics store (statistics.cpp) ----
     void _ensure_stats_loaded();
     void _save_stats();
+    // The current student's node ("Anonymous" for an empty name); valid until the store changes.
+    const nlohmann::ordered_json& _get_student_stats_node();
     struct AttemptInfo {
         int attempts = 0;
         std::optional<double> best;
