@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace quelvo {
 
@@ -82,6 +83,23 @@ ReadOutcome read_bytes(const QString& path, QByteArray& bytes) {
     return file.error() == QFileDevice::NoError ? ReadOutcome::Read : ReadOutcome::Unreadable;
 }
 
+// Whether the file holds exactly `bytes`, compared piece by piece without reading it whole.
+bool file_matches(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(bytes.size()))
+        return false;
+    char chunk[1 << 16];
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got <= 0 || offset + static_cast<std::size_t>(got) > bytes.size() ||
+            std::memcmp(chunk, bytes.data() + offset, static_cast<std::size_t>(got)) != 0)
+            return false;
+        offset += static_cast<std::size_t>(got);
+    }
+    return file.read(chunk, 1) == 0;
+}
+
 void ensure_students(ordered_json& document) {
     if (!document.is_object())
         document = ordered_json::object();
@@ -106,6 +124,26 @@ int stored_count(const ordered_json& entry, const char* member) {
     return value >= CAP ? CAP : static_cast<int>(value);
 }
 
+// The member under `key`, inserted as null when missing. An ordered object copies its members
+// when it grows (their keys are const, so they cannot be moved), and a member may hold a
+// history of thousands of records: room is made by moving the values into a larger object.
+ordered_json& member(ordered_json& object, const std::string& key) {
+    auto& members = object.get_ref<ordered_json::object_t&>();
+    for (auto& [name, value] : members) {
+        if (name == key)
+            return value;
+    }
+    if (members.size() == members.capacity()) {
+        ordered_json::object_t larger;
+        larger.reserve(std::max<std::size_t>(8, 2 * members.capacity()));
+        for (auto& [name, value] : members)
+            larger.emplace_back(name, std::move(value));
+        members.swap(larger);
+    }
+    members.emplace_back(key, nullptr);
+    return members.back().second;
+}
+
 std::optional<double> stored_score(const ordered_json& entry, const char* member) {
     const auto it = entry.find(member);
     if (it == entry.end() || !it->is_number())
@@ -124,11 +162,14 @@ StatsStore::StatsStore(QString path, Clock clock, LineSink sink)
     if (read_bytes(path_, bytes) == ReadOutcome::Read) {
         if (auto parsed = parse_document(bytes)) {
             doc_ = std::move(*parsed);
-            last_disk_bytes_ = std::move(bytes);
+            last_disk_bytes_ = bytes.toStdString();
         }
     }
     // An unreadable file stays where it is until the first write, which sets it aside.
     ensure_students(doc_);
+    // The writer learns the text of the document now, so that a recording writes only what
+    // changed.
+    writer_.write(doc_, out_);
 }
 
 StatsStore::~StatsStore() = default;
@@ -143,7 +184,7 @@ const ordered_json& StatsStore::student_node(const QString& student_name) {
     const std::string key = utf8(student_key(student_name));
     auto it = students.find(key);
     if (it == students.end())
-        return students[key] = ordered_json::object();
+        return member(students, key) = ordered_json::object();
     return it->is_object() ? *it : empty_object();
 }
 
@@ -196,20 +237,24 @@ int StatsStore::write_through(const PendingAttempt* fresh) {
     const DiskState state = refresh_from_disk();
     int count = 0;
     if (fresh) {
-        count = apply(doc_, *fresh);
+        count = apply(*fresh);
         pending_.push_back(*fresh);
     }
     if (state == DiskState::Blocked)
         return count;
-    std::string bytes = serialize(doc_);
-    if (write_file(bytes)) {
+    writer_.write(doc_, out_);
+    if (write_file(out_)) {
         pending_.clear();
-        last_disk_bytes_ = QByteArray::fromStdString(bytes);
+        if (!last_disk_bytes_)
+            last_disk_bytes_.emplace();
+        last_disk_bytes_->swap(out_);
     }
     return count;
 }
 
 StatsStore::DiskState StatsStore::refresh_from_disk() {
+    if (last_disk_bytes_ && file_matches(path_, *last_disk_bytes_))
+        return DiskState::Unchanged;
     QByteArray bytes;
     switch (read_bytes(path_, bytes)) {
         case ReadOutcome::Missing:
@@ -219,18 +264,17 @@ StatsStore::DiskState StatsStore::refresh_from_disk() {
         case ReadOutcome::Read:
             break;
     }
-    if (last_disk_bytes_ && bytes == *last_disk_bytes_)
-        return DiskState::Unchanged;
     auto parsed = parse_document(bytes);
     if (!parsed)
         return set_aside_unreadable() ? DiskState::Missing : DiskState::Blocked;
     // Another writer changed the file: its content is the base, and what this instance has not
     // written yet goes on top of it.
     doc_ = std::move(*parsed);
+    writer_.forget_all();
     ensure_students(doc_);
     for (const PendingAttempt& attempt : pending_)
-        apply(doc_, attempt);
-    last_disk_bytes_ = std::move(bytes);
+        apply(attempt);
+    last_disk_bytes_ = bytes.toStdString();
     return DiskState::Reloaded;
 }
 
@@ -273,12 +317,12 @@ bool StatsStore::write_file(const std::string& bytes) {
     return false;
 }
 
-int StatsStore::apply(ordered_json& document, const PendingAttempt& attempt) {
-    ensure_students(document);
-    ordered_json& node = document["students"][attempt.student];
+int StatsStore::apply(const PendingAttempt& attempt) {
+    ensure_students(doc_);
+    ordered_json& node = member(doc_["students"], attempt.student);
     if (!node.is_object())
         node = ordered_json::object();
-    ordered_json& slot = node[attempt.exam_key];
+    ordered_json& slot = member(node, attempt.exam_key);
     ordered_json old = std::move(slot);
     if (!old.is_object())
         old = ordered_json::object();
@@ -287,7 +331,10 @@ int StatsStore::apply(ordered_json& document, const PendingAttempt& attempt) {
     ordered_json history = ordered_json::array();
     if (auto it = old.find("history"); it != old.end() && it->is_array() && !it->empty())
         history = std::move(*it);
+    else
+        writer_.forget_history(attempt.student, attempt.exam_key);
     history.push_back(attempt.record);
+    writer_.forget_student(attempt.student);
 
     ordered_json best = attempt.score;
     if (auto it = old.find("best_score");
@@ -295,8 +342,9 @@ int StatsStore::apply(ordered_json& document, const PendingAttempt& attempt) {
         best = std::move(*it);
 
     // The entry is rebuilt: members other than these, an earlier "last_analytics" among them,
-    // are dropped.
+    // are dropped. Room for all of them first, so that the history is never copied.
     ordered_json entry = ordered_json::object();
+    entry.get_ref<ordered_json::object_t&>().reserve(6);
     entry["attempts"] = count;
     entry["best_score"] = std::move(best);
     entry["last_score"] = attempt.score;

@@ -2,8 +2,8 @@
 
 #include "bank/bank_loader.h"
 #include "records/simulation_analytics.h"
+#include "records/stats_writer.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -82,7 +82,8 @@ class StatsStore {
         before_commit_ = std::move(hook);
     }
 
-    // The file layout: two-space indent, non-ASCII as \u escapes, no final line break.
+    // The file layout: two-space indent, non-ASCII as \u escapes, no final line break. (The
+    // store writes the same bytes through a StatsWriter that keeps unchanged parts' text.)
     static std::string serialize(const nlohmann::ordered_json& document);
 
   private:
@@ -100,15 +101,17 @@ class StatsStore {
     DiskState refresh_from_disk();
     bool set_aside_unreadable();
     bool write_file(const std::string& bytes);
-    static int apply(nlohmann::ordered_json& document, const PendingAttempt& attempt);
+    int apply(const PendingAttempt& attempt);
 
     QString path_;
     Clock clock_;
     LineSink sink_;
     nlohmann::ordered_json doc_;
-    std::vector<PendingAttempt> pending_;        // in doc_, not yet on disk
-    std::optional<QByteArray> last_disk_bytes_;  // the file as last read or written
+    std::vector<PendingAttempt> pending_;         // in doc_, not yet on disk
+    std::optional<std::string> last_disk_bytes_;  // the file as last read or written
+    std::string out_;                             // the next file text (its buffer is reused)
     std::function<void(QSaveFile&)> before_commit_;
+    StatsWriter writer_;
 };
 
 }  // namespace quelvo

@@ -27,6 +27,8 @@ TEST(StatsStoreInput, AnyUnicodeNameIsAMemberNameThatReadsBackEqual) {
         auto store = folder.open_store();
         for (const QString& name : names)
             store->record_exam_result(name, practice(name, 75));
+        store->record_exam_result(names[0], practice(names[0], 80));
+        EXPECT_EQ(folder.read().toStdString(), StatsStore::serialize(store->document()));
     }
     // Escaped: the file is pure ASCII.
     const QByteArray bytes = folder.read();
@@ -38,7 +40,7 @@ TEST(StatsStoreInput, AnyUnicodeNameIsAMemberNameThatReadsBackEqual) {
     auto it = students.begin();
     for (const QString& name : names) {
         EXPECT_EQ(QString::fromStdString(it.key()), name);
-        EXPECT_EQ(reopened->attempt_info(name, name).attempts, 1);
+        EXPECT_EQ(reopened->attempt_info(name, name).attempts, name == names[0] ? 2 : 1);
         ++it;
     }
     // No name became a file.

@@ -83,6 +83,7 @@ TEST(StatsStoreSafety, AFailedCommitIsReportedKeptAndWrittenNextTime) {
     ASSERT_EQ(entry["history"].size(), 3u);
     EXPECT_EQ(entry["history"][1]["score"], 60.0);
     EXPECT_EQ(entry["best_score"], 70.0);
+    EXPECT_EQ(folder.read().toStdString(), StatsStore::serialize(store->document()));
 }
 
 TEST(StatsStoreSafety, AnUnwritableFolderGivesOneErrorLinePerAttempt) {
@@ -199,6 +200,8 @@ TEST(StatsStoreSafety, DamagedPiecesReadAsEmptyAndRecordingCompletes) {
     EXPECT_EQ(store->record_exam_result("Bola", practice("Art", 30)), INT_MAX);
     // Pieces nobody recorded into stay as they were.
     EXPECT_EQ(folder.parsed()["students"]["Bola"]["Keep"].dump(), R"({"attempts":5,"odd":[1]})");
+    // The text kept from write to write is the document's own.
+    EXPECT_EQ(folder.read().toStdString(), StatsStore::serialize(store->document()));
     EXPECT_TRUE(folder.lines.isEmpty());
 }
 
@@ -222,6 +225,7 @@ TEST(StatsStoreSafety, TwoStoresOnOneFileKeepEachOthersAttempts) {
     EXPECT_EQ(ethics["history"][2]["score"], 40.0);
     // The first store's memory now holds the other's attempts too.
     EXPECT_EQ(first->attempt_info("Bola", "Law").attempts, 1);
+    EXPECT_EQ(folder.read().toStdString(), StatsStore::serialize(first->document()));
 }
 
 TEST(StatsStoreSafety, AnAttemptThatFailedToWriteIsMergedOntoTheOtherWritersFile) {
