@@ -28,11 +28,19 @@ if(UNIX AND NOT APPLE)
           DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/linux/org.quelvo.QuelvoPro.desktop"
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The desktop icon in every size the Windows icon carries: packaging/linux/icons/ holds its
+  # PNG frames (packaging/linux/extract_icons.py writes them), the 256x256 one is the asset.
   set(icon_png "${PROJECT_SOURCE_DIR}/assets/quelvoproiconultra.png")
   if(EXISTS "${icon_png}")
     install(FILES "${icon_png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
             RENAME org.quelvo.QuelvoPro.png)
   endif()
+  file(GLOB icon_frames "${PROJECT_SOURCE_DIR}/packaging/linux/icons/*x*.png")
+  foreach(frame IN LISTS icon_frames)
+    get_filename_component(icon_size "${frame}" NAME_WE)
+    install(FILES "${frame}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${icon_size}/apps
+            RENAME org.quelvo.QuelvoPro.png)
+  endforeach()
 endif()
 
 if(WIN32)
@@ -55,16 +63,24 @@ set(CPACK_PACKAGE_NAME "quelvo-pro")
 set(CPACK_PACKAGE_VENDOR "QUELVO PRO")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Practice application for computer-based multiple-choice examinations")
+set(CPACK_PACKAGE_DESCRIPTION
+    "QUELVO PRO lets candidates for civil-service promotion and professional qualifying
+examinations practise computer-based multiple-choice tests: timed exams per subject,
+simulation and real-exam modes, answer review, PDF result reports and a record of past
+attempts. The demo question banks are installed in /usr/share/quelvo-pro/assets.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "QUELVO PRO")
-set(CPACK_PACKAGE_EXECUTABLES "quelvo-pro" "QUELVO PRO")
-set(CPACK_PACKAGE_CONTACT "support@example.org")
+set(CPACK_PACKAGE_CONTACT "QUELVO PRO Maintainers <support@example.org>")
 set(CPACK_STRIP_FILES ON)
 
 # Debian package.
 set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The library dependencies come from dpkg-shlibdeps; the X11 platform plugin and the image
+# format plugins (GIF, ICO, JPEG) are part of libqt6gui6 itself. Recommended: the colour emoji
+# font for the splash screen's contact lines (boxes without it) and xdg-utils, through which
+# the finished PDF reports are opened in the student's viewer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, xdg-utils")
 
 # Windows installer (NSIS). The shortcuts start the program in the student's own folder,
 # %LOCALAPPDATA%\QUELVO PRO, because the statistics file lives in the working directory and
