@@ -85,6 +85,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, xdg-utils")
 # Windows installer (NSIS). The shortcuts start the program in the student's own folder,
 # %LOCALAPPDATA%\QUELVO PRO, because the statistics file lives in the working directory and
 # Program Files is read-only for students; that folder survives reinstalls and uninstalls.
+# The shortcuts belong to the current user (their working folder is that user's own), so the
+# user's Start-menu folder is created first (a shortcut cannot be written into a missing
+# folder), and the installer's own all-users context is restored afterwards: the uninstall
+# registry entries written after this block must land beside the others.
 set(CPACK_NSIS_DISPLAY_NAME "QUELVO PRO")
 set(CPACK_NSIS_PACKAGE_NAME "QUELVO PRO")
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/assets/quelvo_pro_icon.ico")
@@ -92,14 +96,25 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "quelvo-pro.exe")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "SetShellVarContext current
      CreateDirectory '$LOCALAPPDATA\\\\QUELVO PRO'
+     CreateDirectory '$SMPROGRAMS\\\\$STARTMENU_FOLDER'
      SetOutPath '$LOCALAPPDATA\\\\QUELVO PRO'
      CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\QUELVO PRO.lnk' '$INSTDIR\\\\quelvo-pro.exe'
      CreateShortCut '$DESKTOP\\\\QUELVO PRO.lnk' '$INSTDIR\\\\quelvo-pro.exe'
-     SetOutPath '$INSTDIR'")
+     SetOutPath '$INSTDIR'
+     StrCmp $SV_ALLUSERS 'AllUsers' 0 +2
+     SetShellVarContext all")
+# The uninstaller runs in the all-users context for administrators; the student's shortcuts
+# and Start-menu folder are removed in the current user's, then that context is restored.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "SetShellVarContext current
      Delete '$SMPROGRAMS\\\\$START_MENU\\\\QUELVO PRO.lnk'
-     Delete '$DESKTOP\\\\QUELVO PRO.lnk'")
+     Delete '$DESKTOP\\\\QUELVO PRO.lnk'
+     RMDir '$SMPROGRAMS\\\\$START_MENU'
+     UserInfo::GetAccountType
+     Pop $0
+     StrCmp $0 'Admin' +2
+     StrCmp $0 'Power' 0 +2
+     SetShellVarContext all")
 set(CPACK_PACKAGE_EXECUTABLES "")
 
 include(CPack)
