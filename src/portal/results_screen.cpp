@@ -1,10 +1,236 @@
+#include "installation_settings.h"
+#include "portal/resize_watcher.h"
+#include "portal/results_rows.h"
+#include "portal/scroll_control.h"
 #include "portal/student_portal.h"
+#include "portal/table_cell.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::show_results(int, int, int, int, double) {}
-void QUELVO_PRO::on_result_exit() {}
-void QUELVO_PRO::show_goodbye_and_exit() {}
+namespace {
+
+const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
+const QColor TABLE_RING(QStringLiteral("#c5e1a5"));
+const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
+const QColor BLINK_COLOUR(QStringLiteral("#c62828"));
+const QColor ROW_BG[2] = {QColor(QStringLiteral("#ffffff")), QColor(QStringLiteral("#e8f5e9"))};
+constexpr int BLINK_INTERVAL_MS = 450;
+constexpr int WRAP_DELAY_MS = 60;
+
+QFont segoe(int size, bool bold) {
+    return QFont(QStringLiteral("Segoe UI"), size, bold ? QFont::Bold : QFont::Normal);
+}
+
+void fill_background(QWidget* widget, const QColor& colour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+// A box of `colour`, `thickness` pixels wide, around `inner`.
+QWidget* framed(QWidget* inner, const QColor& colour, int thickness, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    fill_background(box, colour);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(thickness, thickness, thickness, thickness);
+    layout->setSpacing(0);
+    layout->addWidget(inner);
+    return box;
+}
+
+QPushButton* results_button(const QString& text, const char* background, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(segoe(14, false));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
+                       "padding: 8px 18px; }")
+            .arg(QLatin1String(background)));
+    return button;
+}
+
+// The blink animation of one cell: red at once, then every 450 ms green and red in turn. The
+// timer is a child of the cell, so the animation ends when the cell is destroyed.
+QPointer<QTimer> start_blink(TableCell* cell) {
+    auto* timer = new QTimer(cell);
+    timer->setObjectName(QStringLiteral("result_blink"));
+    timer->setInterval(BLINK_INTERVAL_MS);
+    cell->set_text_colour(BLINK_COLOUR);
+    QObject::connect(timer, &QTimer::timeout, cell,
+                     [cell = QPointer<TableCell>(cell), red = true]() mutable {
+                         if (!cell)
+                             return;
+                         red = !red;
+                         cell->set_text_colour(red ? BLINK_COLOUR : TEXT_COLOUR);
+                     });
+    timer->start();
+    return timer;
+}
+
+}  // namespace
+
+void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, double score) {
+    _bind_close_x_to([this] { on_result_exit(); });
+    clear_widgets();
+    for (const QPointer<QTimer>& pending : _result_blink_states) {
+        if (pending) {
+            pending->stop();
+            pending->deleteLater();
+        }
+    }
+    _result_blink_states.clear();
+
+    std::optional<QString> advice;
+    if (current_subject.value_or(QString()) == QLatin1String("Simulation Exam")) {
+        try {
+            if (const auto analytics = analyze_simulation_performance())
+                advice = simulation_advice_text(analytics->weakest_subjects);
+        } catch (const std::exception& e) {
+            std::printf("[WARN] Simulation advice left out: %s\n", e.what());
+        }
+    }
+    const ResultFigures figures{
+        student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
+    const std::vector<ResultRow> rows = result_rows(
+        figures, advice, get_mentor_comment(score), QString::fromUtf8(settings::MENTOR_NAME),
+        QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new QWidget(this);
+    screen->setObjectName(QStringLiteral("results_screen"));
+    fill_background(screen, SCREEN_BG);
+    outer->addWidget(screen);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(QStringLiteral("Exam Results for ") + student_name, screen);
+    title->setObjectName(QStringLiteral("results_title"));
+    title->setFont(QFont(QStringLiteral("Montserrat"), 20, QFont::Bold));
+    QPalette title_palette = title->palette();
+    title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);
+    title->setPalette(title_palette);
+    column->addWidget(title);
+    column->addSpacing(15);
+
+    // The table area: the table stretched to the area's width, scrolling vertically.
+    auto* canvas = new QScrollArea(screen);
+    canvas->setObjectName(QStringLiteral("results_canvas"));
+    canvas->setFrameShape(QFrame::NoFrame);
+    canvas->setWidgetResizable(true);
+    canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(canvas, 1);
+
+    auto* content = new QWidget;
+    fill_background(content, SCREEN_BG);
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid_host = new QWidget;
+    fill_background(grid_host, SCREEN_BG);
+    auto* grid = new QGridLayout(grid_host);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setSpacing(1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 3);
+    // A 2-pixel solid border inside a 2-pixel highlight ring.
+    QWidget* table = framed(framed(grid_host, Qt::black, 2, nullptr), TABLE_RING, 2, content);
+    table->setObjectName(QStringLiteral("results_table"));
+    grid_host->setObjectName(QStringLiteral("results_grid"));
+    content_layout->addWidget(table);
+    content_layout->addStretch(1);
+    canvas->setWidget(content);
+
+    std::vector<QPointer<TableCell>> value_cells;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const ResultRow& row = rows[r];
+        const TableCell::Style style{ROW_BG[r % 2], TEXT_COLOUR, Qt::black, QMargins(8, 4, 8, 4)};
+        auto* left = new TableCell(row.label, segoe(14, true), style, grid_host);
+        auto* right = new TableCell(row.value, segoe(14, row.emphasised), style, grid_host);
+        grid->addWidget(left, static_cast<int>(r), 0);
+        grid->addWidget(right, static_cast<int>(r), 1);
+        value_cells.emplace_back(right);
+        if (row.emphasised) {
+            _result_blink_states.push_back(start_blink(left));
+            _result_blink_states.push_back(start_blink(right));
+        }
+    }
+
+    // Wrapping follows the table's width: shortly after the screen is built, and whenever the
+    // table area changes size (once the pending events are done).
+    const auto wrap_values = [table = QPointer<QWidget>(table), grid = QPointer<QGridLayout>(grid),
+                              value_cells] {
+        if (!table || !grid)
+            return;
+        const int table_width = std::max(600, table->width());
+        const int label_width = std::max(220, static_cast<int>(table_width * 0.28));
+        grid->setColumnMinimumWidth(0, label_width);
+        const int wrap = std::max(300, table_width - label_width - 30);
+        for (const QPointer<TableCell>& cell : value_cells) {
+            if (cell)
+                cell->set_wrap_width(wrap);
+        }
+    };
+    QTimer::singleShot(WRAP_DELAY_MS, table, wrap_values);
+    new ResizeWatcher(canvas, [table = QPointer<QWidget>(table), wrap_values] {
+        if (table)
+            QTimer::singleShot(0, table, wrap_values);
+    });
+    // The scroll region follows the table by itself: the area resizes its content to its own
+    // width and to the table's height.
+
+    _active_results_canvas = canvas;
+    new WindowScrollKeys(
+        master, canvas,
+        [this, canvas = QPointer<QScrollArea>(canvas)] {
+            return canvas && _active_results_canvas == canvas;
+        },
+        screen);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* review = results_button(QStringLiteral("Review Results"), "#0277bd", screen);
+    auto* summary = results_button(QStringLiteral("Save Summary as PDF"), "#6a1b9a", screen);
+    auto* restart = results_button(QStringLiteral("Restart Exam"), "#2e7d32", screen);
+    auto* exit = results_button(QStringLiteral("Exit"), "#c62828", screen);
+    for (QPushButton* b : {review, summary, restart, exit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    column->addSpacing(20);
+    column->addLayout(buttons);
+    column->addSpacing(20);
+
+    connect(review, &QPushButton::clicked, this, [this] { show_score_details(); });
+    connect(summary, &QPushButton::clicked, this,
+            [=, this] { export_results_to_pdf(total, attempted, correct, wrong, score); });
+    connect(restart, &QPushButton::clicked, this, [this] { restart_exam(); });
+    connect(exit, &QPushButton::clicked, this, [this] { on_result_exit(); });
+}
+
+void QUELVO_PRO::on_result_exit() {
+    show_goodbye_and_exit();
+}
+
+void QUELVO_PRO::show_goodbye_and_exit() {
+    _bind_close_to_default();
+    clear_widgets();
+    // PENDING GoodbyeScreen: until src/screens/goodbye_screen.h lands, the application
+    // closes at once instead of showing the goodbye screen with its 4000 ms automatic close.
+    if (master) {
+        QTimer::singleShot(0, master.data(), [window = master] {
+            if (window)
+                window->close();
+        });
+    }
+}
 
 }  // namespace quelvo

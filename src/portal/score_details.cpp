@@ -1,9 +1,233 @@
+#include "portal/resize_watcher.h"
+#include "portal/score_details_rows.h"
+#include "portal/scroll_control.h"
 #include "portal/student_portal.h"
+#include "portal/table_cell.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <array>
 
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::show_score_details() {}
-void QUELVO_PRO::restart_exam() {}
+namespace {
+
+const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
+const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
+const QColor HEADER_BG(QStringLiteral("#c5e1a5"));
+const QColor ROW_BG_ODD(QStringLiteral("#ffffff"));
+const QColor ROW_BG_EVEN(QStringLiteral("#e8f5e9"));
+const QColor WRONG_COLOUR(QStringLiteral("#c62828"));
+const QMargins CELL_PADDING(6, 4, 6, 4);
+constexpr int WRAP_DELAY_MS = 40;
+constexpr int FOCUS_AGAIN_MS = 50;
+constexpr int MIN_WRAP = 220;
+constexpr int UNMEASURED_WRAP = 520;
+
+struct Column {
+    const char* header;
+    int minimum_width;
+    int weight;
+};
+constexpr std::array<Column, 5> COLUMNS = {{{"Question", 520, 4},
+                                            {"Your Answer", 120, 1},
+                                            {"Correct Answer", 140, 1},
+                                            {"Correct Answer Text", 520, 3},
+                                            {"Status", 160, 1}}};
+constexpr int QUESTION_COLUMN = 0;
+constexpr int ANSWER_TEXT_COLUMN = 3;
+
+void fill_background(QWidget* widget, const QColor& colour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+QColor status_colour(AnswerStatus status) {
+    switch (status) {
+        case AnswerStatus::Correct:
+            return QColor(SUCCESS);
+        case AnswerStatus::Wrong:
+            return WRONG_COLOUR;
+        case AnswerStatus::Unanswered:
+            break;
+    }
+    return QColor(WARNING);
+}
+
+QPushButton* details_button(const QString& text, const char* background, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(BASE_FONT());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
+                       "padding: 6px 16px; }")
+            .arg(QLatin1String(background)));
+    return button;
+}
+
+// The wrap width of a column's cells from the width the layout gave the column.
+int wrap_for(const QGridLayout* grid, int column) {
+    const QRect cell = grid->cellRect(0, column);
+    if (!cell.isValid())
+        return UNMEASURED_WRAP;
+    return std::max(MIN_WRAP, cell.width() - 18);
+}
+
+}  // namespace
+
+void QUELVO_PRO::show_score_details() {
+    _bind_close_to_default();
+    clear_widgets();
+
+    static const QuestionList no_questions;
+    static const std::vector<QString> no_answers;
+    const QString subject = current_subject.value_or(QString());
+    const auto q = questions.find(subject);
+    const auto a = answers.find(subject);
+    const QuestionList& exam_questions = q != questions.end() ? q->second : no_questions;
+    const std::vector<QString>& exam_answers = a != answers.end() ? a->second : no_answers;
+    const ScoreFigures figures = score_figures(exam_questions, exam_answers);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new QWidget(this);
+    screen->setObjectName(QStringLiteral("score_details_screen"));
+    fill_background(screen, SCREEN_BG);
+    outer->addWidget(screen);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(QStringLiteral("Detailed Results for ") + student_name, screen);
+    title->setObjectName(QStringLiteral("score_details_title"));
+    title->setFont(BASE_FONT_BOLD());
+    QPalette title_palette = title->palette();
+    title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);
+    title->setPalette(title_palette);
+    column->addWidget(title);
+    column->addSpacing(10);
+
+    auto* area = new QScrollArea(screen);
+    area->setObjectName(QStringLiteral("score_details_canvas"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setFocusPolicy(Qt::StrongFocus);
+    fill_background(area->viewport(), SCREEN_BG);
+    column->addWidget(area, 1);
+
+    // The table keeps its natural size; the area's scroll region follows it.
+    auto* table = new QWidget;
+    table->setObjectName(QStringLiteral("score_details_table"));
+    fill_background(table, SCREEN_BG);
+    table->setFont(BASE_FONT());
+    auto* grid = new QGridLayout(table);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+        grid->setColumnMinimumWidth(c, COLUMNS[c].minimum_width);
+        grid->setColumnStretch(c, COLUMNS[c].weight);
+    }
+
+    const TableCell::Style header_style{HEADER_BG, TEXT_COLOUR, Qt::black, CELL_PADDING};
+    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+        grid->addWidget(new TableCell(QString::fromUtf8(COLUMNS[c].header), BASE_FONT_BOLD(),
+                                      header_style, table),
+                        0, c);
+    }
+
+    std::vector<QPointer<TableCell>> question_cells;
+    std::vector<QPointer<TableCell>> answer_text_cells;
+    question_cells.reserve(exam_questions.size());
+    answer_text_cells.reserve(exam_questions.size());
+    const std::optional<QFont> body_font;  // the table's own BASE_FONT
+    const std::vector<DetailRow> rows = detail_rows(exam_questions, exam_answers);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DetailRow& row = rows[i];
+        const int r = static_cast<int>(i) + 1;
+        const QColor background = r % 2 == 1 ? ROW_BG_ODD : ROW_BG_EVEN;
+        const TableCell::Style style{background, TEXT_COLOUR, Qt::black, CELL_PADDING};
+        TableCell::Style status_style = style;
+        status_style.text = status_colour(row.status);
+        auto* question = new TableCell(row.question, body_font, style, table);
+        auto* answer_text = new TableCell(row.correct_answer_text, body_font, style, table);
+        grid->addWidget(question, r, 0);
+        grid->addWidget(new TableCell(row.your_answer, body_font, style, table), r, 1);
+        grid->addWidget(new TableCell(row.correct_answer, body_font, style, table), r, 2);
+        grid->addWidget(answer_text, r, 3);
+        grid->addWidget(new TableCell(status_text(row.status), body_font, status_style, table), r,
+                        4);
+        question_cells.emplace_back(question);
+        answer_text_cells.emplace_back(answer_text);
+    }
+    area->setWidget(table);
+
+    // The two long-text columns wrap at the widths the layout gave them.
+    const auto enforce_wraps = [table = QPointer<QWidget>(table),
+                                grid = QPointer<QGridLayout>(grid), question_cells,
+                                answer_text_cells] {
+        if (!table || !grid)
+            return;
+        QCoreApplication::sendPostedEvents(table, QEvent::LayoutRequest);
+        grid->activate();
+        const int question_wrap = wrap_for(grid, QUESTION_COLUMN);
+        const int answer_text_wrap = wrap_for(grid, ANSWER_TEXT_COLUMN);
+        for (const QPointer<TableCell>& cell : question_cells) {
+            if (cell)
+                cell->set_wrap_width(question_wrap);
+        }
+        for (const QPointer<TableCell>& cell : answer_text_cells) {
+            if (cell)
+                cell->set_wrap_width(answer_text_wrap);
+        }
+    };
+    QTimer::singleShot(WRAP_DELAY_MS, table, enforce_wraps);
+    new ResizeWatcher(area, [table = QPointer<QWidget>(table), enforce_wraps] {
+        if (table)
+            QTimer::singleShot(0, table, enforce_wraps);
+    });
+
+    new FocusScrollKeys(area);
+    new ApplicationWheelScroll(area);
+    area->setFocus();
+    QTimer::singleShot(FOCUS_AGAIN_MS, area, [area] { area->setFocus(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* save = details_button(QStringLiteral("Save Detailed Results as PDF"), "#1565c0", screen);
+    auto* back = details_button(QStringLiteral("Back to Results"), "#00796b", screen);
+    buttons->addWidget(save);
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    column->addSpacing(12);
+    column->addLayout(buttons);
+    column->addSpacing(12);
+
+    connect(save, &QPushButton::clicked, this, [this] { export_detailed_results_to_pdf(); });
+    connect(back, &QPushButton::clicked, this, [this, figures] {
+        show_results(figures.total, figures.attempted, figures.correct, figures.wrong,
+                     figures.score);
+    });
+}
+
+void QUELVO_PRO::restart_exam() {
+    _bind_close_to_default();
+    current_question_index = 0;
+    if (current_subject) {
+        const auto q = questions.find(*current_subject);
+        const std::size_t count = q != questions.end() ? q->second.size() : 0;
+        answers[*current_subject] = std::vector<QString>(count);
+    }
+    show_subject_selection();
+}
 
 }  // namespace quelvo

@@ -1,0 +1,50 @@
+#pragma once
+
+// The content of the results screen's table, worked out without any widget: the rows in
+// order, which of them blink, and the simulation advice text.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace quelvo {
+
+// A score at or above this blinks the "Share Result:" row (with correct and attempted > 0).
+inline constexpr double FLASH_THRESHOLD = 75;
+
+struct ResultRow {
+    QString label;            // the left cell, ending in one space
+    QString value;            // the right cell
+    bool emphasised = false;  // both cells bold and blinking
+};
+
+struct ResultFigures {
+    QString student_name;
+    QString subject;
+    int total = 0;
+    int attempted = 0;
+    int correct = 0;
+    int wrong = 0;
+    double score = 0;
+};
+
+// True when the "Share Result:" row blinks. A score that is not a number counts as 0.
+bool share_row_blinks(double score, int correct, int attempted);
+
+// The bullet lines of the advice: subjects trimmed, empty ones dropped, paired two to a line
+// with the left column padded to its longest subject and eight spaces before the second bullet.
+QString advice_bullets(const QStringList& subjects);
+
+// The advice for these weakest subjects (empty names and repeats dropped, first occurrence
+// kept), or nothing when none remain.
+std::optional<QString> simulation_advice_text(const QStringList& weakest_subjects);
+
+// The table's rows, top to bottom. The advice row is there only when `advice` is set.
+std::vector<ResultRow> result_rows(const ResultFigures& figures,
+                                   const std::optional<QString>& advice,
+                                   const QString& mentor_comment, const QString& mentor_name,
+                                   const QString& mentor_contact);
+
+}  // namespace quelvo

@@ -1,0 +1,116 @@
+#include "portal/table_cell.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quelvo {
+
+namespace {
+constexpr int BORDER = 1;
+}
+
+TableCell::TableCell(const QString& text, const std::optional<QFont>& font, const Style& style,
+                     QWidget* parent)
+    : QLabel(parent),
+      background_(style.background),
+      text_(style.text),
+      border_(style.border),
+      padding_(style.padding) {
+    // The cell paints its own background, border and text: no palette of its own, which keeps
+    // tables of hundreds of cells quick to build.
+    setTextFormat(Qt::PlainText);
+    if (font)
+        setFont(*font);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void TableCell::set_wrap_width(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == wrap_width_)
+        return;
+    wrap_width_ = pixels;
+    text_size_ = QSize();
+    updateGeometry();
+    update();
+}
+
+void TableCell::set_text_colour(const QColor& colour) {
+    if (text_ == colour)
+        return;
+    text_ = colour;
+    update();
+}
+
+void TableCell::lay_out_text() const {
+    if (!layout_) {
+        QString shown = text();
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout_ = std::make_unique<QTextLayout>(shown, font());
+        layout_->setCacheEnabled(true);
+    }
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(wrap_width_ > 0 ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout_->setTextOption(option);
+    const qreal line_width = wrap_width_ > 0 ? wrap_width_ : 1e7;
+    const QFontMetricsF fm(font());
+    qreal y = 0;
+    qreal width = 0;
+    layout_->beginLayout();
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+        line.setLineWidth(line_width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout_->endLayout();
+    text_size_ = QSize(static_cast<int>(std::ceil(width)),
+                       std::max(static_cast<int>(std::ceil(y)), static_cast<int>(fm.height())));
+}
+
+QSize TableCell::text_size() const {
+    if (!text_size_.isValid())
+        lay_out_text();
+    return text_size_;
+}
+
+QSize TableCell::sizeHint() const {
+    const QSize t = text_size();
+    return QSize(t.width() + padding_.left() + padding_.right() + 2 * BORDER,
+                 t.height() + padding_.top() + padding_.bottom() + 2 * BORDER);
+}
+
+QSize TableCell::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void TableCell::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        layout_.reset();
+        text_size_ = QSize();
+    }
+    QLabel::changeEvent(event);
+}
+
+void TableCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, background_);
+    // The border as four filled lines: much cheaper for the raster engine than an outline.
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), BORDER), border_);
+    painter.fillRect(QRect(r.left(), r.bottom() - BORDER + 1, r.width(), BORDER), border_);
+    painter.fillRect(QRect(r.left(), r.top(), BORDER, r.height()), border_);
+    painter.fillRect(QRect(r.right() - BORDER + 1, r.top(), BORDER, r.height()), border_);
+    // The text block is anchored at the left and centred vertically in the cell.
+    const QSize t = text_size();
+    const QRect inner = rect().marginsRemoved(padding_ + QMargins(BORDER, BORDER, BORDER, BORDER));
+    const int top = inner.top() + std::max(0, (inner.height() - t.height()) / 2);
+    painter.setPen(text_);
+    layout_->draw(&painter, QPointF(inner.left(), top));
+}
+
+}  // namespace quelvo

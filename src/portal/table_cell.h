@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QMargins>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+
+namespace quelvo {
+
+// One cell of the portal's bordered tables (results, score details): a plain-text label with
+// a 1-pixel border, inner padding, its own background and a wrap length in pixels.
+//
+// The wrap length works like a classic toolkit "wraplength": 0 keeps each line of the text on
+// one line; a positive value breaks lines at that many pixels. The cell asks for the size of
+// its text (wrapped at the wrap length) plus padding and border, and never less, so a table
+// column is as wide as its widest cell. When the grid gives the cell more room than that, the
+// text still wraps at the wrap length and sits at the left.
+class TableCell : public QLabel {
+    Q_OBJECT
+  public:
+    struct Style {
+        QColor background;
+        QColor text;
+        QColor border = QColor(0, 0, 0);
+        QMargins padding;  // inside the border
+    };
+
+    // Without a font the cell uses its parent's font.
+    TableCell(const QString& text, const std::optional<QFont>& font, const Style& style,
+              QWidget* parent = nullptr);
+
+    void set_wrap_width(int pixels);
+    int wrap_width() const { return wrap_width_; }
+
+    void set_text_colour(const QColor& colour);
+    QColor text_colour() const { return text_; }
+    QColor background_colour() const { return background_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // The text is shaped once, in a layout kept with the cell; a new wrap length only breaks
+    // its lines again, and painting draws the same layout.
+    QSize text_size() const;
+    void lay_out_text() const;
+
+    QColor background_;
+    QColor text_;
+    QColor border_;
+    QMargins padding_;
+    int wrap_width_ = 0;
+    mutable std::unique_ptr<QTextLayout> layout_;
+    mutable QSize text_size_;  // invalid while the lines must be broken again
+};
+
+}  // namespace quelvo

@@ -1,0 +1,366 @@
+// The results screen: its rows, the simulation advice, blinking, scroll keys, buttons and the
+// exit road.
+
+#include "installation_settings.h"
+#include "portal/results_rows.h"
+#include "tests/gui/results/results_test_helpers.h"
+
+#include <QApplication>
+#include <QScrollArea>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+namespace {
+
+const QColor GREEN(QStringLiteral("#1b5e20"));
+const QColor RED(QStringLiteral("#c62828"));
+
+std::vector<std::vector<TableCell*>> results_rows_on_screen(QUELVO_PRO* portal) {
+    return grid_cells(find<QWidget>(portal, QStringLiteral("results_grid")));
+}
+
+QStringList left_texts(QUELVO_PRO* portal) {
+    QStringList labels;
+    for (const auto& row : results_rows_on_screen(portal))
+        labels << (row[0] ? row[0]->text() : QStringLiteral("<none>"));
+    return labels;
+}
+
+TableCell* value_for(QUELVO_PRO* portal, const QString& label) {
+    for (const auto& row : results_rows_on_screen(portal)) {
+        if (row[0] && row[0]->text() == label)
+            return row[1];
+    }
+    return nullptr;
+}
+
+TableCell* label_cell(QUELVO_PRO* portal, const QString& label) {
+    for (const auto& row : results_rows_on_screen(portal)) {
+        if (row[0] && row[0]->text() == label)
+            return row[0];
+    }
+    return nullptr;
+}
+
+bool blinks(TableCell* cell) {
+    if (!cell)
+        return false;
+    for (QTimer* t : cell->findChildren<QTimer*>(QStringLiteral("result_blink"))) {
+        if (t->isActive())
+            return true;
+    }
+    return false;
+}
+
+const QStringList PRACTICE_LABELS = {
+    "Name of Candidate: ", "Subject Attempted: ", "Total Questions: ",
+    "Attempted: ",         "Correct: ",           "Wrong: ",
+    "Score (%): ",         "Mentor's Comment: ",  "Mentor: ",
+    "Share Result: "};
+
+}  // namespace
+
+class TestResultsScreen : public QObject {
+    Q_OBJECT
+  private slots:
+    void practice_rows_in_order();
+    void rows_with_advice_put_it_eighth();
+    void advice_bullets_data();
+    void advice_bullets();
+    void advice_drops_repeats_and_empty_names();
+    void simulation_exam_shows_advice_row();
+    void share_row_blink_rule_data();
+    void share_row_blink_rule();
+    void blink_alternates_colours();
+    void leaving_the_screen_leaves_no_blink_running();
+    void scroll_keys_act_only_while_current();
+    void buttons_in_order_and_review_opens_details();
+    void close_button_takes_the_exit_road();
+};
+
+void TestResultsScreen::practice_rows_in_order() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "A", "A"});
+    f.portal()->show_results(7, 5, 3, 2, 42);
+
+    QCOMPARE(left_texts(f.portal()), PRACTICE_LABELS);
+    QCOMPARE(find<QLabel>(f.portal(), QStringLiteral("results_title"))->text(),
+             QStringLiteral("Exam Results for Ada Obi"));
+    const QStringList values = {
+        "Ada Obi",
+        "Leadership",
+        "7",
+        "5",
+        "3",
+        "2",
+        "42.00",
+        f.portal()->get_mentor_comment(42),
+        QString::fromUtf8(settings::MENTOR_NAME),
+        QStringLiteral(
+            "Are you happy with your progress? Share your result with me on WhatsApp - ") +
+            QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER)};
+    QStringList shown;
+    for (const auto& row : results_rows_on_screen(f.portal()))
+        shown << row[1]->text();
+    QCOMPARE(shown, values);
+    QCOMPARE(f.portal()->_active_results_canvas.data(),
+             find<QScrollArea>(f.portal(), QStringLiteral("results_canvas")));
+
+    // Rows alternate white and pale green; the value column wraps once the delayed job ran.
+    const auto rows = results_rows_on_screen(f.portal());
+    QCOMPARE(rows[0][0]->background_colour(), QColor("#ffffff"));
+    QCOMPARE(rows[1][1]->background_colour(), QColor("#e8f5e9"));
+    QTRY_VERIFY(rows[9][1]->wrap_width() >= 300);
+    auto* table = find<QWidget>(f.portal(), QStringLiteral("results_table"));
+    const int width = std::max(600, table->width());
+    const int label_width = std::max(220, static_cast<int>(width * 0.28));
+    QTRY_COMPARE(rows[9][1]->wrap_width(), std::max(300, width - label_width - 30));
+    QVERIFY(rows[0][0]->width() >= label_width);
+}
+
+void TestResultsScreen::rows_with_advice_put_it_eighth() {
+    const ResultFigures figures{"Ada", "Simulation Exam", 100, 90, 60, 30, 60};
+    const auto rows = result_rows(figures, QStringLiteral("advice"), "comment", "M", "123");
+    QCOMPARE(rows.size(), std::size_t(11));
+    QCOMPARE(rows[7].label, QStringLiteral("Simulation Advice: "));
+    QVERIFY(rows[7].emphasised);
+    QCOMPARE(rows[8].label, QStringLiteral("Mentor's Comment: "));
+    QCOMPARE(rows[10].value,
+             QStringLiteral("Are you happy with your progress? Share your result with me on "
+                            "WhatsApp - 123"));
+    QVERIFY(!rows[10].emphasised);  // 60 is below the threshold
+    QCOMPARE(result_rows(figures, std::nullopt, "c", "M", "1")[7].label,
+             QStringLiteral("Mentor's Comment: "));
+}
+
+void TestResultsScreen::advice_bullets_data() {
+    QTest::addColumn<QStringList>("subjects");
+    QTest::addColumn<QString>("lines");
+    QTest::newRow("five, odd count") << QStringList{"Aa", "Bbbb", "C", "Dd", "E"}
+                                     << QStringLiteral(
+                                            "• Aa        • Bbbb\n"
+                                            "• C         • Dd\n"
+                                            "• E");
+    QTest::newRow("two") << QStringList{"Leadership", "Ethics"}
+                         << QStringLiteral("• Leadership        • Ethics");
+    QTest::newRow("one") << QStringList{"Ethics"} << QStringLiteral("• Ethics");
+    QTest::newRow("trimmed, empty dropped") << QStringList{"  Aa ", "", "Bbbb", "   ", "Ccc"}
+                                            << QStringLiteral("• Aa         • Bbbb\n• Ccc");
+}
+
+void TestResultsScreen::advice_bullets() {
+    QFETCH(QStringList, subjects);
+    QFETCH(QString, lines);
+    QCOMPARE(quelvo::advice_bullets(subjects), lines);
+}
+
+void TestResultsScreen::advice_drops_repeats_and_empty_names() {
+    QCOMPARE(simulation_advice_text({"Ethics", "", "Leadership", "Ethics"}),
+             std::optional<QString>(QStringLiteral("Based on your Simulation Exam, focus more on:\n"
+                                                   "• Ethics        • Leadership")));
+    QCOMPARE(simulation_advice_text({}), std::nullopt);
+    QCOMPARE(simulation_advice_text({"", "  "}), std::nullopt);
+}
+
+void TestResultsScreen::simulation_exam_shows_advice_row() {
+    PortalFixture f;
+    show_window(f);
+    // A Simulation Exam whose "Ethics" questions were all missed: Ethics is the weakest.
+    QuestionList list;
+    std::vector<QString> answers;
+    for (int i = 0; i < 6; ++i) {
+        QuestionItem q;
+        q.question = QStringLiteral("Q%1").arg(i);
+        q.options = {"a", "b", "c", "d"};
+        q.correct = QStringLiteral("A");
+        q.source_subject = i < 3 ? QStringLiteral("Ethics") : QStringLiteral("Leadership");
+        list.push_back(q);
+        answers.push_back(i < 3 ? QStringLiteral("B") : QStringLiteral("A"));
+    }
+    f.portal()->student_name = QStringLiteral("Ada");
+    f.portal()->current_subject = QStringLiteral("Simulation Exam");
+    f.portal()->current_mode = QStringLiteral("simulation");
+    f.portal()->questions[QStringLiteral("Simulation Exam")] = list;
+    f.portal()->answers[QStringLiteral("Simulation Exam")] = answers;
+    if (!f.portal()->analyze_simulation_performance())
+        QSKIP("PENDING: analyze_simulation_performance() is not merged yet (returns nothing)");
+
+    f.portal()->show_results(6, 6, 3, 3, 50);
+    const QStringList labels = left_texts(f.portal());
+    QCOMPARE(labels.size(), 11);
+    QCOMPARE(labels[7], QStringLiteral("Simulation Advice: "));
+    QCOMPARE(labels[8], QStringLiteral("Mentor's Comment: "));
+    auto* advice = value_for(f.portal(), QStringLiteral("Simulation Advice: "));
+    QCOMPARE(advice->text(),
+             QStringLiteral("Based on your Simulation Exam, focus more on:\n• Ethics"));
+    QVERIFY(blinks(advice));
+    QVERIFY(blinks(label_cell(f.portal(), QStringLiteral("Simulation Advice: "))));
+    QVERIFY(advice->font().bold());
+}
+
+void TestResultsScreen::share_row_blink_rule_data() {
+    QTest::addColumn<int>("attempted");
+    QTest::addColumn<int>("correct");
+    QTest::addColumn<double>("score");
+    QTest::addColumn<bool>("blinking");
+    QTest::newRow("75 with 75 of 100") << 100 << 75 << 75.0 << true;
+    QTest::newRow("74.9 from score details") << 100 << 74 << 74.9 << false;
+    QTest::newRow("80 with no correct") << 10 << 0 << 80.0 << false;
+    QTest::newRow("80 with none attempted") << 0 << 8 << 80.0 << false;
+    QTest::newRow("not a number") << 10 << 8 << std::nan("") << false;
+}
+
+void TestResultsScreen::share_row_blink_rule() {
+    QFETCH(int, attempted);
+    QFETCH(int, correct);
+    QFETCH(double, score);
+    QFETCH(bool, blinking);
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 100, {});
+    f.portal()->show_results(100, attempted, correct, attempted - correct, score);
+
+    const QString share = QStringLiteral("Share Result: ");
+    TableCell* left = label_cell(f.portal(), share);
+    TableCell* right = value_for(f.portal(), share);
+    QVERIFY(left && right);
+    QCOMPARE(blinks(left), blinking);
+    QCOMPARE(blinks(right), blinking);
+    QCOMPARE(right->font().bold(), blinking);
+    QCOMPARE(right->text_colour(), blinking ? RED : GREEN);
+    QCOMPARE(f.portal()->_result_blink_states.size(), std::size_t(blinking ? 2 : 0));
+    if (score == 75.0)
+        QCOMPARE(value_for(f.portal(), QStringLiteral("Score (%): "))->text(), QString("75.00"));
+}
+
+void TestResultsScreen::blink_alternates_colours() {
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
+    f.portal()->show_results(4, 4, 4, 0, 100);
+    TableCell* cell = value_for(f.portal(), QStringLiteral("Share Result: "));
+    QCOMPARE(cell->text_colour(), RED);  // the first tick runs at once
+    QTRY_COMPARE_WITH_TIMEOUT(cell->text_colour(), GREEN, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell->text_colour(), RED, 1000);
+    // Other rows keep their colour.
+    QCOMPARE(value_for(f.portal(), QStringLiteral("Mentor: "))->text_colour(), GREEN);
+}
+
+void TestResultsScreen::leaving_the_screen_leaves_no_blink_running() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
+    f.portal()->show_results(4, 4, 4, 0, 100);
+    const std::vector<QPointer<QTimer>> first = f.portal()->_result_blink_states;
+    QCOMPARE(first.size(), std::size_t(2));
+
+    // Built again: the earlier animations are cancelled at once, new ones start.
+    f.portal()->show_results(4, 4, 4, 0, 100);
+    for (const auto& t : first)
+        QVERIFY(!t || !t->isActive());
+    settle();
+    for (const auto& t : first)
+        QVERIFY(t.isNull());
+
+    // Left through "Review Results": the animations die with their cells.
+    QVERIFY(find_button(f.portal(), QStringLiteral("Review Results"))->isVisible());
+    QPointer<TableCell> blinking = value_for(f.portal(), QStringLiteral("Share Result: "));
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
+    settle();
+    QVERIFY(blinking.isNull());
+    for (const auto& t : f.portal()->_result_blink_states)
+        QVERIFY(t.isNull());
+    QTest::qWait(1000);  // two blink periods: nothing may run on a destroyed cell
+    QVERIFY(find<QWidget>(f.portal(), QStringLiteral("score_details_screen")));
+    QVERIFY(f.portal()->findChildren<QTimer*>(QStringLiteral("result_blink")).isEmpty());
+}
+
+void TestResultsScreen::scroll_keys_act_only_while_current() {
+    PortalFixture f;
+    f.window()->resize(900, 420);  // the table does not fit: it scrolls
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 12, {"A", "B"});
+    f.portal()->show_results(12, 2, 1, 1, 8);
+    auto* canvas = find<QScrollArea>(f.portal(), QStringLiteral("results_canvas"));
+    QScrollBar* bar = canvas->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+
+    QTest::keyClick(f.window(), Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(f.window(), Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(f.window(), Qt::Key_Down);
+    QCOMPARE(bar->value(), std::min(bar->singleStep(), bar->maximum()));
+    QTest::keyClick(f.window(), Qt::Key_Up);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(f.window(), Qt::Key_PageDown);
+    QCOMPARE(bar->value(), std::min(bar->pageStep(), bar->maximum()));
+    QTest::keyClick(f.window(), Qt::Key_PageUp);
+    QCOMPARE(bar->value(), 0);
+
+    // Once another screen is recorded, the old screen's keys let everything through.
+    f.portal()->_active_results_canvas = nullptr;
+    QTest::keyClick(f.window(), Qt::Key_End);
+    QCOMPARE(bar->value(), 0);
+    f.portal()->_active_results_canvas = canvas;
+
+    // The score details screen replaces it: its own keys still act.
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
+    settle();
+    auto* details = find<QScrollArea>(f.portal(), QStringLiteral("score_details_canvas"));
+    QVERIFY(details);
+    QTRY_VERIFY(details->hasFocus());
+    QTRY_VERIFY(details->verticalScrollBar()->maximum() > 0);
+    QTest::keyClick(details, Qt::Key_End);
+    QCOMPARE(details->verticalScrollBar()->value(), details->verticalScrollBar()->maximum());
+    QTest::keyClick(details, Qt::Key_Home);
+    QCOMPARE(details->verticalScrollBar()->value(), 0);
+}
+
+void TestResultsScreen::buttons_in_order_and_review_opens_details() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
+    f.portal()->show_results(3, 1, 1, 0, 33);
+    settle();
+    const QStringList labels = {"Review Results", "Save Summary as PDF", "Restart Exam", "Exit"};
+    int previous_x = -1;
+    for (const QString& label : labels) {
+        QPushButton* b = find_button(f.portal(), label);
+        QVERIFY2(b, qPrintable(label));
+        QVERIFY(b->isVisible());
+        const int x = b->mapTo(f.window(), QPoint(0, 0)).x();
+        QVERIFY2(x > previous_x, qPrintable(label));
+        previous_x = x;
+        QCOMPARE(b->font().pointSize(), 14);
+    }
+    QVERIFY(find_button(f.portal(), "Review Results")->styleSheet().contains("#0277bd"));
+    QVERIFY(find_button(f.portal(), "Exit")->styleSheet().contains("#c62828"));
+
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
+    settle();
+    QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+    QVERIFY(find<QWidget>(f.portal(), QStringLiteral("score_details_screen")));
+    QVERIFY(!f.window()->close_bound());
+}
+
+void TestResultsScreen::close_button_takes_the_exit_road() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
+    f.portal()->show_results(3, 1, 1, 0, 33);
+    QVERIFY(f.window()->close_bound());
+
+    // The close button runs the results screen's exit instead of closing at once.
+    f.window()->close();
+    QVERIFY(f.window()->isVisible());
+    QVERIFY(!f.window()->close_bound());
+    settle();
+    QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+    // PENDING GoodbyeScreen: once it lands, check that it fills the frame and closes the
+    // window after 4000 ms; until then the exit road closes the window straight away.
+    QTRY_VERIFY(!f.window()->isVisible());
+}
+
+QTEST_MAIN(TestResultsScreen)
+#include "test_results_screen.moc"

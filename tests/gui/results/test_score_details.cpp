@@ -1,0 +1,268 @@
+// The score details screen: cells and statuses, column widths and wrapping, keys and wheel,
+// "Back to Results" figures and the restart.
+
+#include "portal/score_details_rows.h"
+#include "tests/gui/results/results_test_helpers.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QWheelEvent>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+namespace {
+
+std::vector<std::vector<TableCell*>> detail_cells(QUELVO_PRO* portal) {
+    return grid_cells(find<QWidget>(portal, QStringLiteral("score_details_table")));
+}
+
+QScrollArea* details_area(QUELVO_PRO* portal) {
+    return find<QScrollArea>(portal, QStringLiteral("score_details_canvas"));
+}
+
+TableCell* results_value(QUELVO_PRO* portal, const QString& label) {
+    for (const auto& row : grid_cells(find<QWidget>(portal, QStringLiteral("results_grid")))) {
+        if (row[0] && row[0]->text() == label)
+            return row[1];
+    }
+    return nullptr;
+}
+
+void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF pos(5, 5);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+constexpr int MINIMUM_WIDTHS[5] = {520, 120, 140, 520, 160};
+
+}  // namespace
+
+class TestScoreDetails : public QObject {
+    Q_OBJECT
+  private slots:
+    void cells_and_statuses();
+    void figures_for_back_to_results();
+    void column_widths_and_wrapping();
+    void narrow_window_keeps_wraps_at_least_220();
+    void keys_and_wheel_scroll_both_ways();
+    void back_to_results_shows_exact_percentage();
+    void restart_empties_the_answers();
+};
+
+void TestScoreDetails::cells_and_statuses() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"", " a ", "C", "x"});
+    // Question 4 without a text and without the text of its correct option (D).
+    QuestionItem& q4 = f.portal()->questions[QStringLiteral("Leadership")][3];
+    q4.question.clear();
+    q4.options[3].clear();
+    f.portal()->show_score_details();
+
+    QCOMPARE(find<QLabel>(f.portal(), QStringLiteral("score_details_title"))->text(),
+             QStringLiteral("Detailed Results for Ada Obi"));
+    const auto rows = detail_cells(f.portal());
+    QCOMPARE(rows.size(), std::size_t(5));
+    QStringList headers;
+    for (TableCell* c : rows[0])
+        headers << c->text();
+    QCOMPARE(headers, QStringList({"Question", "Your Answer", "Correct Answer",
+                                   "Correct Answer Text", "Status"}));
+    QCOMPARE(rows[0][0]->background_colour(), QColor("#c5e1a5"));
+    QVERIFY(rows[0][0]->font().bold());
+
+    struct Expected {
+        const char* question;
+        const char* answer;
+        const char* correct;
+        const char* text;
+        const char* status;
+        const char* colour;
+        const char* background;
+    };
+    const Expected expected[] = {
+        {"1. Question 1 about the rules of the service?", "—", "A", "Option A1", "Unanswered",
+         "#f9a825", "#ffffff"},
+        {"2. Question 2 about the rules of the service?", "A", "B", "Option B2", "Wrong", "#c62828",
+         "#e8f5e9"},
+        {"3. Question 3 about the rules of the service?", "C", "C", "Option C3", "Correct",
+         "#2e7d32", "#ffffff"},
+        {"4. —", "—", "D", "—", "Unanswered", "#f9a825", "#e8f5e9"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto& row = rows[i + 1];
+        const Expected& e = expected[i];
+        QCOMPARE(row[0]->text(), QString::fromUtf8(e.question));
+        QCOMPARE(row[1]->text(), QString::fromUtf8(e.answer));
+        QCOMPARE(row[2]->text(), QString::fromUtf8(e.correct));
+        QCOMPARE(row[3]->text(), QString::fromUtf8(e.text));
+        QCOMPARE(row[4]->text(), QString::fromUtf8(e.status));
+        QCOMPARE(row[4]->text_colour(), QColor(e.colour));
+        QCOMPARE(row[1]->text_colour(), QColor("#1b5e20"));
+        QCOMPARE(row[2]->background_colour(), QColor(e.background));
+        QCOMPARE(row[0]->font().pointSize(), 12);
+        QVERIFY(!row[0]->font().bold());
+    }
+}
+
+void TestScoreDetails::figures_for_back_to_results() {
+    const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt});
+    // A whitespace answer counts as attempted but not correct; answers past the question list
+    // count as attempted only.
+    const ScoreFigures f = score_figures(questions, {"b", " ", "", "B"});
+    QCOMPARE(f.total, 3);
+    QCOMPARE(f.attempted, 3);
+    QCOMPARE(f.correct, 1);
+    QCOMPARE(f.wrong, 2);
+    QCOMPARE(f.score, 1.0 / 3.0 * 100.0);
+    QCOMPARE(score_figures({}, {}).score, 0.0);
+}
+
+void TestScoreDetails::column_widths_and_wrapping() {
+    PortalFixture f;
+    f.window()->resize(1600, 900);
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 6, {"A", "B"});
+    // One long question widens its column beyond the minimum before wrapping starts.
+    QString long_text;
+    for (int i = 0; i < 30; ++i)
+        long_text += QStringLiteral("procurement ");
+    f.portal()->questions[QStringLiteral("Leadership")][2].question = long_text.trimmed();
+    f.portal()->show_score_details();
+
+    auto* table = find<QWidget>(f.portal(), QStringLiteral("score_details_table"));
+    auto* grid = qobject_cast<QGridLayout*>(table->layout());
+    const auto rows = detail_cells(f.portal());
+    QTRY_VERIFY(rows[1][0]->wrap_width() > 0);  // the first wrap pass ran
+    QTest::qWait(100);                          // and the one 40 ms after the build
+    for (int c = 0; c < 5; ++c)
+        QVERIFY2(grid->cellRect(0, c).width() >= MINIMUM_WIDTHS[c], qPrintable(QString::number(c)));
+    // Each pass takes the widths the layout has given the columns at that moment: a change of
+    // the area's size runs one more.
+    const int question_width = grid->cellRect(0, 0).width();
+    const int answer_text_width = grid->cellRect(0, 3).width();
+    QVERIFY(question_width > 600);  // set by the long question
+    f.window()->resize(1600, 860);
+    QTRY_COMPARE(rows[1][0]->wrap_width(), std::max(220, question_width - 18));
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        QCOMPARE(rows[r][0]->wrap_width(), question_width - 18);
+        QCOMPARE(rows[r][3]->wrap_width(), std::max(220, answer_text_width - 18));
+        QCOMPARE(rows[r][1]->wrap_width(), 0);
+    }
+    QVERIFY(rows[3][0]->height() > rows[1][0]->height());  // the long question wraps
+    // The table keeps its natural size; the area scrolls sideways to reach it.
+    QVERIFY(table->width() >= 520 + 120 + 140 + 520 + 160);
+    QCOMPARE(details_area(f.portal())->horizontalScrollBar()->maximum() > 0,
+             table->width() > details_area(f.portal())->viewport()->width());
+}
+
+void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
+    f.portal()->show_score_details();
+    const auto rows = detail_cells(f.portal());
+    QTRY_VERIFY(rows[1][0]->wrap_width() > 0);
+    for (int width : {700, 400, 200}) {
+        f.window()->resize(width, 400);
+        QTest::qWait(30);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            QVERIFY(rows[r][0]->wrap_width() >= 220);
+            QVERIFY(rows[r][3]->wrap_width() >= 220);
+        }
+    }
+}
+
+void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
+    PortalFixture f;
+    f.window()->resize(1000, 600);
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 100, {"A", "B", "C"});
+    f.portal()->show_score_details();
+    QScrollArea* area = details_area(f.portal());
+    QScrollBar* v = area->verticalScrollBar();
+    QScrollBar* h = area->horizontalScrollBar();
+    QTRY_VERIFY(area->hasFocus());
+    QTRY_VERIFY(v->maximum() > 0 && h->maximum() > 0);
+
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(v->value(), v->singleStep());
+    QTest::keyClick(area, Qt::Key_Up);
+    QCOMPARE(v->value(), 0);
+    QTest::keyClick(area, Qt::Key_PageDown);
+    QCOMPARE(v->value(), v->pageStep());
+    QTest::keyClick(area, Qt::Key_End);
+    QCOMPARE(v->value(), v->maximum());
+    QTest::keyClick(area, Qt::Key_Home);
+    QCOMPARE(v->value(), 0);
+    QTest::keyClick(area, Qt::Key_Right);
+    QCOMPARE(h->value(), h->singleStep());
+    QTest::keyClick(area, Qt::Key_Left);
+    QCOMPARE(h->value(), 0);
+
+    // The wheel scrolls one line per event, from anywhere in the application.
+    QWidget* elsewhere = find<QLabel>(f.portal(), QStringLiteral("score_details_title"));
+    wheel(elsewhere, -120);
+    QCOMPARE(v->value(), v->singleStep());
+    wheel(elsewhere, -120);
+    QCOMPARE(v->value(), 2 * v->singleStep());
+    wheel(detail_cells(f.portal())[3][2], 120);
+    QCOMPARE(v->value(), v->singleStep());
+    wheel(elsewhere, -120, Qt::ShiftModifier);
+    QCOMPARE(h->value(), h->singleStep());
+    QCOMPARE(v->value(), v->singleStep());
+    wheel(elsewhere, 120, Qt::ShiftModifier);
+    QCOMPARE(h->value(), 0);
+}
+
+void TestScoreDetails::back_to_results_shows_exact_percentage() {
+    PortalFixture f;
+    show_window(f);
+    // Correct letters cycle A, B, C, D: four right, two wrong, one unanswered.
+    set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "D", "B", "C", ""});
+    f.portal()->show_results(7, 6, 4, 2, 57);
+    settle();
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.00"));
+
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
+    settle();
+    QVERIFY(!f.window()->close_bound());
+    QVERIFY(find_button(f.portal(), QStringLiteral("Back to Results"))->isVisible());
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Back to Results")), Qt::LeftButton);
+    settle();
+    QVERIFY(f.window()->close_bound());
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.14"));
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Total Questions: "))->text(), QString("7"));
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Attempted: "))->text(), QString("6"));
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Correct: "))->text(), QString("4"));
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Wrong: "))->text(), QString("2"));
+    QCOMPARE(results_value(f.portal(), QStringLiteral("Mentor's Comment: "))->text(),
+             f.portal()->get_mentor_comment(4.0 / 7.0 * 100.0));
+    QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("score_details_screen")));
+}
+
+void TestScoreDetails::restart_empties_the_answers() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 5, {"A", "B", "", "D", "A"});
+    f.portal()->current_question_index = 3;
+    f.portal()->show_results(5, 4, 2, 2, 40);
+    settle();
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Restart Exam")), Qt::LeftButton);
+    settle();
+    QCOMPARE(f.portal()->answers[QStringLiteral("Leadership")], std::vector<QString>(5));
+    QCOMPARE(f.portal()->current_question_index, 0);
+    QCOMPARE(f.portal()->questions[QStringLiteral("Leadership")].size(), std::size_t(5));
+    QCOMPARE(f.portal()->current_subject, std::optional<QString>("Leadership"));
+    QVERIFY(!f.window()->close_bound());
+    // PENDING subject selection: once show_subject_selection lands, check that its screen is
+    // the one shown (the general drop-down exists and the results screen is gone).
+    if (find<QComboBox>(f.portal(), QStringLiteral("general_combobox")))
+        QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+}
+
+QTEST_MAIN(TestScoreDetails)
+#include "test_score_details.moc"
