@@ -126,7 +126,7 @@ void QUELVO_PRO::show_score_details() {
     // The table keeps its natural size; the area's scroll region follows it.
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("score_details_table"));
-    fill_background(table, SCREEN_BG);
+    // No background of its own: the cells cover it entirely and the area shows around it.
     table->setFont(BASE_FONT());
     auto* grid = new QGridLayout(table);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -136,6 +136,9 @@ void QUELVO_PRO::show_score_details() {
         grid->setColumnMinimumWidth(c, COLUMNS[c].minimum_width);
         grid->setColumnStretch(c, COLUMNS[c].weight);
     }
+
+    // In the area before the cells are made, so they are not moved into it one by one later.
+    area->setWidget(table);
 
     const TableCell::Style header_style{HEADER_BG, TEXT_COLOUR, Qt::black, CELL_PADDING};
     for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
@@ -168,7 +171,6 @@ void QUELVO_PRO::show_score_details() {
         question_cells.emplace_back(question);
         answer_text_cells.emplace_back(answer_text);
     }
-    area->setWidget(table);
 
     // The two long-text columns wrap at the widths the layout gave them.
     const auto enforce_wraps = [table = QPointer<QWidget>(table),
