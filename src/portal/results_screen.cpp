@@ -4,6 +4,7 @@
 #include "portal/scroll_control.h"
 #include "portal/student_portal.h"
 #include "portal/table_cell.h"
+#include "screens/goodbye_screen.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ const QColor BLINK_COLOUR(QStringLiteral("#c62828"));
 const QColor ROW_BG[2] = {QColor(QStringLiteral("#ffffff")), QColor(QStringLiteral("#e8f5e9"))};
 constexpr int BLINK_INTERVAL_MS = 450;
 constexpr int WRAP_DELAY_MS = 60;
+constexpr int GOODBYE_AUTO_CLOSE_MS = 4000;
 
 QFont segoe(int size, bool bold) {
     return QFont(QStringLiteral("Segoe UI"), size, bold ? QFont::Bold : QFont::Normal);
@@ -223,14 +225,13 @@ void QUELVO_PRO::on_result_exit() {
 void QUELVO_PRO::show_goodbye_and_exit() {
     _bind_close_to_default();
     clear_widgets();
-    // PENDING GoodbyeScreen: until src/screens/goodbye_screen.h lands, the application
-    // closes at once instead of showing the goodbye screen with its 4000 ms automatic close.
-    if (master) {
-        QTimer::singleShot(0, master.data(), [window = master] {
-            if (window)
-                window->close();
-        });
-    }
+    const auto close_main_window = [window = master] {
+        if (window)
+            window->close_for_good();
+    };
+    new GoodbyeScreen(
+        this, close_main_window, [](const QString& name) { return asset_path(name); },
+        GOODBYE_AUTO_CLOSE_MS);
 }
 
 }  // namespace quelvo

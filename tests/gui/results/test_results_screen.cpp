@@ -3,10 +3,12 @@
 
 #include "installation_settings.h"
 #include "portal/results_rows.h"
+#include "screens/goodbye_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QSignalSpy>
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -77,6 +79,7 @@ class TestResultsScreen : public QObject {
     void scroll_keys_act_only_while_current();
     void buttons_in_order_and_review_opens_details();
     void close_button_takes_the_exit_road();
+    void exit_button_shows_goodbye_which_closes_by_itself();
 };
 
 void TestResultsScreen::practice_rows_in_order() {
@@ -357,9 +360,33 @@ void TestResultsScreen::close_button_takes_the_exit_road() {
     QVERIFY(!f.window()->close_bound());
     settle();
     QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
-    // PENDING GoodbyeScreen: once it lands, check that it fills the frame and closes the
-    // window after 4000 ms; until then the exit road closes the window straight away.
-    QTRY_VERIFY(!f.window()->isVisible());
+    auto* goodbye = f.portal()->findChild<GoodbyeScreen*>();
+    QVERIFY(goodbye);
+    QTRY_VERIFY(goodbye->isVisible());
+    QCOMPARE(goodbye->size(), f.portal()->size());
+    QVERIFY(goodbye->auto_close_timer());
+    QCOMPARE(goodbye->auto_close_timer()->interval(), 4000);
+
+    // On the goodbye screen the close button closes the application at once.
+    QSignalSpy closed(f.window(), &MainWindow::closed);
+    f.window()->close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!f.window()->isVisible());
+}
+
+void TestResultsScreen::exit_button_shows_goodbye_which_closes_by_itself() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
+    f.portal()->show_results(3, 1, 1, 0, 33);
+    settle();
+    QSignalSpy closed(f.window(), &MainWindow::closed);
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Exit")), Qt::LeftButton);
+    settle();
+    QVERIFY(f.portal()->findChild<GoodbyeScreen*>());
+    QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+    QCOMPARE(closed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 6000);
 }
 
 QTEST_MAIN(TestResultsScreen)

@@ -258,10 +258,9 @@ void TestScoreDetails::restart_empties_the_answers() {
     QCOMPARE(f.portal()->questions[QStringLiteral("Leadership")].size(), std::size_t(5));
     QCOMPARE(f.portal()->current_subject, std::optional<QString>("Leadership"));
     QVERIFY(!f.window()->close_bound());
-    // PENDING subject selection: once show_subject_selection lands, check that its screen is
-    // the one shown (the general drop-down exists and the results screen is gone).
-    if (find<QComboBox>(f.portal(), QStringLiteral("general_combobox")))
-        QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+    // Subject selection is the screen shown now.
+    QVERIFY(find<QWidget>(f.portal(), QStringLiteral("subject_selection_content")));
+    QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
 }
 
 QTEST_MAIN(TestScoreDetails)
