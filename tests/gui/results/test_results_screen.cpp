@@ -80,6 +80,7 @@ class TestResultsScreen : public QObject {
     void buttons_in_order_and_review_opens_details();
     void close_button_takes_the_exit_road();
     void exit_button_shows_goodbye_which_closes_by_itself();
+    void pdf_buttons_write_and_open_reports();
 };
 
 void TestResultsScreen::practice_rows_in_order() {
@@ -387,6 +388,29 @@ void TestResultsScreen::exit_button_shows_goodbye_which_closes_by_itself() {
     QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
     QCOMPARE(closed.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 6000);
+}
+
+void TestResultsScreen::pdf_buttons_write_and_open_reports() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "C"});
+    f.portal()->show_results(4, 2, 1, 1, 25);
+    settle();
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Save Summary as PDF")),
+                      Qt::LeftButton);
+    QCOMPARE(f.opened_files.size(), 1);
+    QVERIFY(QFileInfo(f.opened_files[0]).isFile());
+    QVERIFY(find<QWidget>(f.portal(), QStringLiteral("results_screen")));  // still shown
+
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(find_button(f.portal(), QStringLiteral("Save Detailed Results as PDF")),
+                      Qt::LeftButton);
+    QCOMPARE(f.opened_files.size(), 2);
+    QVERIFY(QFileInfo(f.opened_files[1]).isFile());
+    QVERIFY(f.opened_files[1] != f.opened_files[0]);
+    for (const QString& path : f.opened_files)
+        QVERIFY(path.startsWith(f.documents()));
 }
 
 QTEST_MAIN(TestResultsScreen)
