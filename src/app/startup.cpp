@@ -145,6 +145,19 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
     return intro;
 }
 
+namespace {
+
+PortalEnvironment& portal_environment() {
+    static PortalEnvironment environment;
+    return environment;
+}
+
+}  // namespace
+
+void set_portal_environment(PortalEnvironment environment) {
+    portal_environment() = std::move(environment);
+}
+
 void start_portal(MainWindow* main_window) {
     main_window->show();
     const auto children =
@@ -152,7 +165,7 @@ void start_portal(MainWindow* main_window) {
     for (QWidget* child : children)
         child->deleteLater();
 
-    auto* portal = new QUELVO_PRO(main_window);
+    auto* portal = new QUELVO_PRO(main_window, portal_environment());
     portal->audit_loaded_subjects();
     std::fflush(stdout);
     portal->show_login_page();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/main_window.h"
+#include "portal/student_portal.h"
 
 #include <QPixmap>
 #include <QSize>
@@ -25,6 +26,10 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
 
 // Shows the main window again and builds the portal controller in it.
 void start_portal(MainWindow* main_window);
+
+// The seams (message boxes, clock, places...) of the portal that start_portal builds. The
+// application leaves them at their defaults; the end-to-end test points them at its own.
+void set_portal_environment(PortalEnvironment environment);
 
 // The first logo that decodes, reduced to fit within `max_size`, or nothing.
 std::optional<QPixmap> _load_logo_image(QSize max_size = QSize(260, 260));
