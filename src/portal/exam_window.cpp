@@ -1,10 +1,296 @@
+#include "portal/screen_keys.h"
 #include "portal/student_portal.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::_setup_exam_background() {}
-void QUELVO_PRO::show_exam_window() {}
-void QUELVO_PRO::_start_real_exam_marquee(QLabel*, const QString&, int) {}
+namespace {
+
+// One style sheet for the whole exam window, set once on its content frame. The numbered
+// buttons take their colours from their "state" property, so recolouring a button is a
+// property change rather than a new style sheet.
+const QString EXAM_STYLE = QStringLiteral(
+    "QFrame#exam_content { background-color: palette(window); }"
+    "QFrame#exam_header, QFrame#exam_nav_bar, QFrame#real_exam_strip {"
+    " background-color: #0b1020; }"
+    "QLabel#student_label, QLabel#subject_label, QLabel#attempt_label, QLabel#attempted_label {"
+    " color: white; background-color: #0b1020; }"
+    "QLabel#real_exam_marquee { color: #E3F2FD; background-color: #0b1020; }"
+    "QFrame#question_card { background-color: white; border: 2px ridge #c8c8c8; }"
+    "QWidget#question_area { background-color: white; }"
+    "QLabel#question_number_label { background-color: white; }"
+    "QLabel#question_text_label { color: #1C2833; background-color: white; }"
+    "QRadioButton { color: #1F2937; padding: 10px 15px; }"
+    "QRadioButton#option_A { background-color: #EEF2FF; }"
+    "QRadioButton#option_B { background-color: #ECFEFF; }"
+    "QRadioButton#option_C { background-color: #FFF7ED; }"
+    "QRadioButton#option_D { background-color: #F0FDF4; }"
+    "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+    " border: 1px solid #64748B; background-color: white; }"
+    "QRadioButton::indicator:checked { background-color: #CBD5E1; border: 4px solid #1F2937;"
+    " width: 8px; height: 8px; border-radius: 8px; }"
+    "QPushButton[state=\"0\"] { background-color: #0000ff; color: white;"
+    " border: 2px outset #0000ff; padding: 4px 2px; }"
+    "QPushButton[state=\"1\"] { background-color: #008000; color: white;"
+    " border: 2px outset #008000; padding: 4px 2px; }"
+    "QPushButton[state=\"2\"] { background-color: #ff0000; color: white;"
+    " border: 2px outset #ff0000; padding: 4px 2px; }");
+
+QString real_exam_summary(const QStringList& general, const QString& profession) {
+    QStringList numbered;
+    for (int i = 0; i < general.size(); ++i)
+        numbered << QStringLiteral("%1. %2").arg(i + 1).arg(general[i]);
+    return QStringLiteral("*General Subjects Selected: %1 || My Professional Subject: %2.**")
+        .arg(numbered.join(QStringLiteral(", ")), profession);
+}
+
+QLabel* header_label(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(BASE_FONT_BOLD());
+    label->setContentsMargins(20, 10, 20, 10);
+    return label;
+}
+
+}  // namespace
+
+void QUELVO_PRO::show_exam_window() {
+    // Every showing belongs to an exam in progress: a new set, or a return from the review.
+    _exam_submitted = false;
+    _bind_close_to_default();
+    clear_widgets();
+    if (master) {
+        master->showFullScreen();
+        if (master->layout())
+            master->layout()->activate();
+    }
+    const QScreen* screen =
+        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
+    const int wrap = screen ? static_cast<int>(screen->geometry().width() * 0.65) : 1000;
+
+    _setup_exam_background();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(30, 15, 30, 15);
+    auto* content = new QFrame(this);
+    content->setObjectName(QStringLiteral("exam_content"));
+    content->setStyleSheet(EXAM_STYLE);
+    outer->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // 1. Header bar.
+    auto* header = new QFrame(content);
+    header->setObjectName(QStringLiteral("exam_header"));
+    auto* header_row = new QHBoxLayout(header);
+    header_row->setContentsMargins(0, 0, 0, 0);
+    header_row->setSpacing(0);
+    header_row->addWidget(header_label(QStringLiteral("student_label"),
+                                       QStringLiteral("Student: ") + student_name, header));
+    header_row->addWidget(header_label(QStringLiteral("subject_label"),
+                                       QStringLiteral("Subject: ") + current_subject.value_or(""),
+                                       header));
+    header_row->addWidget(header_label(QStringLiteral("attempt_label"),
+                                       QStringLiteral("Attempt: %1").arg(current_attempt_number),
+                                       header));
+    header_row->addStretch(1);
+    timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
+    timer_label->setObjectName(QStringLiteral("timer_label"));
+    timer_label->setFont(BASE_FONT_BOLD());
+    timer_label->setStyleSheet(QStringLiteral("color: yellow; background-color: #0b1020;"));
+    header_row->addWidget(timer_label);
+    header_row->addSpacing(10);
+    auto* submit = new QPushButton(QStringLiteral("Submit"), header);
+    submit->setObjectName(QStringLiteral("submit_button"));
+    submit->setFont(BASE_FONT());
+    submit->setMinimumWidth(char_width(BASE_FONT(), 12));
+    connect(submit, &QPushButton::clicked, this, [this] { confirm_submit(); });
+    auto* submit_box = new QVBoxLayout;
+    submit_box->setContentsMargins(0, 10, 10, 10);
+    submit_box->addWidget(submit);
+    header_row->addLayout(submit_box);
+    column->addWidget(header);
+
+    start_timer(current_mode == QLatin1String("real") ? 2700 : 3600);
+
+    // 2. The REAL EXAM summary strip.
+    if (current_subject && *current_subject == QLatin1String("REAL EXAM")) {
+        column->addSpacing(4);
+        auto* strip = new QFrame(content);
+        strip->setObjectName(QStringLiteral("real_exam_strip"));
+        auto* strip_row = new QHBoxLayout(strip);
+        strip_row->setContentsMargins(20, 0, 20, 0);
+        auto* marquee = new QLabel(strip);
+        marquee->setObjectName(QStringLiteral("real_exam_marquee"));
+        marquee->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
+        marquee->setAlignment(Qt::AlignCenter);
+        marquee->setContentsMargins(0, 6, 0, 6);
+        // A long line must not widen the window: it is cut at the strip's edges.
+        marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        strip_row->addWidget(marquee);
+        column->addWidget(strip);
+        column->addSpacing(8);
+        _start_real_exam_marquee(
+            marquee, real_exam_summary(real_exam_general_subjects, real_exam_profession_subject));
+    }
+
+    // 3. The question card.
+    auto* card_row = new QHBoxLayout;
+    card_row->setContentsMargins(40, 15, 40, 10);
+    auto* card = new QFrame(content);
+    card->setObjectName(QStringLiteral("question_card"));
+    auto* card_box = new QVBoxLayout(card);
+    card_box->setContentsMargins(45, 25, 45, 25);
+    question_area = new QWidget(card);
+    question_area->setObjectName(QStringLiteral("question_area"));
+    question_area->setAttribute(Qt::WA_StyledBackground);
+    auto* area_box = new QVBoxLayout(question_area);
+    area_box->setContentsMargins(0, 0, 0, 0);
+    area_box->setSpacing(0);
+    question_number_label = new QLabel(question_area);
+    question_number_label->setObjectName(QStringLiteral("question_number_label"));
+    question_number_label->setFont(BASE_FONT_LARGE());
+    question_number_label->setWordWrap(true);
+    question_number_label->setMaximumWidth(wrap);
+    area_box->addWidget(question_number_label, 0, Qt::AlignLeft);
+    area_box->addSpacing(8);
+    question_text_label = new QLabel(question_area);
+    question_text_label->setObjectName(QStringLiteral("question_text_label"));
+    question_text_label->setFont(BASE_FONT_BOLD());
+    question_text_label->setWordWrap(true);
+    question_text_label->setMaximumWidth(wrap);
+    area_box->addWidget(question_text_label, 0, Qt::AlignLeft);
+    area_box->addSpacing(20);
+
+    selected_option.clear();
+    _option_group = new QButtonGroup(question_area);
+    _option_group->setExclusive(true);
+    option_rbs.clear();
+    const QFont option_font(QStringLiteral("Segoe UI"), 12);
+    for (int i = 0; i < 4; ++i) {
+        const QString letter = QString::fromLatin1(OPTION_LETTERS[i]);
+        auto* radio = new QRadioButton(question_area);
+        radio->setObjectName(QStringLiteral("option_") + letter);
+        radio->setFont(option_font);
+        // Option texts are not wrapped; a long one is cut at the card's edge.
+        radio->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        _option_group->addButton(radio, i);
+        connect(radio, &QRadioButton::clicked, this, [this, letter] {
+            selected_option = letter;
+            save_current_answer();
+        });
+        area_box->addSpacing(i == 0 ? 6 : 12);
+        area_box->addWidget(radio);
+        option_rbs.emplace_back(radio);
+    }
+    area_box->addSpacing(6);
+    card_box->addWidget(question_area);
+    card_row->addWidget(card);
+    column->addLayout(card_row);
+
+    // 4. Navigation bar.
+    column->addSpacing(8);
+    auto* bar_row = new QHBoxLayout;
+    bar_row->setContentsMargins(20, 0, 20, 0);
+    auto* bar = new QFrame(content);
+    bar->setObjectName(QStringLiteral("exam_nav_bar"));
+    auto* bar_box = new QHBoxLayout(bar);
+    bar_box->setContentsMargins(20, 8, 20, 8);
+    bar_box->setSpacing(40);
+    const int move_width = char_width(BASE_FONT(), 14);
+    auto* previous = new QPushButton(QStringLiteral("Previous Page"), bar);
+    previous->setObjectName(QStringLiteral("previous_button"));
+    previous->setFont(BASE_FONT());
+    previous->setMinimumWidth(move_width);
+    connect(previous, &QPushButton::clicked, this, [this] { prev_question(); });
+    auto* next = new QPushButton(QStringLiteral("Next Page"), bar);
+    next->setObjectName(QStringLiteral("next_button"));
+    next->setFont(BASE_FONT());
+    next->setMinimumWidth(move_width);
+    connect(next, &QPushButton::clicked, this, [this] { next_question(); });
+    bar_box->addWidget(previous);
+    bar_box->addWidget(next);
+    bar_box->addStretch(1);
+    const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
+    const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
+    attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
+    attempted_label->setObjectName(QStringLiteral("attempted_label"));
+    attempted_label->setFont(BASE_FONT_BOLD());
+    bar_box->addWidget(attempted_label);
+    bar_row->addWidget(bar);
+    column->addLayout(bar_row);
+
+    // 5. Numbered buttons, 25 to a row.
+    column->addSpacing(10);
+    auto* grid_row = new QHBoxLayout;
+    grid_row->setContentsMargins(0, 0, 0, 0);
+    auto* grid_frame = new QWidget(content);
+    grid_frame->setObjectName(QStringLiteral("nav_buttons_frame"));
+    grid_frame->setFont(BASE_FONT());
+    nav_buttons_frame = grid_frame;
+    auto* grid = new QGridLayout(grid_frame);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(4);
+    nav_buttons.clear();
+    nav_buttons.reserve(count);
+    _nav_button_states.assign(count, -1);
+    const int number_width = char_width(BASE_FONT(), 3);
+    for (int i = 0; i < count; ++i) {
+        auto* button = new QPushButton(QString::number(i + 1), grid_frame);
+        button->setMinimumWidth(number_width);
+        connect(button, &QPushButton::clicked, this, [this, i] { go_to_question(i); });
+        grid->addWidget(button, i / 25, i % 25);
+        nav_buttons.emplace_back(button);
+    }
+    for (int c = 0; c < std::min(count, 25); ++c)
+        grid->setColumnStretch(c, 1);
+    grid_row->addStretch(1);
+    grid_row->addWidget(grid_frame);
+    grid_row->addStretch(1);
+    column->addLayout(grid_row);
+    column->addSpacing(15);
+    column->addStretch(1);
+
+    // Arrow keys of the main window move between questions while this window is shown.
+    auto* keys = new ScreenKeys(content, master);
+    keys->on(Qt::Key_Left, [this] { prev_question(); });
+    keys->on(Qt::Key_Up, [this] { prev_question(); });
+    keys->on(Qt::Key_Right, [this] { next_question(); });
+    keys->on(Qt::Key_Down, [this] { next_question(); });
+
+    load_question(current_question_index);
+    update_nav_buttons();
+}
+
+void QUELVO_PRO::_start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms) {
+    if (text.isEmpty() || !label)
+        return;
+    const QString cycle = text + QStringLiteral("   ");
+    // The steps are owned by the label: they end when the label is destroyed, and they stop
+    // as soon as the label leaves the controller (a screen switch detaches it first).
+    auto* step_timer = new QTimer(label);
+    step_timer->setInterval(std::max(1, speed_ms));
+    auto position = std::make_shared<int>(0);
+    QPointer<QLabel> target(label);
+    auto step = [this, target, cycle, position, step_timer] {
+        if (!target || !isAncestorOf(target)) {
+            step_timer->stop();
+            return;
+        }
+        const int p = *position;
+        target->setText(cycle.mid(p) + cycle.left(p));
+        *position = (p + 1) % cycle.size();
+    };
+    connect(step_timer, &QTimer::timeout, label, step);
+    step();
+    step_timer->start();
+}
 
 }  // namespace quelvo

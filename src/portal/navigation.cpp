@@ -1,13 +1,138 @@
 #include "portal/student_portal.h"
 
+#include <QStyle>
+
 namespace quelvo {
 
-// Not built yet.
-void QUELVO_PRO::save_current_answer() {}
-void QUELVO_PRO::load_question(int) {}
-void QUELVO_PRO::update_nav_buttons() {}
-void QUELVO_PRO::next_question() {}
-void QUELVO_PRO::prev_question() {}
-void QUELVO_PRO::go_to_question(int) {}
+namespace {
+
+// Colour states of a numbered button; the exam window's style sheet gives each its colours.
+enum NavState { CURRENT = 0, ANSWERED = 1, UNANSWERED = 2 };
+
+bool is_answered(const std::vector<QString>* list, std::size_t i) {
+    return list && i < list->size() && !(*list)[i].isEmpty();
+}
+
+}  // namespace
+
+void QUELVO_PRO::save_current_answer() {
+    if (!current_subject)
+        return;
+    auto& list = answers[*current_subject];
+    if (current_question_index < 0)
+        return;
+    const auto index = static_cast<std::size_t>(current_question_index);
+    if (index >= list.size()) {
+        // A list shorter than the question set grows to hold the answer.
+        const auto it = questions.find(*current_subject);
+        const std::size_t count = it == questions.end() ? 0 : it->second.size();
+        if (index >= count)
+            return;
+        list.resize(count);
+    }
+    list[index] = selected_option;
+    update_nav_buttons();
+}
+
+void QUELVO_PRO::load_question(int index) {
+    if (!current_subject)
+        return;
+    const auto it = questions.find(*current_subject);
+    if (it == questions.end() || index < 0 || index >= static_cast<int>(it->second.size()))
+        return;
+    const QuestionItem& item = it->second[static_cast<std::size_t>(index)];
+    current_question_index = index;
+
+    const auto answer_it = answers.find(*current_subject);
+    const std::vector<QString>* list = answer_it == answers.end() ? nullptr : &answer_it->second;
+    selected_option = is_answered(list, static_cast<std::size_t>(index))
+                          ? (*list)[static_cast<std::size_t>(index)]
+                          : QString();
+    if (_option_group) {
+        // An exclusive group cannot show "nothing selected" once a button is checked.
+        _option_group->setExclusive(false);
+        for (std::size_t i = 0; i < option_rbs.size(); ++i) {
+            if (option_rbs[i])
+                option_rbs[i]->setChecked(selected_option == QLatin1String(OPTION_LETTERS[i]));
+        }
+        _option_group->setExclusive(true);
+    }
+    if (question_number_label)
+        question_number_label->setText(
+            QStringLiteral("Question %1 of %2").arg(index + 1).arg(it->second.size()));
+    if (question_text_label)
+        question_text_label->setText(item.question);
+    for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
+        if (option_rbs[i])
+            option_rbs[i]->setText(
+                QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), item.options[i]));
+    }
+    update_nav_buttons();
+}
+
+void QUELVO_PRO::update_nav_buttons() {
+    const auto it = current_subject ? questions.find(*current_subject) : questions.end();
+    const std::size_t count = it == questions.end() ? 0 : it->second.size();
+    const auto answer_it = current_subject ? answers.find(*current_subject) : answers.end();
+    const std::vector<QString>* list = answer_it == answers.end() ? nullptr : &answer_it->second;
+    if (_nav_button_states.size() != nav_buttons.size())
+        _nav_button_states.assign(nav_buttons.size(), -1);
+
+    int attempted = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool answered = is_answered(list, i);
+        if (answered)
+            ++attempted;
+        if (i >= nav_buttons.size() || !nav_buttons[i])
+            continue;
+        const int state = static_cast<int>(i) == current_question_index ? CURRENT
+                          : answered                                    ? ANSWERED
+                                                                        : UNANSWERED;
+        // Only a button whose state changes is restyled.
+        if (_nav_button_states[i] == state)
+            continue;
+        _nav_button_states[i] = state;
+        QPushButton* button = nav_buttons[i];
+        button->setProperty("state", QString::number(state));
+        // A button not polished yet takes its colours when it is first shown.
+        if (button->testAttribute(Qt::WA_WState_Polished) && button->style()) {
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+        button->update();
+    }
+    if (attempted_label)
+        attempted_label->setText(QStringLiteral("Attempted: %1 / %2").arg(attempted).arg(count));
+}
+
+void QUELVO_PRO::next_question() {
+    disable_all_buttons();
+    save_current_answer();
+    const auto it = current_subject ? questions.find(*current_subject) : questions.end();
+    const int count = it == questions.end() ? 0 : static_cast<int>(it->second.size());
+    if (current_question_index < count - 1) {
+        ++current_question_index;
+        load_question(current_question_index);
+    }
+    enable_all_buttons();
+}
+
+void QUELVO_PRO::prev_question() {
+    disable_all_buttons();
+    save_current_answer();
+    if (current_question_index > 0) {
+        --current_question_index;
+        load_question(current_question_index);
+    }
+    enable_all_buttons();
+}
+
+void QUELVO_PRO::go_to_question(int index) {
+    disable_all_buttons();
+    save_current_answer();
+    current_question_index = index;
+    load_question(index);
+    enable_all_buttons();
+}
 
 }  // namespace quelvo

@@ -217,15 +217,33 @@ class QUELVO_PRO : public QFrame {
     std::optional<int> remaining;
     bool time_warning_shown = false;
     bool timer_blink_state = false;
+    // Internals of the exam window: the backdrop's scaled image is kept for the frame size it
+    // was made for, so a new showing at the same size reuses it; the numbered buttons remember
+    // the colour state they show, so a click restyles only the buttons that change.
+    void _rescale_backdrop(QSize size);
+    void _apply_backdrop_pixmap();
+    QString _bg_src_path;
+    QSize _bg_scaled_size;
+    std::optional<QPixmap> _bg_scaled_cache;
+    std::vector<int> _nav_button_states;
 
     // ================= review before submission =================
     std::vector<QPointer<QPushButton>> review_row_buttons;
     std::vector<std::vector<QPointer<QWidget>>> review_row_widgets;
     std::optional<int> review_selected_row_index;
+    std::vector<QString> _review_row_colours;  // the row colour of each question's row
+    QPointer<QScrollArea> _review_canvas;
+    QPointer<QWidget> _review_table;
+    void _move_review_selection(int delta);
+    void _highlight_review_rows();
 
     // ================= submission =================
     // Set once the current attempt is recorded; a late confirmation then does nothing.
     bool _exam_submitted = false;
+    // Exams scored and recorded in this run (each exam exactly once).
+    int _submissions_recorded = 0;
+    // Stops the countdown, scores, records and shows the results; the one place that does.
+    void _finish_submission();
 
     // ================= statistics store =================
     std::unique_ptr<StatsStore> exam_stats;

@@ -1,0 +1,121 @@
+#include "portal/student_portal.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QResizeEvent>
+
+namespace quelvo {
+
+namespace {
+
+const QStringList BACKDROP_NAMES = {"exam_bg.jpg", "exam_bg.png", "cbt_bg.jpg",
+                                    "cbt_bg.png",  "bg.jpg",      "bg.png"};
+
+// Follows the controller frame's size changes for the backdrop. It stays installed after the
+// exam window is left and does nothing while no backdrop label exists.
+class BackdropResizer : public QObject {
+  public:
+    explicit BackdropResizer(QUELVO_PRO* portal) : QObject(portal), portal_(portal) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == portal_ && event->type() == QEvent::Resize)
+            portal_->_rescale_backdrop(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+
+  private:
+    QUELVO_PRO* portal_;
+};
+
+const QString NO_BACKDROP_STYLE =
+    QStringLiteral("QFrame#QUELVO_PRO { background-color: #e9f3ff; }");
+
+void drop_backdrop(QUELVO_PRO* portal) {
+    if (portal->_bg_label)
+        portal->_bg_label->deleteLater();
+    portal->_bg_label.clear();
+    portal->_bg_src.reset();
+    portal->_bg_src_path.clear();
+    portal->_bg_tk.reset();
+    portal->_bg_scaled_cache.reset();
+    portal->_bg_scaled_size = QSize();
+    portal->setStyleSheet(NO_BACKDROP_STYLE);
+}
+
+}  // namespace
+
+void QUELVO_PRO::_setup_exam_background() {
+    QString path;
+    for (const QString& name : BACKDROP_NAMES) {
+        const QString candidate = asset_path(name);
+        if (QFileInfo::exists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        drop_backdrop(this);
+        return;
+    }
+    // Decoded once: a later showing with the same file keeps the decoded source.
+    if (!_bg_src || _bg_src_path != path) {
+        QImageReader reader(path);
+        QImage image = reader.read();
+        if (image.isNull()) {
+            drop_backdrop(this);
+            return;
+        }
+        _bg_src = image.convertToFormat(QImage::Format_RGBA8888);
+        _bg_src_path = path;
+        _bg_scaled_cache.reset();
+        _bg_scaled_size = QSize();
+    }
+    if (styleSheet() == NO_BACKDROP_STYLE)
+        setStyleSheet(QString());
+    if (!_bg_label) {
+        _bg_label = new QLabel(this);
+        _bg_label->setObjectName(QStringLiteral("exam_backdrop"));
+        _bg_label->setFrameShape(QFrame::NoFrame);
+        _bg_label->setFocusPolicy(Qt::NoFocus);
+    }
+    _bg_label->setGeometry(rect());
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (!_bg_scaled_cache || _bg_scaled_size != size) {
+        const QImage scaled = RESAMPLE_FILTER(*_bg_src, size);
+        _bg_scaled_cache = QPixmap::fromImage(scaled.isNull() ? *_bg_src : scaled);
+        _bg_scaled_size = size;
+    }
+    _apply_backdrop_pixmap();
+
+    if (!_bg_bind_id) {
+        installEventFilter(new BackdropResizer(this));
+        _bg_bind_id = true;
+    }
+}
+
+void QUELVO_PRO::_apply_backdrop_pixmap() {
+    if (!_bg_label || !_bg_scaled_cache)
+        return;
+    _bg_tk = _bg_scaled_cache;
+    _bg_label->setPixmap(*_bg_tk);
+    _bg_label->show();
+    _bg_label->lower();
+}
+
+void QUELVO_PRO::_rescale_backdrop(QSize size) {
+    if (!_bg_label || !_bg_src)
+        return;
+    _bg_label->setGeometry(0, 0, size.width(), size.height());
+    if (size.width() <= 1 || size.height() <= 1 || size == _bg_scaled_size)
+        return;
+    const QImage scaled = RESAMPLE_FILTER(*_bg_src, size);
+    if (scaled.isNull())
+        return;
+    _bg_scaled_cache = QPixmap::fromImage(scaled);
+    _bg_scaled_size = size;
+    _apply_backdrop_pixmap();
+}
+
+}  // namespace quelvo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tests/support/portal_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace quelvo::testing {
+
+// Fills the exam fields the way a set-up does: `count` questions under `key`, none answered.
+// Question i has the options "<i> a" to "<i> d" and the correct letter "A" to "D" in turn.
+inline void set_exam(QUELVO_PRO* portal, const QString& key, int count,
+                     const QString& mode = QStringLiteral("practice")) {
+    QuestionList list;
+    for (int i = 0; i < count; ++i) {
+        QuestionItem item;
+        item.question = QStringLiteral("Question text %1?").arg(i + 1);
+        for (int l = 0; l < 4; ++l)
+            item.options[l] = QStringLiteral("%1 %2").arg(i + 1).arg(QChar(u'a' + l));
+        item.correct = QString(QChar(u'A' + i % 4));
+        list.push_back(item);
+    }
+    portal->questions[key] = list;
+    portal->answers[key] = std::vector<QString>(static_cast<std::size_t>(count));
+    portal->current_subject = key;
+    portal->current_mode = mode;
+    portal->current_question_index = 0;
+    portal->current_attempt_number = 2;
+    portal->student_name = QStringLiteral("Ada");
+}
+
+// The colour a widget's style gives to `role` once it is polished.
+inline QString colour_of(QWidget* widget, QPalette::ColorRole role) {
+    widget->ensurePolished();
+    return widget->palette().color(role).name();
+}
+
+// The colour filling a widget inside its border, left of a centred text, as drawn.
+inline QString fill_of(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(4, image.height() / 2).name();
+}
+
+inline QStringList titles(const ScriptedMessageBoxes& boxes) {
+    QStringList list;
+    for (const auto& shown : boxes.shown)
+        list << shown.title;
+    return list;
+}
+
+}  // namespace quelvo::testing

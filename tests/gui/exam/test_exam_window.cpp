@@ -1,0 +1,287 @@
+// The exam window: layout of the numbered buttons, answer capture and colours, arrow keys,
+// the REAL EXAM line and the backdrop.
+#include "exam_helpers.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QImage>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+namespace {
+
+QLabel* label(QUELVO_PRO* p, const char* name) {
+    return find<QLabel>(p, QString::fromLatin1(name));
+}
+
+QString nav_colours(QUELVO_PRO* p, int first, int count) {
+    QStringList list;
+    for (int i = first; i < first + count; ++i)
+        list << fill_of(p->nav_buttons[static_cast<std::size_t>(i)]);
+    return list.join(QLatin1Char(' '));
+}
+
+void save_image(const QString& path, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path));
+}
+
+}  // namespace
+
+class TestExamWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void header_counter_and_rows_data();
+    void header_counter_and_rows();
+    void scripted_exam_colours_and_counter();
+    void question_and_option_texts();
+    void arrow_keys_move_and_stop_at_the_ends();
+    void real_exam_marquee_rotates_and_ends_with_its_label();
+    void backdrop_choice_and_rescaling();
+    void empty_exam();
+};
+
+void TestExamWindow::header_counter_and_rows_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("practice 100") << "Leadership"
+                                  << "practice" << 100 << QList<int>{25, 25, 25, 25} << "01:00:00";
+    QTest::newRow("simulation") << "Simulation Exam"
+                                << "simulation" << 100 << QList<int>{25, 25, 25, 25} << "01:00:00";
+    QTest::newRow("real 70") << "REAL EXAM"
+                             << "real" << 70 << QList<int>{25, 25, 20} << "00:45:00";
+}
+
+void TestExamWindow::header_counter_and_rows() {
+    QFETCH(QString, key);
+    QFETCH(QString, mode);
+    QFETCH(int, count);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, clock);
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, key, count, mode);
+    p->show_exam_window();
+
+    QCOMPARE(label(p, "student_label")->text(), QStringLiteral("Student: Ada"));
+    QCOMPARE(label(p, "subject_label")->text(), QStringLiteral("Subject: ") + key);
+    QCOMPARE(label(p, "attempt_label")->text(), QStringLiteral("Attempt: 2"));
+    QCOMPARE(p->timer_label->text(), clock);
+    QCOMPARE(colour_of(p->timer_label, QPalette::WindowText), QColor("yellow").name());
+    QVERIFY(find_button(p, QStringLiteral("Submit")));
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 0 / %1").arg(count));
+    QVERIFY(f.window()->isFullScreen());
+
+    // Rows of 25: grid position (i div 25, i mod 25), numbered 1..N.
+    auto* grid = qobject_cast<QGridLayout*>(p->nav_buttons_frame->layout());
+    QVERIFY(grid);
+    QCOMPARE(static_cast<int>(p->nav_buttons.size()), count);
+    QList<int> per_row(grid->rowCount(), 0);
+    for (int i = 0; i < count; ++i) {
+        int row, column, rs, cs;
+        grid->getItemPosition(grid->indexOf(p->nav_buttons[i]), &row, &column, &rs, &cs);
+        QCOMPARE(row, i / 25);
+        QCOMPARE(column, i % 25);
+        QCOMPARE(p->nav_buttons[i]->text(), QString::number(i + 1));
+        ++per_row[row];
+    }
+    QCOMPARE(per_row, rows);
+    QCOMPARE(label(p, "real_exam_marquee") != nullptr, key == QLatin1String("REAL EXAM"));
+}
+
+void TestExamWindow::scripted_exam_colours_and_counter() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 100);
+    p->current_question_index = 2;
+    p->show_exam_window();
+    const QString blue = "#0000ff", green = "#008000", red = "#ff0000";
+    QCOMPARE(nav_colours(p, 0, 4), QStringList({red, red, blue, red}).join(' '));
+
+    // Option B on question 3: stored at once, button 3 stays blue, the counter counts it.
+    QTest::mouseClick(p->option_rbs[1], Qt::LeftButton);
+    QCOMPARE(p->answers["Leadership"][2], QStringLiteral("B"));
+    QCOMPARE(fill_of(p->nav_buttons[2]), blue);
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
+
+    QTest::mouseClick(find_button(p, QStringLiteral("Next Page")), Qt::LeftButton);
+    QCOMPARE(nav_colours(p, 2, 2), QStringList({green, blue}).join(' '));
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4 of 100"));
+    QVERIFY(!p->option_rbs[0]->isChecked() && !p->option_rbs[1]->isChecked() &&
+            !p->option_rbs[2]->isChecked() && !p->option_rbs[3]->isChecked());
+
+    // Leaving question 4 unanswered turns it red.
+    QTest::mouseClick(find_button(p, QStringLiteral("Next Page")), Qt::LeftButton);
+    QCOMPARE(nav_colours(p, 2, 3), QStringList({green, red, blue}).join(' '));
+
+    // Back to question 3: its answer is selected again; changing B to C keeps the count.
+    QTest::mouseClick(p->nav_buttons[2], Qt::LeftButton);
+    QVERIFY(p->option_rbs[1]->isChecked());
+    QCOMPARE(p->selected_option, QStringLiteral("B"));
+    QTest::mouseClick(p->option_rbs[2], Qt::LeftButton);
+    QCOMPARE(p->answers["Leadership"][2], QStringLiteral("C"));
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
+    QCOMPARE(nav_colours(p, 2, 3), QStringList({blue, red, red}).join(' '));
+
+    // Previous Page from here stores C again and moves.
+    QTest::mouseClick(find_button(p, QStringLiteral("Previous Page")), Qt::LeftButton);
+    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->answers["Leadership"][2], QStringLiteral("C"));
+    QCOMPARE(nav_colours(p, 1, 2), QStringList({blue, green}).join(' '));
+}
+
+void TestExamWindow::question_and_option_texts() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 70);
+    p->questions["Leadership"][69].options[3].clear();
+    p->show_exam_window();
+    QCOMPARE(p->question_text_label->text(), QStringLiteral("Question text 1?"));
+    QCOMPARE(p->option_rbs[0]->text(), QStringLiteral("A. 1 a"));
+    QTest::mouseClick(p->nav_buttons[69], Qt::LeftButton);
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 70 of 70"));
+    QCOMPARE(p->option_rbs[3]->text(), QStringLiteral("D. "));
+    QCOMPARE(p->option_rbs[2]->text(), QStringLiteral("C. 70 c"));
+}
+
+void TestExamWindow::arrow_keys_move_and_stop_at_the_ends() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 3);
+    p->show_exam_window();
+    QWidget* w = f.window();
+
+    QTest::keyClick(w, Qt::Key_Left);
+    QTest::keyClick(w, Qt::Key_Up);
+    QCOMPARE(p->current_question_index, 0);
+    QVERIFY(f.boxes().shown.empty());
+    QTest::keyClick(w, Qt::Key_Right);
+    QCOMPARE(p->current_question_index, 1);
+    // Keys reach the window's handling from whichever widget has the focus.
+    QTest::keyClick(p->option_rbs[0], Qt::Key_Down);
+    QCOMPARE(p->current_question_index, 2);
+    QTest::keyClick(w, Qt::Key_Down);
+    QTest::keyClick(w, Qt::Key_Right);
+    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 3 of 3"));
+    QTest::keyClick(w, Qt::Key_Up);
+    QCOMPARE(p->current_question_index, 1);
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(p->current_question_index, 0);
+    QVERIFY(f.boxes().shown.empty());
+
+    // Once another screen replaces the exam window, its arrow keys do nothing.
+    p->show_review_answers();
+    p->current_question_index = 1;
+    QTest::keyClick(w, Qt::Key_Left);
+    settle();
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(p->current_question_index, 1);
+}
+
+void TestExamWindow::real_exam_marquee_rotates_and_ends_with_its_label() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("REAL EXAM"), 70, QStringLiteral("real"));
+    p->real_exam_general_subjects = {"Code of Conduct", "Computer Knowledge", "Psychometrics",
+                                     "Public Service Rules"};
+    p->real_exam_profession_subject = QStringLiteral("Nursing Profession");
+    p->show_exam_window();
+    const QString line = QStringLiteral(
+        "*General Subjects Selected: 1. Code of Conduct, 2. Computer Knowledge, 3. "
+        "Psychometrics, 4. Public Service Rules || My Professional Subject: Nursing "
+        "Profession.**");
+    QLabel* marquee = label(p, "real_exam_marquee");
+    QCOMPARE(marquee->text(), line + "   ");
+    QPointer<QTimer> steps = marquee->findChild<QTimer*>();
+    QVERIFY(steps && steps->isActive());
+    QCOMPARE(steps->interval(), 150);
+    const QString cycle = line + "   ";
+    QMetaObject::invokeMethod(steps, "timeout");
+    QCOMPARE(marquee->text(), cycle.mid(1) + cycle.left(1));
+    for (int i = 1; i < cycle.size(); ++i)
+        QMetaObject::invokeMethod(steps, "timeout");
+    QCOMPARE(marquee->text(), cycle);
+
+    // Leaving the window stops the steps at once, and they die with the label.
+    p->show_review_answers();
+    QMetaObject::invokeMethod(steps, "timeout");
+    QVERIFY(!steps || !steps->isActive());
+    settle();
+    QVERIFY(steps.isNull());
+}
+
+void TestExamWindow::backdrop_choice_and_rescaling() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 10);
+    // The backdrop is looked up in BASE_DIR/assets only.
+    const QString backdrops = f.root() + "/base/assets";
+    QDir().mkpath(backdrops);
+
+    // No backdrop file: the margins show #e9f3ff.
+    p->show_exam_window();
+    QVERIFY(!p->_bg_label && !p->_bg_src && !p->_bg_tk);
+    f.window()->resize(900, 700);
+    settle();
+    QCOMPARE(QImage(p->grab().toImage()).pixelColor(5, 5).name(), QStringLiteral("#e9f3ff"));
+
+    // bg.png alone is used; with exam_bg.png too, exam_bg.png wins.
+    save_image(backdrops + "/bg.png", QSize(40, 30), Qt::darkGreen);
+    p->show_exam_window();
+    QVERIFY(p->_bg_src);
+    QCOMPARE(p->_bg_src->size(), QSize(40, 30));
+    save_image(backdrops + "/bg.jpg", QSize(50, 30), Qt::darkRed);
+    save_image(backdrops + "/exam_bg.png", QSize(64, 48), Qt::darkBlue);
+    p->show_exam_window();
+    QCOMPARE(p->_bg_src->size(), QSize(64, 48));
+    QVERIFY(p->_bg_label && p->_bg_tk);
+    QCOMPARE(p->_bg_tk->size(), p->size());
+    QCOMPARE(p->_bg_label->geometry(), p->rect());
+    QCOMPARE(p->grab().toImage().pixelColor(5, 5).name(), QColor(Qt::darkBlue).name());
+
+    // The decoded source is kept: a new showing does not decode again.
+    const qint64 source_key = p->_bg_src->cacheKey();
+    p->show_exam_window();
+    QCOMPARE(p->_bg_src->cacheKey(), source_key);
+
+    // A size change rescales to exactly the new size; 1 px is ignored.
+    f.window()->showNormal();
+    f.window()->resize(1000, 640);
+    settle();
+    QCOMPARE(p->_bg_tk->size(), p->size());
+    const QSize before = p->_bg_tk->size();
+    p->resize(1, 300);
+    QCOMPARE(p->_bg_tk->size(), before);
+
+    // clear_widgets forgets the label and the scaled image and keeps the source.
+    p->clear_widgets();
+    QVERIFY(!p->_bg_label && !p->_bg_tk && p->_bg_src);
+    p->resize(800, 600);  // the resize handling does nothing without a label
+    QVERIFY(!p->_bg_label && !p->_bg_tk);
+}
+
+void TestExamWindow::empty_exam() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 0);
+    p->show_exam_window();
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 0 / 0"));
+    QVERIFY(p->nav_buttons.empty());
+    QCOMPARE(p->question_number_label->text(), QString());
+    QCOMPARE(p->option_rbs[0]->text(), QString());
+    QTest::keyClick(f.window(), Qt::Key_Right);
+    QCOMPARE(p->current_question_index, 0);
+}
+
+QTEST_MAIN(TestExamWindow)
+#include "test_exam_window.moc"
