@@ -43,6 +43,11 @@ QString option_cell(const QuestionItem& item, int letter) {
                                         item.options[static_cast<std::size_t>(letter)]);
 }
 
+// The table's canvas is the focus widget of its window (keys reach only the active window).
+bool canvas_focused(QScrollArea* canvas) {
+    return canvas && canvas->window()->focusWidget() == canvas;
+}
+
 void restyle(QWidget* widget) {
     if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
@@ -262,12 +267,12 @@ void QUELVO_PRO::show_review_answers() {
 
     auto* keys = new ScreenKeys(frame, master);
     keys->on(Qt::Key_Up, [this] {
-        if (_review_canvas && _review_canvas->hasFocus())
+        if (canvas_focused(_review_canvas))
             _review_canvas->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub);
         _move_review_selection(-1);
     });
     keys->on(Qt::Key_Down, [this] {
-        if (_review_canvas && _review_canvas->hasFocus())
+        if (canvas_focused(_review_canvas))
             _review_canvas->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
         _move_review_selection(+1);
     });
