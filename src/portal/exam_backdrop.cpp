@@ -1,4 +1,5 @@
 #include "portal/student_portal.h"
+#include "portal/widget_colours.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -9,6 +10,7 @@ namespace quelvo {
 
 namespace {
 
+const QString MARGIN_FILL = QStringLiteral("exam_margin_fill");
 const QStringList BACKDROP_NAMES = {"exam_bg.jpg", "exam_bg.png", "cbt_bg.jpg",
                                     "cbt_bg.png",  "bg.jpg",      "bg.png"};
 
@@ -20,17 +22,18 @@ class BackdropResizer : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == portal_ && event->type() == QEvent::Resize)
-            portal_->_rescale_backdrop(static_cast<QResizeEvent*>(event)->size());
+        if (watched != portal_ || event->type() != QEvent::Resize)
+            return false;
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        if (auto* fill = portal_->findChild<QWidget*>(MARGIN_FILL, Qt::FindDirectChildrenOnly))
+            fill->setGeometry(QRect(QPoint(0, 0), size));
+        portal_->_rescale_backdrop(size);
         return false;
     }
 
   private:
     QUELVO_PRO* portal_;
 };
-
-const QString NO_BACKDROP_STYLE =
-    QStringLiteral("QFrame#QUELVO_PRO { background-color: #e9f3ff; }");
 
 void drop_backdrop(QUELVO_PRO* portal) {
     if (portal->_bg_label)
@@ -41,7 +44,17 @@ void drop_backdrop(QUELVO_PRO* portal) {
     portal->_bg_tk.reset();
     portal->_bg_scaled_cache.reset();
     portal->_bg_scaled_size = QSize();
-    portal->setStyleSheet(NO_BACKDROP_STYLE);
+    // The margins show #e9f3ff: a plain fill behind the screen, gone with the screen, so the
+    // colour does not leak into the palettes of later screens.
+    auto* fill = portal->findChild<QWidget*>(MARGIN_FILL, Qt::FindDirectChildrenOnly);
+    if (!fill) {
+        fill = new QWidget(portal);
+        fill->setObjectName(MARGIN_FILL);
+        set_colours(fill, QColor("#e9f3ff"), QColor());
+    }
+    fill->setGeometry(portal->rect());
+    fill->show();
+    fill->lower();
 }
 
 }  // namespace
@@ -72,8 +85,8 @@ void QUELVO_PRO::_setup_exam_background() {
         _bg_scaled_cache.reset();
         _bg_scaled_size = QSize();
     }
-    if (styleSheet() == NO_BACKDROP_STYLE)
-        setStyleSheet(QString());
+    if (auto* fill = findChild<QWidget*>(MARGIN_FILL, Qt::FindDirectChildrenOnly))
+        fill->deleteLater();
     if (!_bg_label) {
         _bg_label = new QLabel(this);
         _bg_label->setObjectName(QStringLiteral("exam_backdrop"));

@@ -1,4 +1,5 @@
 #include "portal/student_portal.h"
+#include "portal/widget_colours.h"
 
 namespace quelvo {
 
@@ -53,8 +54,7 @@ void QUELVO_PRO::update_timer() {
         timer_blink_state = false;
     }
     timer_label->setText(format_clock(std::max(0, left)));
-    timer_label->setStyleSheet(
-        QStringLiteral("color: %1; background-color: %2;").arg(colour, EXAM_NAV_BG));
+    set_text_colour(timer_label, QColor(colour));
 
     if (left == 300 && !time_warning_shown) {
         time_warning_shown = true;

@@ -1,5 +1,7 @@
+#include "portal/flat_button.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
+#include "portal/widget_colours.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -12,35 +14,16 @@ namespace quelvo {
 
 namespace {
 
-// One style sheet for the whole exam window, set once on its content frame. The numbered
-// buttons take their colours from their "state" property, so recolouring a button is a
-// property change rather than a new style sheet.
-const QString EXAM_STYLE = QStringLiteral(
-    "QFrame#exam_content { background-color: palette(window); }"
-    "QFrame#exam_header, QFrame#exam_nav_bar, QFrame#real_exam_strip {"
-    " background-color: #0b1020; }"
-    "QLabel#student_label, QLabel#subject_label, QLabel#attempt_label, QLabel#attempted_label {"
-    " color: white; background-color: #0b1020; }"
-    "QLabel#real_exam_marquee { color: #E3F2FD; background-color: #0b1020; }"
-    "QFrame#question_card { background-color: white; border: 2px ridge #c8c8c8; }"
-    "QWidget#question_area { background-color: white; }"
-    "QLabel#question_number_label { background-color: white; }"
-    "QLabel#question_text_label { color: #1C2833; background-color: white; }"
-    "QRadioButton { color: #1F2937; padding: 10px 15px; }"
-    "QRadioButton#option_A { background-color: #EEF2FF; }"
-    "QRadioButton#option_B { background-color: #ECFEFF; }"
-    "QRadioButton#option_C { background-color: #FFF7ED; }"
-    "QRadioButton#option_D { background-color: #F0FDF4; }"
-    "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
-    " border: 1px solid #64748B; background-color: white; }"
-    "QRadioButton::indicator:checked { background-color: #CBD5E1; border: 4px solid #1F2937;"
-    " width: 8px; height: 8px; border-radius: 8px; }"
-    "QPushButton[state=\"0\"] { background-color: #0000ff; color: white;"
-    " border: 2px outset #0000ff; padding: 4px 2px; }"
-    "QPushButton[state=\"1\"] { background-color: #008000; color: white;"
-    " border: 2px outset #008000; padding: 4px 2px; }"
-    "QPushButton[state=\"2\"] { background-color: #ff0000; color: white;"
-    " border: 2px outset #ff0000; padding: 4px 2px; }");
+// The option buttons' own style: background by letter, inner space, the selected indicator.
+QString option_style(const char* background) {
+    return QStringLiteral(
+               "QRadioButton { color: #1F2937; background-color: %1; padding: 10px 15px; }"
+               "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+               " border: 1px solid #64748B; background-color: white; }"
+               "QRadioButton::indicator:checked { background-color: #CBD5E1;"
+               " border: 4px solid #1F2937; width: 8px; height: 8px; }")
+        .arg(QLatin1String(background));
+}
 
 QString real_exam_summary(const QStringList& general, const QString& profession) {
     QStringList numbered;
@@ -55,6 +38,7 @@ QLabel* header_label(const QString& name, const QString& text, QWidget* parent) 
     label->setObjectName(name);
     label->setFont(BASE_FONT_BOLD());
     label->setContentsMargins(20, 10, 20, 10);
+    set_text_colour(label, Qt::white);
     return label;
 }
 
@@ -80,7 +64,7 @@ void QUELVO_PRO::show_exam_window() {
     outer->setContentsMargins(30, 15, 30, 15);
     auto* content = new QFrame(this);
     content->setObjectName(QStringLiteral("exam_content"));
-    content->setStyleSheet(EXAM_STYLE);
+    set_colours(content, QApplication::palette().color(QPalette::Window), QColor());
     outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +73,7 @@ void QUELVO_PRO::show_exam_window() {
     // 1. Header bar.
     auto* header = new QFrame(content);
     header->setObjectName(QStringLiteral("exam_header"));
+    set_colours(header, QColor(EXAM_NAV_BG), QColor());
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 0, 0, 0);
     header_row->setSpacing(0);
@@ -104,7 +89,7 @@ void QUELVO_PRO::show_exam_window() {
     timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
     timer_label->setObjectName(QStringLiteral("timer_label"));
     timer_label->setFont(BASE_FONT_BOLD());
-    timer_label->setStyleSheet(QStringLiteral("color: yellow; background-color: #0b1020;"));
+    set_text_colour(timer_label, QColor("yellow"));
     header_row->addWidget(timer_label);
     header_row->addSpacing(10);
     auto* submit = new QPushButton(QStringLiteral("Submit"), header);
@@ -125,12 +110,14 @@ void QUELVO_PRO::show_exam_window() {
         column->addSpacing(4);
         auto* strip = new QFrame(content);
         strip->setObjectName(QStringLiteral("real_exam_strip"));
+        set_colours(strip, QColor(EXAM_NAV_BG), QColor());
         auto* strip_row = new QHBoxLayout(strip);
         strip_row->setContentsMargins(20, 0, 20, 0);
         auto* marquee = new QLabel(strip);
         marquee->setObjectName(QStringLiteral("real_exam_marquee"));
         marquee->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
         marquee->setAlignment(Qt::AlignCenter);
+        set_text_colour(marquee, QColor("#E3F2FD"));
         marquee->setContentsMargins(0, 6, 0, 6);
         // A long line must not widen the window: it is cut at the strip's edges.
         marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -146,11 +133,14 @@ void QUELVO_PRO::show_exam_window() {
     card_row->setContentsMargins(40, 15, 40, 10);
     auto* card = new QFrame(content);
     card->setObjectName(QStringLiteral("question_card"));
+    set_colours(card, Qt::white, QColor());
+    card->setFrameStyle(QFrame::Box | QFrame::Raised);  // a 2 px ridge
+    card->setLineWidth(1);
     auto* card_box = new QVBoxLayout(card);
     card_box->setContentsMargins(45, 25, 45, 25);
     question_area = new QWidget(card);
     question_area->setObjectName(QStringLiteral("question_area"));
-    question_area->setAttribute(Qt::WA_StyledBackground);
+    set_colours(question_area, Qt::white, QColor());
     auto* area_box = new QVBoxLayout(question_area);
     area_box->setContentsMargins(0, 0, 0, 0);
     area_box->setSpacing(0);
@@ -164,6 +154,7 @@ void QUELVO_PRO::show_exam_window() {
     question_text_label = new QLabel(question_area);
     question_text_label->setObjectName(QStringLiteral("question_text_label"));
     question_text_label->setFont(BASE_FONT_BOLD());
+    set_text_colour(question_text_label, QColor("#1C2833"));
     question_text_label->setWordWrap(true);
     question_text_label->setMaximumWidth(wrap);
     area_box->addWidget(question_text_label, 0, Qt::AlignLeft);
@@ -174,11 +165,13 @@ void QUELVO_PRO::show_exam_window() {
     _option_group->setExclusive(true);
     option_rbs.clear();
     const QFont option_font(QStringLiteral("Segoe UI"), 12);
+    static const char* const backgrounds[] = {"#EEF2FF", "#ECFEFF", "#FFF7ED", "#F0FDF4"};
     for (int i = 0; i < 4; ++i) {
         const QString letter = QString::fromLatin1(OPTION_LETTERS[i]);
         auto* radio = new QRadioButton(question_area);
         radio->setObjectName(QStringLiteral("option_") + letter);
         radio->setFont(option_font);
+        radio->setStyleSheet(option_style(backgrounds[i]));
         // Option texts are not wrapped; a long one is cut at the card's edge.
         radio->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         _option_group->addButton(radio, i);
@@ -201,6 +194,7 @@ void QUELVO_PRO::show_exam_window() {
     bar_row->setContentsMargins(20, 0, 20, 0);
     auto* bar = new QFrame(content);
     bar->setObjectName(QStringLiteral("exam_nav_bar"));
+    set_colours(bar, QColor(EXAM_NAV_BG), QColor());
     auto* bar_box = new QHBoxLayout(bar);
     bar_box->setContentsMargins(20, 8, 20, 8);
     bar_box->setSpacing(40);
@@ -223,6 +217,7 @@ void QUELVO_PRO::show_exam_window() {
     attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
     attempted_label->setObjectName(QStringLiteral("attempted_label"));
     attempted_label->setFont(BASE_FONT_BOLD());
+    set_text_colour(attempted_label, Qt::white);
     bar_box->addWidget(attempted_label);
     bar_row->addWidget(bar);
     column->addLayout(bar_row);
@@ -243,7 +238,7 @@ void QUELVO_PRO::show_exam_window() {
     _nav_button_states.assign(count, -1);
     const int number_width = char_width(BASE_FONT(), 3);
     for (int i = 0; i < count; ++i) {
-        auto* button = new QPushButton(QString::number(i + 1), grid_frame);
+        auto* button = new FlatButton(QString::number(i + 1), grid_frame);
         button->setMinimumWidth(number_width);
         connect(button, &QPushButton::clicked, this, [this, i] { go_to_question(i); });
         grid->addWidget(button, i / 25, i % 25);

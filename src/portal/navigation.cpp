@@ -1,13 +1,18 @@
+#include "portal/flat_button.h"
 #include "portal/student_portal.h"
-
-#include <QStyle>
 
 namespace quelvo {
 
 namespace {
 
-// Colour states of a numbered button; the exam window's style sheet gives each its colours.
+// Colour states of a numbered button, each with its own style.
 enum NavState { CURRENT = 0, ANSWERED = 1, UNANSWERED = 2 };
+
+void paint_nav_button(QPushButton* button, int state) {
+    static const QColor backgrounds[] = {QColor("#0000ff"), QColor("#008000"), QColor("#ff0000")};
+    if (auto* flat = dynamic_cast<FlatButton*>(button))
+        flat->set_colours(backgrounds[state], Qt::white);
+}
 
 bool is_answered(const std::vector<QString>* list, std::size_t i) {
     return list && i < list->size() && !(*list)[i].isEmpty();
@@ -92,14 +97,7 @@ void QUELVO_PRO::update_nav_buttons() {
         if (_nav_button_states[i] == state)
             continue;
         _nav_button_states[i] = state;
-        QPushButton* button = nav_buttons[i];
-        button->setProperty("state", QString::number(state));
-        // A button not polished yet takes its colours when it is first shown.
-        if (button->testAttribute(Qt::WA_WState_Polished) && button->style()) {
-            button->style()->unpolish(button);
-            button->style()->polish(button);
-        }
-        button->update();
+        paint_nav_button(nav_buttons[i], state);
     }
     if (attempted_label)
         attempted_label->setText(QStringLiteral("Attempted: %1 / %2").arg(attempted).arg(count));

@@ -1,42 +1,89 @@
+#include "portal/flat_button.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
+#include "portal/widget_colours.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
+#include <QTextLayout>
+
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace quelvo {
 
 namespace {
 
-// The review screen's style sheet, set once on its frame. Cells take their background from
-// their "shade" property: "odd", "even" (the row colours) or "selected"; recolouring a row is
-// a property change.
-const QString REVIEW_STYLE = QStringLiteral(
-    "QFrame#review_frame, QWidget#review_table_area, QScrollArea#review_canvas,"
-    " QWidget#review_table, QLabel#review_title, QLabel#review_counts {"
-    " background-color: #f1f8e9; }"
-    "QScrollArea#review_canvas { border: none; }"
-    "QLabel#review_counts { color: #1b5e20; }"
-    "QLabel[cell=\"header\"] { background-color: #c5e1a5; border: 1px solid black; padding: 4px; }"
-    "QLabel[cell=\"body\"] { border: 1px solid black; padding: 3px 4px; }"
-    "QLabel[status=\"answered\"] { color: #2e7d32; }"
-    "QLabel[status=\"unanswered\"] { color: #c62828; }"
-    "QFrame[cell=\"ring\"] { margin: 2px; border: 3px solid #0d47a1; }"
-    "QFrame[cell=\"ring\"][focused=\"true\"] { border-color: black; }"
-    "QPushButton[cell=\"go\"] { color: black; border: 2px outset #9e9e9e; padding: 2px 8px; }"
-    "QPushButton[cell=\"go\"]:hover, QPushButton[cell=\"go\"]:pressed {"
-    " background-color: #0d47a1; color: white; }"
-    "QPushButton[cell=\"go\"]:pressed { border-style: inset; }"
-    "[shade=\"odd\"] { background-color: #ffffff; }"
-    "[shade=\"even\"] { background-color: #e8f5e9; }"
-    "[shade=\"selected\"] { background-color: #fff59d; }"
-    "QPushButton#return_to_exam { color: white; background-color: #1565c0; padding: 6px; }"
-    "QPushButton#confirm_final_submit { color: white; background-color: #c62828; padding: 6px; }");
+const QColor REVIEW_BG("#f1f8e9");
+const QColor SELECTED_ROW("#fff59d");
+
+// A table cell: a label with a 1 px black border around its inner space, its text wrapped at
+// `wrap` px when it is wider than that (0: never). The text is laid out once, here; size hints
+// and painting reuse that layout, so a table of hundreds of cells shapes each text only once.
+class CellLabel : public QLabel {
+  public:
+    CellLabel(const QString& text, const QFont& font, Qt::Alignment alignment, QWidget* parent,
+              int pad_x, int pad_y, int wrap = 0)
+        : QLabel(text, parent), layout_(text, font), alignment_(alignment) {
+        setFont(font);
+        setAlignment(alignment);
+        setContentsMargins(1 + pad_x, 1 + pad_y, 1 + pad_x, 1 + pad_y);
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(wrap > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout_.setTextOption(option);
+        layout_.setCacheEnabled(true);
+        qreal height = 0;
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(wrap > 0 ? wrap : 1e6);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            text_width_ = std::max(text_width_, line.naturalTextWidth());
+        }
+        layout_.endLayout();
+        text_height_ = std::max(height, QFontMetricsF(font).height());
+        const QMargins m = contentsMargins();
+        hint_ = QSize(static_cast<int>(std::ceil(text_width_)) + m.left() + m.right(),
+                      static_cast<int>(std::ceil(text_height_)) + m.top() + m.bottom());
+    }
+
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return hint_; }
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return -1; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRectF area = contentsRect();
+        qreal x = area.left();
+        if (alignment_ & Qt::AlignHCenter)
+            x = area.left() + (area.width() - text_width_) / 2;
+        const qreal y = area.top() + (area.height() - text_height_) / 2;
+        painter.setPen(palette().color(QPalette::WindowText));
+        layout_.draw(&painter, QPointF(x, y));
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+  private:
+    QTextLayout layout_;
+    Qt::Alignment alignment_;
+    qreal text_width_ = 0;
+    qreal text_height_ = 0;
+    QSize hint_;
+};
+
+void shade_cell(QWidget* cell, const QColor& colour) {
+    if (auto* go = dynamic_cast<FlatButton*>(cell))
+        go->set_colours(colour, Qt::black);
+    else
+        set_colours(cell, colour, QColor());
+}
 
 QString option_cell(const QuestionItem& item, int letter) {
     return QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[letter]),
@@ -48,16 +95,8 @@ bool canvas_focused(QScrollArea* canvas) {
     return canvas && canvas->window()->focusWidget() == canvas;
 }
 
-void restyle(QWidget* widget) {
-    if (!widget->testAttribute(Qt::WA_WState_Polished))
-        return;
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
-
 // The wheel over the table scrolls the view by whole notches (Shift: horizontally); a click
-// on the screen's background gives the table the keyboard focus; the GO ring follows focus.
+// on the screen's background gives the table the keyboard focus.
 class ReviewEvents : public QObject {
   public:
     ReviewEvents(QObject* parent, QScrollArea* canvas, QWidget* background)
@@ -82,15 +121,6 @@ class ReviewEvents : public QObject {
             case QEvent::MouseButtonPress:
                 if (watched == background_ && canvas_)
                     canvas_->setFocus(Qt::MouseFocusReason);
-                return false;
-            case QEvent::FocusIn:
-            case QEvent::FocusOut:
-                if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                    if (QWidget* ring = button->parentWidget()) {
-                        ring->setProperty("focused", event->type() == QEvent::FocusIn);
-                        restyle(ring);
-                    }
-                }
                 return false;
             default:
                 return false;
@@ -129,7 +159,7 @@ void QUELVO_PRO::show_review_answers() {
     outer->setContentsMargins(20, 20, 20, 20);
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("review_frame"));
-    frame->setStyleSheet(REVIEW_STYLE);
+    set_colours(frame, REVIEW_BG, QColor());
     outer->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +169,7 @@ void QUELVO_PRO::show_review_answers() {
         new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
     title->setFont(BASE_FONT_LARGE());
+    set_colours(title, REVIEW_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
@@ -154,6 +185,7 @@ void QUELVO_PRO::show_review_answers() {
                    frame);
     counts->setObjectName(QStringLiteral("review_counts"));
     counts->setFont(BASE_FONT_BOLD());
+    set_colours(counts, REVIEW_BG, QColor("#1b5e20"));
     column->addWidget(counts, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
@@ -165,10 +197,12 @@ void QUELVO_PRO::show_review_answers() {
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     canvas->setFocusPolicy(Qt::StrongFocus);
     canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    canvas->setFrameShape(QFrame::NoFrame);
+    set_colours(canvas->viewport(), REVIEW_BG, QColor());
     _review_canvas = canvas;
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("review_table"));
-    table->setAttribute(Qt::WA_StyledBackground);
+    set_colours(table, REVIEW_BG, QColor());
     _review_table = table;
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -180,10 +214,9 @@ void QUELVO_PRO::show_review_answers() {
         "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
         "Other Option 3", "Go to Question",  "Status"};
     for (int c = 0; c < 7; ++c) {
-        auto* label = new QLabel(QString::fromLatin1(headers[c]), table);
-        label->setProperty("cell", QStringLiteral("header"));
-        label->setFont(BASE_FONT_BOLD());
-        label->setAlignment(Qt::AlignCenter);
+        auto* label = new CellLabel(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
+                                    Qt::AlignCenter, table, 4, 4);
+        set_colours(label, QColor("#c5e1a5"), QColor());
         grid->addWidget(label, 0, c);
     }
 
@@ -198,7 +231,7 @@ void QUELVO_PRO::show_review_answers() {
         const QuestionItem& item = list[static_cast<std::size_t>(i)];
         const int row = i + 1;
         const bool odd = row % 2 == 1;
-        const QString shade = odd ? QStringLiteral("odd") : QStringLiteral("even");
+        const QColor shade(odd ? "#ffffff" : "#e8f5e9");
         const int selected = letter_of(answer_of(static_cast<std::size_t>(i)));
 
         QStringList texts;
@@ -213,43 +246,30 @@ void QUELVO_PRO::show_review_answers() {
         std::vector<QPointer<QWidget>> cells;
         cells.reserve(7);
         for (int c = 0; c < 5; ++c) {
-            auto* label = new QLabel(texts[c], table);
-            label->setProperty("cell", QStringLiteral("body"));
-            label->setProperty("shade", shade);
-            label->setFont(base);
-            if (c == 0) {
-                label->setAlignment(Qt::AlignCenter);
-            } else {
-                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                label->setWordWrap(true);
-                label->setMaximumWidth(260 + 10);
-            }
+            // Column 0 centred; the option columns left-aligned and wrapped at 260 px.
+            auto* label = c == 0 ? new CellLabel(texts[c], base, Qt::AlignCenter, table, 4, 3)
+                                 : new CellLabel(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
+                                                 table, 4, 3, 260);
+            set_colours(label, shade, QColor());
             grid->addWidget(label, row, c);
             cells.emplace_back(label);
         }
-        auto* ring = new QFrame(table);
-        ring->setProperty("cell", QStringLiteral("ring"));
-        auto* ring_box = new QVBoxLayout(ring);
-        ring_box->setContentsMargins(5, 5, 5, 5);
-        auto* go = new QPushButton(QStringLiteral("GO"), ring);
-        go->setProperty("cell", QStringLiteral("go"));
-        go->setProperty("shade", shade);
+        auto* go = new FlatButton(QStringLiteral("GO"), table);
+        go->setObjectName(QStringLiteral("go_button"));
+        go->set_margin(2);
+        go->set_ring(3, QColor("#0d47a1"), Qt::black);
+        go->set_colours(shade, Qt::black);
+        go->set_active_colours(QColor("#0d47a1"), Qt::white);
         go->setFont(bold);
-        go->installEventFilter(events);
         connect(go, &QPushButton::clicked, this, [this, i] { go_to_question_from_review(i); });
-        ring_box->addWidget(go);
-        grid->addWidget(ring, row, 5);
+        grid->addWidget(go, row, 5);
         review_row_buttons.emplace_back(go);
 
         const bool is_answered = !answer_of(static_cast<std::size_t>(i)).isEmpty();
-        auto* status = new QLabel(
-            is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"), table);
-        status->setProperty("cell", QStringLiteral("body"));
-        status->setProperty("shade", shade);
-        status->setProperty(
-            "status", is_answered ? QStringLiteral("answered") : QStringLiteral("unanswered"));
-        status->setFont(bold);
-        status->setAlignment(Qt::AlignCenter);
+        auto* status =
+            new CellLabel(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
+                          bold, Qt::AlignCenter, table, 4, 3);
+        set_colours(status, shade, QColor(is_answered ? "#2e7d32" : "#c62828"));
         grid->addWidget(status, row, 6);
 
         cells.insert(cells.end(), {go, status});
@@ -288,12 +308,14 @@ void QUELVO_PRO::show_review_answers() {
     buttons->addStretch(1);
     const int wide =
         std::max(200, QFontMetrics(bold).horizontalAdvance(QLatin1Char('0')) * 18 + 16);
-    auto* back = new QPushButton(QStringLiteral("Return to Exam"), frame);
+    auto* back = new FlatButton(QStringLiteral("Return to Exam"), frame);
+    back->set_colours(QColor("#1565c0"), Qt::white);
     back->setObjectName(QStringLiteral("return_to_exam"));
     back->setFont(bold);
     back->setMinimumWidth(wide);
     connect(back, &QPushButton::clicked, this, [this] { show_exam_window(); });
-    auto* confirm = new QPushButton(QStringLiteral("Confirm Final Submit"), frame);
+    auto* confirm = new FlatButton(QStringLiteral("Confirm Final Submit"), frame);
+    confirm->set_colours(QColor("#c62828"), Qt::white);
     confirm->setObjectName(QStringLiteral("confirm_final_submit"));
     confirm->setFont(bold);
     confirm->setMinimumWidth(wide);
@@ -312,14 +334,15 @@ void QUELVO_PRO::_highlight_review_rows() {
         return;
     for (std::size_t r = 0; r < review_row_widgets.size(); ++r) {
         const bool selected = static_cast<int>(r) == *review_selected_row_index;
-        const QString shade = selected       ? QStringLiteral("selected")
-                              : (r % 2 == 0) ? QStringLiteral("odd")
-                                             : QStringLiteral("even");
+        const QColor colour =
+            selected ? SELECTED_ROW
+                     : QColor(r < _review_row_colours.size() ? _review_row_colours[r]
+                                                             : QStringLiteral("#ffffff"));
         for (const auto& cell : review_row_widgets[r]) {
-            if (!cell || cell->property("shade").toString() == shade)
-                continue;
-            cell->setProperty("shade", shade);
-            restyle(cell);
+            if (cell && cell->property("shown_shade").value<QColor>() != colour) {
+                cell->setProperty("shown_shade", colour);
+                shade_cell(cell, colour);
+            }
         }
     }
 }

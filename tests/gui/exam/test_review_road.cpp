@@ -2,6 +2,7 @@
 // its keys and wheel, and the rule that each exam is recorded once, also when the time runs out
 // while a question of the road is open.
 #include "exam_helpers.h"
+#include "portal/flat_button.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,13 +32,15 @@ QString cell_text(QUELVO_PRO* p, int question, int column) {
     return label ? label->text() : QStringLiteral("<not a label>");
 }
 
-// Background of each of the seven cells of a row, as the style gives it.
+// Background of each of the seven cells of a row: the GO button as it paints itself, the
+// labels as their palette gives it.
 QStringList row_backgrounds(QUELVO_PRO* p, int question) {
     QStringList list;
     for (const auto& cell : p->review_row_widgets[static_cast<std::size_t>(question)]) {
-        const auto role =
-            qobject_cast<QPushButton*>(cell.data()) ? QPalette::Button : QPalette::Window;
-        list << colour_of(cell, role);
+        if (auto* go = dynamic_cast<FlatButton*>(cell.data()))
+            list << go->background().name();
+        else
+            list << colour_of(cell, QPalette::Window);
     }
     list.removeDuplicates();
     return list;
