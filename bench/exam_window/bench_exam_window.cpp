@@ -38,8 +38,23 @@ void settle() {
     }
 }
 
-// Runs `action`, then the posted work it caused (queued shows, polish, layout requests).
+// Runs `action`, then the posted work it caused up to the end of layout: the queued shows of
+// the new widgets, their polish and the layout requests. Painting is not included (see
+// time_to_paint_ms).
 double time_ms(const std::function<void()>& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// The same, followed by every other posted event, the first paint of the window included.
+double time_to_paint_ms(const std::function<void()>& action) {
     const auto start = std::chrono::steady_clock::now();
     action();
     QCoreApplication::sendPostedEvents();
@@ -119,8 +134,14 @@ int main(int argc, char** argv) {
         builds.push_back(time_ms([&] { portal->show_exam_window(); }));
         settle();
     }
+    std::vector<double> painted;
+    for (int i = 0; i < runs; ++i) {
+        painted.push_back(time_to_paint_ms([&] { portal->show_exam_window(); }));
+        settle();
+    }
     std::printf("exam_window_first_build_100_questions: %.2f ms\n", first);
     std::printf("exam_window_build_100_questions: %.2f ms\n", median(builds));
+    std::printf("exam_window_build_and_first_paint_100_questions: %.2f ms\n", median(painted));
     std::printf("[INFO] backdrop %dx%d, frame %dx%d\n",
                 portal->_bg_tk ? portal->_bg_tk->width() : 0,
                 portal->_bg_tk ? portal->_bg_tk->height() : 0, portal->width(), portal->height());
@@ -135,14 +156,22 @@ int main(int argc, char** argv) {
 
     // The road as the student takes it: exam window -> review -> exam window, each build
     // timed from the call, which includes tearing the previous screen down.
-    std::vector<double> reviews, returns;
+    std::vector<double> reviews, returns, reviews_painted, returns_painted;
     for (int i = 0; i < runs; ++i) {
         reviews.push_back(time_ms([&] { portal->show_review_answers(); }));
         settle();
         returns.push_back(time_ms([&] { portal->show_exam_window(); }));
         settle();
+        reviews_painted.push_back(time_to_paint_ms([&] { portal->show_review_answers(); }));
+        settle();
+        returns_painted.push_back(time_to_paint_ms([&] { portal->show_exam_window(); }));
+        settle();
     }
     std::printf("review_answers_build_100_questions: %.2f ms\n", median(reviews));
     std::printf("exam_window_return_from_review_100_questions: %.2f ms\n", median(returns));
+    std::printf("review_answers_build_and_first_paint_100_questions: %.2f ms\n",
+                median(reviews_painted));
+    std::printf("exam_window_return_and_first_paint_100_questions: %.2f ms\n",
+                median(returns_painted));
     return 0;
 }

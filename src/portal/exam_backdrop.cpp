@@ -60,6 +60,11 @@ void drop_backdrop(QUELVO_PRO* portal) {
 }  // namespace
 
 void QUELVO_PRO::_setup_exam_background() {
+    // The size handling is attached once and follows the frame for every later showing.
+    if (!_bg_bind_id) {
+        installEventFilter(new BackdropResizer(this));
+        _bg_bind_id = true;
+    }
     QString path;
     for (const QString& name : BACKDROP_NAMES) {
         const QString candidate = asset_path(name);
@@ -101,11 +106,6 @@ void QUELVO_PRO::_setup_exam_background() {
         _bg_scaled_size = size;
     }
     _apply_backdrop_pixmap();
-
-    if (!_bg_bind_id) {
-        installEventFilter(new BackdropResizer(this));
-        _bg_bind_id = true;
-    }
 }
 
 void QUELVO_PRO::_apply_backdrop_pixmap() {

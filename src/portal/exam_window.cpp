@@ -149,7 +149,7 @@ void QUELVO_PRO::show_exam_window() {
     question_number_label->setFont(BASE_FONT_LARGE());
     question_number_label->setWordWrap(true);
     question_number_label->setMaximumWidth(wrap);
-    area_box->addWidget(question_number_label, 0, Qt::AlignLeft);
+    area_box->addWidget(question_number_label);
     area_box->addSpacing(8);
     question_text_label = new QLabel(question_area);
     question_text_label->setObjectName(QStringLiteral("question_text_label"));
@@ -157,7 +157,7 @@ void QUELVO_PRO::show_exam_window() {
     set_text_colour(question_text_label, QColor("#1C2833"));
     question_text_label->setWordWrap(true);
     question_text_label->setMaximumWidth(wrap);
-    area_box->addWidget(question_text_label, 0, Qt::AlignLeft);
+    area_box->addWidget(question_text_label);
     area_box->addSpacing(20);
 
     selected_option.clear();

@@ -261,6 +261,7 @@ void QUELVO_PRO::show_review_answers() {
         go->set_colours(shade, Qt::black);
         go->set_active_colours(QColor("#0d47a1"), Qt::white);
         go->setFont(bold);
+        go->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);  // fills its cell
         connect(go, &QPushButton::clicked, this, [this, i] { go_to_question_from_review(i); });
         grid->addWidget(go, row, 5);
         review_row_buttons.emplace_back(go);

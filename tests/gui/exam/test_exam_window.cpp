@@ -233,7 +233,13 @@ void TestExamWindow::backdrop_choice_and_rescaling() {
     QVERIFY(!p->_bg_label && !p->_bg_src && !p->_bg_tk);
     f.window()->resize(900, 700);
     settle();
-    QCOMPARE(QImage(p->grab().toImage()).pixelColor(5, 5).name(), QStringLiteral("#e9f3ff"));
+    {
+        // The fill follows the frame: both corners of the resized frame show it.
+        const QImage margins = p->grab().toImage();
+        QCOMPARE(margins.pixelColor(5, 5).name(), QStringLiteral("#e9f3ff"));
+        QCOMPARE(margins.pixelColor(margins.width() - 5, margins.height() - 5).name(),
+                 QStringLiteral("#e9f3ff"));
+    }
 
     // bg.png alone is used; with exam_bg.png too, exam_bg.png wins.
     save_image(backdrops + "/bg.png", QSize(40, 30), Qt::darkGreen);
