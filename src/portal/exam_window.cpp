@@ -1,4 +1,5 @@
 #include "portal/flat_button.h"
+#include "portal/resize_hook.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
 #include "portal/widget_colours.h"
@@ -23,6 +24,11 @@ QString option_style(const char* background) {
                "QRadioButton::indicator:checked { background-color: #CBD5E1;"
                " border: 4px solid #1F2937; width: 8px; height: 8px; }")
         .arg(QLatin1String(background));
+}
+
+// A button `chars` characters wide: the characters plus the button's inner space.
+int button_width(const QFont& font, int chars) {
+    return char_width(font, chars) + 16;
 }
 
 QString real_exam_summary(const QStringList& general, const QString& profession) {
@@ -95,7 +101,7 @@ void QUELVO_PRO::show_exam_window() {
     auto* submit = new QPushButton(QStringLiteral("Submit"), header);
     submit->setObjectName(QStringLiteral("submit_button"));
     submit->setFont(BASE_FONT());
-    submit->setMinimumWidth(char_width(BASE_FONT(), 12));
+    submit->setMinimumWidth(button_width(BASE_FONT(), 12));
     connect(submit, &QPushButton::clicked, this, [this] { confirm_submit(); });
     auto* submit_box = new QVBoxLayout;
     submit_box->setContentsMargins(0, 10, 10, 10);
@@ -198,7 +204,7 @@ void QUELVO_PRO::show_exam_window() {
     auto* bar_box = new QHBoxLayout(bar);
     bar_box->setContentsMargins(20, 8, 20, 8);
     bar_box->setSpacing(40);
-    const int move_width = char_width(BASE_FONT(), 14);
+    const int move_width = button_width(BASE_FONT(), 14);
     auto* previous = new QPushButton(QStringLiteral("Previous Page"), bar);
     previous->setObjectName(QStringLiteral("previous_button"));
     previous->setFont(BASE_FONT());
@@ -236,7 +242,7 @@ void QUELVO_PRO::show_exam_window() {
     nav_buttons.clear();
     nav_buttons.reserve(count);
     _nav_button_states.assign(count, -1);
-    const int number_width = char_width(BASE_FONT(), 3);
+    const int number_width = button_width(BASE_FONT(), 3);
     for (int i = 0; i < count; ++i) {
         auto* button = new FlatButton(QString::number(i + 1), grid_frame);
         button->setMinimumWidth(number_width);

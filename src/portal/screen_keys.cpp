@@ -1,7 +1,6 @@
 #include "portal/screen_keys.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 
 namespace quelvo {
@@ -33,11 +32,6 @@ bool ScreenKeys::eventFilter(QObject* watched, QEvent* event) {
     auto handler = it->second;
     handler();
     return true;
-}
-
-int char_width(const QFont& font, int chars) {
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(QLatin1Char('0')) * chars + 16;
 }
 
 }  // namespace quelvo

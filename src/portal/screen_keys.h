@@ -29,8 +29,4 @@ class ScreenKeys : public QObject {
     std::map<int, std::function<void()>> handlers_;
 };
 
-// Width in pixels of a button `chars` characters wide in `font`, the way character-sized
-// buttons are measured: the width of "0" times the count, plus the button's inner space.
-int char_width(const QFont& font, int chars);
-
 }  // namespace quelvo

@@ -310,6 +310,8 @@ void TestReviewRoad::time_up_under_an_open_question_records_once() {
 
     QCOMPARE(titles(f.boxes()), asked);
     QCOMPARE(p->_submissions_recorded, 1);
+    QCOMPARE(p->_get_attempt_info(QStringLiteral("Leadership")).attempts, 1);
+    QCOMPARE(*p->_get_attempt_info(QStringLiteral("Leadership")).last, 10.0);  // 1 of 10
     QVERIFY(p->_exam_submitted);
     QVERIFY(!p->timer_id && !p->remaining);
     // No screen of the finished exam was built again: no review, the same exam widgets.
@@ -334,6 +336,7 @@ void TestReviewRoad::late_yes_after_submission_does_nothing() {
     p->submit_exam();
     p->_submit_automatically();
     QCOMPARE(p->_submissions_recorded, 1);
+    QCOMPARE(p->_get_attempt_info(QStringLiteral("Leadership")).attempts, 1);
     QVERIFY(!canvas(p));
     QVERIFY(!titles(f.boxes()).contains("Submit Exam"));
 }
