@@ -134,7 +134,8 @@ void TestReviewRoad::road_from_the_review_screen() {
     QCOMPARE(f.boxes().shown.size(), static_cast<std::size_t>(answers.size()));
     QCOMPARE(f.boxes().shown[0].title, QStringLiteral("Final Confirmation"));
     QCOMPARE(p->_submissions_recorded, recorded);
-    QVERIFY(canvas(p));  // the review screen stays (the results screen replaces it later)
+    // No keeps the review screen; a submission replaces it with the results.
+    QCOMPARE(canvas(p) != nullptr, recorded == 0);
 }
 
 void TestReviewRoad::review_table_contents() {
@@ -314,7 +315,9 @@ void TestReviewRoad::time_up_under_an_open_question_records_once() {
     QCOMPARE(*p->_get_attempt_info(QStringLiteral("Leadership")).last, 10.0);  // 1 of 10
     QVERIFY(p->_exam_submitted);
     QVERIFY(!p->timer_id && !p->remaining);
-    // No screen of the finished exam was built again: no review, the same exam widgets.
+    // The results replaced the exam window once; no screen of the finished exam was built
+    // again: no review table, and the exam widgets are the ones of the first showing.
+    QVERIFY(p->_active_results_canvas);
     QVERIFY(!canvas(p));
     QCOMPARE(p->timer_label.data(), exam_screen.data());
 }
