@@ -1,6 +1,6 @@
 // Scoring of a submitted exam and the mentor comment by score band.
 #include "exam_helpers.h"
-#include "portal/exam_scoring.h"
+#include "records/scoring.h"
 
 #include <QTest>
 
@@ -49,7 +49,7 @@ void TestScoring::score_percentage() {
     QFETCH(int, score);
     std::vector<QString> answers(static_cast<std::size_t>(total), QStringLiteral("B"));
     std::fill_n(answers.begin(), correct, QStringLiteral("A"));
-    const ExamResult result = score_exam_answers(all_correct_a(total), answers);
+    const ExamResult result = score_exam(all_correct_a(total), answers);
     QCOMPARE(result.score_percent, score);
     QCOMPARE(result.correct, correct);
     QCOMPARE(result.wrong, total - correct);
@@ -60,15 +60,15 @@ void TestScoring::counts_only_exact_letters() {
     std::vector<QString> answers(100);
     std::fill_n(answers.begin(), 75, QStringLiteral("A"));
     std::fill_n(answers.begin() + 75, 5, QStringLiteral("D"));
-    QCOMPARE(score_exam_answers(all_correct_a(100), answers), (ExamResult{100, 80, 75, 5, 75}));
+    QCOMPARE(score_exam(all_correct_a(100), answers), (ExamResult{100, 80, 75, 5, 75}));
 
     // Lower case, other letters and padded letters are not attempts; a short list counts the
     // missing answers as unanswered; a correct letter is compared trimmed and upper-cased.
     QuestionList list = all_correct_a(6);
     list[0].correct = QStringLiteral(" a ");
     const std::vector<QString> odd = {"A", "a", "E", " B", ""};
-    QCOMPARE(score_exam_answers(list, odd), (ExamResult{6, 1, 1, 0, 16}));
-    QCOMPARE(score_exam_answers(list, {}), (ExamResult{6, 0, 0, 0, 0}));
+    QCOMPARE(score_exam(list, odd), (ExamResult{6, 1, 1, 0, 16}));
+    QCOMPARE(score_exam(list, {}), (ExamResult{6, 0, 0, 0, 0}));
 }
 
 void TestScoring::mentor_comment_bands_data() {
