@@ -35,19 +35,36 @@ QString last_name(const QString& path) {
 
 }  // namespace
 
-BaseDirInfo compute_base_dir(const QString& executable_dir) {
+std::optional<DevelopmentLayout> compiled_development_layout() {
+#if defined(QUELVO_DEV_BUILD_DIR) && defined(QUELVO_DEV_SOURCE_DIR)
+    return DevelopmentLayout{QStringLiteral(QUELVO_DEV_BUILD_DIR),
+                             QStringLiteral(QUELVO_DEV_SOURCE_DIR)};
+#else
+    return std::nullopt;
+#endif
+}
+
+BaseDirInfo compute_base_dir(const QString& executable_dir,
+                             const std::optional<DevelopmentLayout>& development) {
     const QString exe = QDir::cleanPath(QFileInfo(executable_dir).absoluteFilePath());
     const QString resource = QDir::cleanPath(exe + QStringLiteral("/../share/quelvo-pro"));
     if (QFileInfo(exe).fileName() == QLatin1String("bin") && QFileInfo(resource).isDir()) {
         return {resource, resource};
+    }
+    if (development &&
+        exe == QDir::cleanPath(QFileInfo(development->build_dir).absoluteFilePath())) {
+        return {QDir::cleanPath(QFileInfo(development->source_dir).absoluteFilePath()),
+                std::nullopt};
     }
     return {exe, std::nullopt};
 }
 
 const BaseDirInfo& base_dir_info() {
     auto& info = stored_info();
-    if (!info)
-        info = compute_base_dir(QCoreApplication::applicationDirPath());
+    if (!info) {
+        info =
+            compute_base_dir(QCoreApplication::applicationDirPath(), compiled_development_layout());
+    }
     return *info;
 }
 

@@ -14,10 +14,22 @@ struct BaseDirInfo {
     std::optional<QString> resource_dir;
 };
 
-// Applies the base-folder rules to the folder that holds the executable: an installed
-// <prefix>/bin/quelvo-pro with <prefix>/share/quelvo-pro uses that resource folder; any other
-// run (a packaged folder on Windows, a development build in build/) uses the executable's folder.
-BaseDirInfo compute_base_dir(const QString& executable_dir);
+// Where a development build lives: the build folder its executables run from, and the source
+// folder that holds the program's own code files (and its assets/).
+struct DevelopmentLayout {
+    QString build_dir;
+    QString source_dir;
+};
+
+// The layout this program was compiled in, or nothing for builds that have none.
+std::optional<DevelopmentLayout> compiled_development_layout();
+
+// Applies the base-folder rules to the folder that holds the executable, first rule that fits:
+// 1. an installed <prefix>/bin/quelvo-pro with <prefix>/share/quelvo-pro: that resource folder;
+// 2. a packaged executable (a copied install folder, as on Windows): the executable's folder;
+// 3. a development run, from the build folder it was compiled in: the source folder.
+BaseDirInfo compute_base_dir(const QString& executable_dir,
+                             const std::optional<DevelopmentLayout>& development = std::nullopt);
 
 // The base folder, computed once on first use from the running executable.
 const BaseDirInfo& base_dir_info();

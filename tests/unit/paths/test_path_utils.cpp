@@ -76,9 +76,18 @@ TEST(BaseDir, InstalledLayoutUsesTheResourceFolder) {
     ASSERT_TRUE(installed.resource_dir);
 
     QDir().mkpath(dir.path() + "/build");
-    const BaseDirInfo dev = compute_base_dir(dir.path() + "/build");
-    EXPECT_EQ(dev.base_dir, dir.path() + "/build");
-    EXPECT_FALSE(dev.resource_dir);
+    const BaseDirInfo packaged = compute_base_dir(dir.path() + "/build");
+    EXPECT_EQ(packaged.base_dir, dir.path() + "/build");
+    EXPECT_FALSE(packaged.resource_dir);
+
+    // A development run from its own build folder uses the source folder; a copy of the
+    // executable elsewhere is a packaged one.
+    const DevelopmentLayout layout{dir.path() + "/build/", dir.path() + "/src/.."};
+    EXPECT_EQ(compute_base_dir(dir.path() + "/build", layout).base_dir, dir.path());
+    EXPECT_EQ(compute_base_dir(dir.path() + "/usr/bin", layout).base_dir,
+              dir.path() + "/usr/share/quelvo-pro");
+    QDir().mkpath(dir.path() + "/copy");
+    EXPECT_EQ(compute_base_dir(dir.path() + "/copy", layout).base_dir, dir.path() + "/copy");
 }
 
 TEST(AssetLookup, FirstExistingCandidateElseThePathUnderTheFirst) {
