@@ -1,5 +1,7 @@
 #include "bank/bank_file_reader.h"
 
+#include "bank/json_depth.h"
+
 #include <QFile>
 
 #include <nlohmann/json.hpp>
@@ -22,28 +24,6 @@ bool starts_with_bom(std::string_view bytes) {
 }
 
 }  // namespace
-
-size_t json_nesting_depth(std::string_view bytes) {
-    size_t depth = 0;
-    size_t deepest = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 std::optional<QString> BankFileReader::read(const QString& path, simdjson::dom::element& document) {
     QFile file(path);

@@ -27,7 +27,4 @@ class BankFileReader {
     simdjson::padded_string fallback_buffer_;
 };
 
-// The deepest nesting of arrays and objects in a JSON text (strings are skipped).
-size_t json_nesting_depth(std::string_view bytes);
-
 }  // namespace quelvo

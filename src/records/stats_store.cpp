@@ -1,5 +1,6 @@
 #include "records/stats_store.h"
 
+#include "bank/json_depth.h"
 #include "records/analytics_json.h"
 
 #include <QFile>
@@ -34,35 +35,11 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// The deepest nesting of arrays and objects in JSON text, strings skipped.
-int nesting_depth(const QByteArray& bytes) {
-    int depth = 0;
-    int deepest = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 // The document in the bytes when they are JSON text whose top level is an object. A leading
 // byte-order mark is not JSON text (the parser would skip it without a word).
 std::optional<ordered_json> parse_document(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF") || nesting_depth(bytes) > MAX_NESTING_DEPTH)
+    if (bytes.startsWith("\xEF\xBB\xBF") ||
+        json_nesting_depth(std::string_view(bytes.constData(), bytes.size())) > MAX_NESTING_DEPTH)
         return std::nullopt;
     ordered_json parsed = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
