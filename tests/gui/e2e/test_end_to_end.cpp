@@ -1,0 +1,583 @@
+// One run of the real application on the shipped demo bank, driven with clicks and keys from
+// the agreement splash screen to the goodbye screen: a practice exam with the whole review
+// road, score details and both reports, then a Simulation Exam and a REAL EXAM, and finally
+// the statistics file that the three exams leave behind.
+
+#include "app/startup.h"
+#include "paths/path_utils.h"
+#include "portal/real_exam_dialog.h"
+#include "screens/goodbye_screen.h"
+#include "screens/splash_screen.h"
+#include "tests/gui/results/results_test_helpers.h"
+#include "tests/support/portal_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <numeric>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+// Clicks a widget that must be there; the calling step ends when it is not.
+#define CLICK(widget_expression)                                                                  \
+    do {                                                                                          \
+        QWidget* clicked_widget_ = (widget_expression);                                           \
+        QVERIFY2(clicked_widget_, #widget_expression);                                            \
+        QTest::mouseClick(clicked_widget_, Qt::LeftButton, {}, clicked_widget_->rect().center()); \
+        settle();                                                                                 \
+    } while (0)
+
+// Runs a step of the road and stops the test case when it failed.
+#define STEP(call)                      \
+    do {                                \
+        call;                           \
+        if (QTest::currentTestFailed()) \
+            return;                     \
+    } while (0)
+
+namespace {
+
+const QDateTime CLOCK(QDate(2026, 3, 7), QTime(14, 5, 9));
+const QString STUDENT = QStringLiteral("Ada Obi");
+const QString PRACTICE_SUBJECT = QStringLiteral("Leadership");
+const QString SIMULATION = QStringLiteral("Simulation Exam");
+const QString REAL = QStringLiteral("REAL EXAM");
+const QStringList REAL_GENERAL = {"Code of Conduct", "Computer Knowledge", "Leadership",
+                                  "Public Service Rules"};
+const QString REAL_PROFESSION = QStringLiteral("Nursing Profession");
+
+struct Figures {
+    int total = 0;
+    int attempted = 0;
+    int correct = 0;
+    int wrong = 0;
+    int score = 0;  // the whole part of correct * 100 / total
+};
+
+Figures figures(int total, int attempted, int correct) {
+    return {total, attempted, correct, attempted - correct, correct * 100 / total};
+}
+
+// Every real message box that comes up is noted and closed. The portal's boxes are scripted,
+// and the splash screen warns only when the agreement is not ticked: the run must show none.
+class StrayBoxWatcher : public QObject {
+  public:
+    QStringList seen;
+
+    StrayBoxWatcher() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                if (box && box->isVisible()) {
+                    seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    box->done(QMessageBox::No);
+                }
+            }
+        });
+        timer_.start();
+    }
+
+  private:
+    QTimer timer_;
+};
+
+int letter_index(const QString& letter) {
+    return letter.size() == 1 ? letter[0].unicode() - u'A' : -1;
+}
+
+QString letter_at(int index) {
+    return QString(QChar(u'A' + index));
+}
+
+QString text_of(QUELVO_PRO* p, const char* name) {
+    auto* label = find<QLabel>(p, QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The value shown beside `label` on the results screen.
+QString result_value(QUELVO_PRO* p, const QString& label) {
+    for (const auto& row : grid_cells(find<QWidget>(p, QStringLiteral("results_grid")))) {
+        if (row.size() >= 2 && row[0] && row[1] && row[0]->text() == label)
+            return row[1]->text();
+    }
+    return QStringLiteral("<no row %1>").arg(label);
+}
+
+QStringList titles(const ScriptedMessageBoxes& boxes) {
+    QStringList list;
+    for (const auto& shown : boxes.shown)
+        list << shown.title;
+    return list;
+}
+
+const nlohmann::ordered_json* member(const nlohmann::ordered_json& node, const QString& key) {
+    if (!node.is_object())
+        return nullptr;
+    const auto it = node.find(key.toStdString());
+    return it == node.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void from_splash_to_goodbye();
+
+  private:
+    QString documents() const { return home_.path() + QStringLiteral("/Documents"); }
+    QString stats_dir() const { return home_.path() + QStringLiteral("/work"); }
+    QUELVO_PRO* portal() const {
+        return window_ ? window_->findChild<QUELVO_PRO*>(QStringLiteral("QUELVO_PRO"),
+                                                         Qt::FindDirectChildrenOnly)
+                       : nullptr;
+    }
+    QWidget* keys() const { return window_.data(); }
+
+    void start_and_log_in();
+    void choose_general_subject(const QString& subject);
+    void answer_current(bool right);
+    void submit_through_the_three_questions();
+    void check_results(const QString& subject, const Figures& expected, const QString& score_text);
+    void practice_exam();
+    void score_details_and_reports();
+    void simulation_exam();
+    void real_exam();
+    void exit_through_goodbye();
+    void check_statistics_file();
+
+    QTemporaryDir home_;
+    std::shared_ptr<ScriptedMessageBoxes> boxes_ = std::make_shared<ScriptedMessageBoxes>();
+    QStringList opened_;
+    QPointer<MainWindow> window_;
+    std::unique_ptr<QSignalSpy> closed_;
+    StrayBoxWatcher stray_boxes_;
+    Figures practice_, simulation_, real_;
+};
+
+void TestEndToEnd::from_splash_to_goodbye() {
+    STEP(start_and_log_in());
+    STEP(practice_exam());
+    STEP(score_details_and_reports());
+    STEP(simulation_exam());
+    STEP(real_exam());
+    STEP(exit_through_goodbye());
+    STEP(check_statistics_file());
+
+    // The questions of the three submission roads, in order, and no other box at all.
+    const QStringList road = {"Review Answers", "Final Confirmation", "Submit Exam"};
+    QCOMPARE(titles(*boxes_),
+             QStringList({"Review Answers", "Review Answers"}) + road + road + road);
+    for (const auto& shown : boxes_->shown)
+        QCOMPARE(shown.kind, QStringLiteral("question"));
+    QCOMPARE(boxes_->shown.front().text,
+             STUDENT + ", do you want to review your answers before final submission?");
+    QCOMPARE(stray_boxes_.seen, QStringList());
+}
+
+void TestEndToEnd::start_and_log_in() {
+    QVERIFY(home_.isValid());
+    const QString source = qEnvironmentVariable("QUELVO_SOURCE_DIR");
+    QVERIFY2(QFileInfo(source + QStringLiteral("/assets/Leadership.json")).isFile(),
+             qPrintable(source));
+    paths::override_base_dir({source, std::nullopt});
+    QVERIFY(QDir().mkpath(documents()));
+    QVERIFY(QDir().mkpath(stats_dir()));
+
+    PortalEnvironment environment;
+    environment.boxes = boxes_;
+    environment.clock = [] { return CLOCK; };
+    environment.seed = 20260307;
+    environment.stats_dir = stats_dir();
+    environment.documents_dir = documents();
+    environment.open_file = [this](const QString& path) { opened_ << path; };
+    set_portal_environment(environment);
+
+    // The start-up of start_app, without its event loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* window = new MainWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window_ = window;
+    closed_ = std::make_unique<QSignalSpy>(window, &MainWindow::closed);
+    window->setWindowTitle(QStringLiteral("QUELVO PRO"));
+    window->resize(900, 700);
+    const auto icon = paths::find_app_icon();
+    QVERIFY(icon);
+    _apply_taskbar_icon(window, icon);
+    window->hide();
+    start_splash_flow(window, icon);
+
+    // The agreement: tick the box, then "Proceed".
+    QPointer<SplashScreen> splash = window->findChild<SplashScreen*>();
+    QVERIFY(splash && splash->isVisible());
+    QVERIFY(!window->isVisible());
+    auto* agree = splash->findChild<QCheckBox*>(QStringLiteral("agree_checkbox"));
+    CLICK(agree);
+    QVERIFY(agree->isChecked());
+    CLICK(splash->findChild<QPushButton*>(QStringLiteral("proceed_button")));
+    QTRY_VERIFY(splash.isNull());
+    QCOMPARE(stray_boxes_.seen, QStringList());  // no "Agreement required" warning
+
+    // The loading intro, then the portal with the login page in the main window.
+    QTRY_VERIFY_WITH_TIMEOUT(portal() && portal()->name_entry, 10000);
+    QVERIFY(window->isVisible());
+    QUELVO_PRO* p = portal();
+    QTest::keyClicks(p->name_entry, STUDENT);
+    CLICK(find_button(p, QStringLiteral("Start Exam")));
+    QCOMPARE(p->student_name, STUDENT);
+    QVERIFY(p->general_combobox);
+    // The shipped demo bank: 20 General subjects and 6 Professions with questions.
+    int general = 0;
+    int professions = 0;
+    for (const auto& [subject, list] : p->full_question_bank) {
+        if (!list.empty())
+            ++(p->all_professional_subjects.contains(subject) ? professions : general);
+    }
+    QCOMPARE(general, 20);
+    QCOMPARE(professions, 6);
+}
+
+// Narrows the General list with its search field and "Filter", then takes the one entry
+// left from the opened list with the keys. (A click on an entry this soon after the list
+// opened would be taken for the end of the opening click.)
+void TestEndToEnd::choose_general_subject(const QString& subject) {
+    QUELVO_PRO* p = portal();
+    QComboBox* combo = p->general_combobox;
+    QVERIFY(combo && p->general_search_var);
+    QTest::keyClicks(p->general_search_var, subject);
+    CLICK(find_button(find<QWidget>(p, QStringLiteral("general_row")), QStringLiteral("Filter")));
+    QCOMPARE(combo->count(), 2);  // the empty entry and the subject
+    QCOMPARE(combo->itemText(1), subject);
+    CLICK(combo);  // opens the list
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(p->general_subject_var(), subject);
+}
+
+// Clicks the option that answers the current question right, or a wrong one.
+void TestEndToEnd::answer_current(bool right) {
+    QUELVO_PRO* p = portal();
+    const QString key = p->current_subject.value_or(QString());
+    const auto index = static_cast<std::size_t>(p->current_question_index);
+    const int correct = letter_index(p->questions.at(key).at(index).correct);
+    QVERIFY(correct >= 0 && correct < 4);
+    const int chosen = right ? correct : (correct + 1) % 4;
+    CLICK(p->option_rbs.at(static_cast<std::size_t>(chosen)).data());
+    QCOMPARE(p->answers.at(key).at(index), letter_at(chosen));
+}
+
+// "Submit", No to reviewing, Yes to the final confirmation and Yes to submitting.
+void TestEndToEnd::submit_through_the_three_questions() {
+    const std::size_t before = boxes_->shown.size();
+    boxes_->answers = {false, true, true};
+    CLICK(find_button(portal(), QStringLiteral("Submit")));
+    QCOMPARE(boxes_->shown.size(), before + 3);
+    QVERIFY(boxes_->answers.empty());
+    QVERIFY(find<QWidget>(portal(), QStringLiteral("results_screen")));
+}
+
+void TestEndToEnd::check_results(const QString& subject, const Figures& expected,
+                                 const QString& score_text) {
+    QUELVO_PRO* p = portal();
+    QVERIFY(find<QWidget>(p, QStringLiteral("results_screen")));
+    QCOMPARE(text_of(p, "results_title"), QStringLiteral("Exam Results for ") + STUDENT);
+    QCOMPARE(result_value(p, QStringLiteral("Name of Candidate: ")), STUDENT);
+    QCOMPARE(result_value(p, QStringLiteral("Subject Attempted: ")), subject);
+    QCOMPARE(result_value(p, QStringLiteral("Total Questions: ")), QString::number(expected.total));
+    QCOMPARE(result_value(p, QStringLiteral("Attempted: ")), QString::number(expected.attempted));
+    QCOMPARE(result_value(p, QStringLiteral("Correct: ")), QString::number(expected.correct));
+    QCOMPARE(result_value(p, QStringLiteral("Wrong: ")), QString::number(expected.wrong));
+    QCOMPARE(result_value(p, QStringLiteral("Score (%): ")), score_text);
+    QCOMPARE(result_value(p, QStringLiteral("Mentor's Comment: ")),
+             p->get_mentor_comment(score_text.toDouble()));
+    // On the results screen the window's close button takes the exit road.
+    QVERIFY(window_->close_bound());
+}
+
+void TestEndToEnd::practice_exam() {
+    QUELVO_PRO* p = portal();
+    STEP(choose_general_subject(PRACTICE_SUBJECT));
+    CLICK(find_button(p, QStringLiteral("Start General Subject")));
+    QCOMPARE(p->current_subject, std::optional<QString>(PRACTICE_SUBJECT));
+    QCOMPARE(p->current_mode, QStringLiteral("practice"));
+    const int total = static_cast<int>(p->questions.at(PRACTICE_SUBJECT).size());
+    QVERIFY(total >= 8);
+    const QString of_total = QStringLiteral(" of %1").arg(total);
+    QVERIFY(window_->isFullScreen());
+    QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + PRACTICE_SUBJECT);
+    QCOMPARE(text_of(p, "attempt_label"), QStringLiteral("Attempt: 1"));
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 1") + of_total);
+    QVERIFY(p->timer_id && p->timer_id->isActive());
+    const auto& list = p->questions.at(PRACTICE_SUBJECT);
+    const auto correct_of = [&list](int i) {
+        return letter_index(list.at(static_cast<std::size_t>(i)).correct);
+    };
+
+    // Questions 1 to 3 with the button and the arrow keys; question 4 is left unanswered.
+    STEP(answer_current(true));
+    CLICK(find_button(p, QStringLiteral("Next Page")));
+    STEP(answer_current(false));
+    QTest::keyClick(keys(), Qt::Key_Right);
+    STEP(answer_current(true));
+    QTest::keyClick(keys(), Qt::Key_Down);
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4") + of_total);
+    // Back with the keys: each answer is shown again.
+    QTest::keyClick(keys(), Qt::Key_Left);
+    QVERIFY(p->option_rbs.at(static_cast<std::size_t>(correct_of(2)))->isChecked());
+    QTest::keyClick(keys(), Qt::Key_Up);
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2") + of_total);
+    QVERIFY(p->option_rbs.at(static_cast<std::size_t>((correct_of(1) + 1) % 4))->isChecked());
+    // Question 6 by its numbered button, then question 5 with "Previous Page".
+    CLICK(p->nav_buttons.at(5).data());
+    STEP(answer_current(true));
+    CLICK(find_button(p, QStringLiteral("Previous Page")));
+    QCOMPARE(p->current_question_index, 4);
+    STEP(answer_current(false));
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 5 / %1").arg(total));
+
+    // Review: the table's selection moves with the keys and Return opens question 7.
+    boxes_->answers = {true};
+    CLICK(find_button(p, QStringLiteral("Submit")));
+    QVERIFY(find<QScrollArea>(p, QStringLiteral("review_canvas")));
+    QCOMPARE(text_of(p, "review_counts"),
+             QStringLiteral("Total Questions: %1   |   Answered: 5   |   Unanswered: %2")
+                 .arg(total)
+                 .arg(total - 5));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(keys(), Qt::Key_Down);
+    QCOMPARE(p->review_selected_row_index, std::optional<int>(6));
+    QTest::keyClick(keys(), Qt::Key_Return);
+    settle();
+    QVERIFY(!find<QScrollArea>(p, QStringLiteral("review_canvas")));
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 7") + of_total);
+    STEP(answer_current(true));
+
+    // Review again and return to the exam with the button: nothing is lost.
+    boxes_->answers = {true};
+    CLICK(find_button(p, QStringLiteral("Submit")));
+    CLICK(find_button(p, QStringLiteral("Return to Exam")));
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 7") + of_total);
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 6 / %1").arg(total));
+    QCOMPARE(p->_submissions_recorded, 0);
+
+    STEP(submit_through_the_three_questions());
+    // Right: questions 1, 3, 6 and 7; wrong: 2 and 5.
+    practice_ = figures(total, 6, 4);
+    STEP(check_results(PRACTICE_SUBJECT, practice_, QString::number(practice_.score, 'f', 2)));
+}
+
+void TestEndToEnd::score_details_and_reports() {
+    QUELVO_PRO* p = portal();
+    CLICK(find_button(p, QStringLiteral("Review Results")));
+    QVERIFY(find<QWidget>(p, QStringLiteral("score_details_screen")));
+    const auto rows = grid_cells(find<QWidget>(p, QStringLiteral("score_details_table")));
+    QCOMPARE(static_cast<int>(rows.size()), practice_.total + 1);
+    const auto& list = p->questions.at(PRACTICE_SUBJECT);
+    const QStringList statuses = {"Correct", "Wrong",   "Correct", "Unanswered",
+                                  "Wrong",   "Correct", "Correct", "Unanswered"};
+    for (int i = 0; i < statuses.size(); ++i) {
+        const auto& row = rows[static_cast<std::size_t>(i) + 1];
+        QVERIFY(row.size() == 5 && row[4]);
+        QCOMPARE(row[4]->text(), statuses[i]);
+        QCOMPARE(row[2]->text(), list[static_cast<std::size_t>(i)].correct);
+    }
+    CLICK(find_button(p, QStringLiteral("Save Detailed Results as PDF")));
+    QCOMPARE(opened_.size(), 1);
+
+    // Back on the results screen the score is the exact percentage.
+    CLICK(find_button(p, QStringLiteral("Back to Results")));
+    STEP(check_results(PRACTICE_SUBJECT, practice_,
+                       QString::number(practice_.correct * 100.0 / practice_.total, 'f', 2)));
+    CLICK(find_button(p, QStringLiteral("Save Summary as PDF")));
+    QCOMPARE(opened_.size(), 2);
+
+    // Both reports are in the Documents folder, each opened once.
+    const QStringList pdfs = QDir(documents()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    QCOMPARE(pdfs.size(), 2);
+    QVERIFY2(pdfs[0].startsWith(QStringLiteral("QUELVO_Detailed_")), qPrintable(pdfs[0]));
+    QVERIFY2(pdfs[1].startsWith(QStringLiteral("QUELVO_Summary_")), qPrintable(pdfs[1]));
+    QCOMPARE(QFileInfo(opened_[0]).fileName(), pdfs[0]);
+    QCOMPARE(QFileInfo(opened_[1]).fileName(), pdfs[1]);
+    for (const QString& path : opened_) {
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(documents()).absoluteFilePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(5), QByteArray("%PDF-"));
+    }
+
+    CLICK(find_button(p, QStringLiteral("Restart Exam")));
+    QVERIFY(p->general_combobox);
+    QVERIFY(!window_->close_bound());
+}
+
+void TestEndToEnd::simulation_exam() {
+    QUELVO_PRO* p = portal();
+    CLICK(find_button(p, QStringLiteral("Start Simulation Exam")));
+    QCOMPARE(p->current_subject, std::optional<QString>(SIMULATION));
+    QCOMPARE(p->current_mode, QStringLiteral("simulation"));
+    QCOMPARE(p->questions.at(SIMULATION).size(), std::size_t(100));
+    QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + SIMULATION);
+    QCOMPARE(text_of(p, "attempt_label"), QStringLiteral("Attempt: 1"));
+
+    // Ten questions in a row, six right and four wrong, moving by button and by key in turn.
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(p->current_question_index, i);
+        STEP(answer_current(i < 6));
+        if (i % 2 == 0)
+            CLICK(find_button(p, QStringLiteral("Next Page")));
+        else
+            QTest::keyClick(keys(), Qt::Key_Right);
+    }
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 10 / 100"));
+    STEP(submit_through_the_three_questions());
+    simulation_ = figures(100, 10, 6);
+    STEP(check_results(SIMULATION, simulation_, QStringLiteral("6.00")));
+    QVERIFY2(result_value(p, QStringLiteral("Simulation Advice: "))
+                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n• ")),
+             qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
+    CLICK(find_button(p, QStringLiteral("Restart Exam")));
+    QVERIFY(p->general_combobox);
+}
+
+void TestEndToEnd::real_exam() {
+    QUELVO_PRO* p = portal();
+    CLICK(find_button(p, QStringLiteral("Open REAL EXAM Selection")));
+    QPointer<RealExamDialog> dialog = qobject_cast<RealExamDialog*>(p->_real_exam_dialog.data());
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(dialog.data()));
+    for (const QString& name : REAL_GENERAL) {
+        QCheckBox* box = nullptr;
+        for (const auto& record : dialog->general_records())
+            box = record.name == name ? record.box.data() : box;
+        QVERIFY2(box && box->isVisible(), qPrintable(name));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY2(box->isChecked(), qPrintable(name));
+    }
+    QListWidget* list = dialog->prof_list();
+    const auto found = list->findItems(REAL_PROFESSION, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.front()).center());
+    QVERIFY(found.front()->isSelected());
+    CLICK(dialog->start_button());
+    QVERIFY(dialog.isNull() || !dialog->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(p->current_subject, std::optional<QString>(REAL));
+    QCOMPARE(p->current_mode, QStringLiteral("real"));
+    QCOMPARE(p->questions.at(REAL).size(), std::size_t(70));
+    QCOMPARE(p->real_exam_general_subjects, REAL_GENERAL);
+    QCOMPARE(p->real_exam_profession_subject, REAL_PROFESSION);
+    QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + REAL);
+    QVERIFY(find<QLabel>(p, QStringLiteral("real_exam_marquee")));
+    QVERIFY(p->remaining && *p->remaining < 2700 && *p->remaining > 2600);
+
+    // Seven questions, five right and two wrong, moving with the keys.
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(p->current_question_index, i);
+        STEP(answer_current(i != 2 && i != 5));
+        QTest::keyClick(keys(), Qt::Key_Down);
+    }
+    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 7 / 70"));
+    STEP(submit_through_the_three_questions());
+    real_ = figures(70, 7, 5);
+    STEP(check_results(REAL, real_, QStringLiteral("7.00")));
+}
+
+void TestEndToEnd::exit_through_goodbye() {
+    QUELVO_PRO* p = portal();
+    CLICK(find_button(p, QStringLiteral("Exit")));
+    auto* goodbye = p->findChild<GoodbyeScreen*>();
+    QVERIFY(goodbye);
+    QTRY_VERIFY(goodbye->isVisible());
+    QVERIFY(!find<QWidget>(p, QStringLiteral("results_screen")));
+    QVERIFY(goodbye->auto_close_timer() && goodbye->auto_close_timer()->isActive());
+    QCOMPARE(closed_->count(), 0);
+    CLICK(find_button(goodbye, QStringLiteral("Exit Now")));
+    QCOMPARE(closed_->count(), 1);
+    // Deleted once closed, as the application's window is.
+    QTRY_VERIFY(window_.isNull());
+}
+
+void TestEndToEnd::check_statistics_file() {
+    QFile file(stats_dir() + QStringLiteral("/quelvo_stats.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(file.readAll().toStdString());
+    const nlohmann::ordered_json* students = member(doc, QStringLiteral("students"));
+    QVERIFY(students);
+    const nlohmann::ordered_json* node = member(*students, STUDENT);
+    QVERIFY(node && node->is_object());
+
+    QStringList keys;
+    for (const auto& item : node->items())
+        keys << QString::fromStdString(item.key());
+    QCOMPARE(keys, QStringList({PRACTICE_SUBJECT, SIMULATION, REAL}));
+
+    const struct {
+        QString key;
+        const char* mode;
+        Figures figures;
+    } expected[] = {{PRACTICE_SUBJECT, "practice", practice_},
+                    {SIMULATION, "simulation", simulation_},
+                    {REAL, "real", real_}};
+    for (const auto& e : expected) {
+        const nlohmann::ordered_json& entry = *member(*node, e.key);
+        const Figures& f = e.figures;
+        QCOMPARE(entry.value("attempts", -1), 1);
+        QCOMPARE(entry.value("last_score", -1.0), double(f.score));
+        QCOMPARE(entry.value("best_score", -1.0), double(f.score));
+        QCOMPARE(QString::fromStdString(entry.value("mode", std::string())),
+                 QString::fromLatin1(e.mode));
+        const nlohmann::ordered_json* history = member(entry, QStringLiteral("history"));
+        QVERIFY(history && history->is_array());
+        QCOMPARE(history->size(), std::size_t(1));
+        const nlohmann::ordered_json& record = history->front();
+        QCOMPARE(record.value("score", -1.0), double(f.score));
+        QCOMPARE(record.value("total", -1), f.total);
+        QCOMPARE(record.value("attempted", -1), f.attempted);
+        QCOMPARE(record.value("correct", -1), f.correct);
+        QCOMPARE(record.value("wrong", -1), f.wrong);
+        QCOMPARE(QString::fromStdString(record.value("mode", std::string())),
+                 QString::fromLatin1(e.mode));
+        QCOMPARE(QString::fromStdString(record.value("timestamp", std::string())),
+                 QStringLiteral("2026-03-07T14:05:09"));
+        QCOMPARE(member(entry, QStringLiteral("last_analytics")) != nullptr, e.key == SIMULATION);
+    }
+
+    // The Simulation Exam's analytics add up to its figures.
+    const nlohmann::ordered_json& analytics =
+        *member(*member(*node, SIMULATION), QStringLiteral("last_analytics"));
+    const nlohmann::ordered_json* per_subject = member(analytics, QStringLiteral("per_subject"));
+    QVERIFY(per_subject && per_subject->is_object() && !per_subject->empty());
+    int total = 0;
+    int correct = 0;
+    for (const auto& item : per_subject->items()) {
+        total += item.value().value("total", 0);
+        correct += item.value().value("correct", 0);
+    }
+    QCOMPARE(total, simulation_.total);
+    QCOMPARE(correct, simulation_.correct);
+    const nlohmann::ordered_json* weakest = member(analytics, QStringLiteral("weakest_subjects"));
+    QVERIFY(weakest && weakest->is_array() && !weakest->empty());
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"
