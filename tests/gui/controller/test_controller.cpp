@@ -3,11 +3,13 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
+#include "portal/qt_message_boxes.h"
 #include "tests/support/portal_fixture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +32,7 @@ class ControllerTest : public QObject {
     void loading_intro_lasts_at_least_500_ms_data();
     void loading_intro_lasts_at_least_500_ms();
     void loading_intro_sits_a_third_down_the_screen();
+    void real_boxes_closed_for_an_automatic_submission_answer_no();
 };
 
 namespace {
@@ -182,6 +185,24 @@ void ControllerTest::loading_intro_sits_a_third_down_the_screen() {
     QCOMPARE(floor_div(300 - 420, 3), -40);
     QCOMPARE(floor_div(301 - 420, 2), -60);
     intro->close();
+}
+
+void ControllerTest::real_boxes_closed_for_an_automatic_submission_answer_no() {
+    MainWindow window;
+    QtMessageBoxes boxes(&window);
+    bool seen_open = false;
+    QTimer::singleShot(50, &window, [&] {
+        seen_open = boxes.any_open();
+        // The box belongs to the main window, not to any screen widget.
+        const auto open = window.findChildren<QMessageBox*>();
+        QCOMPARE(open.size(), 1);
+        boxes.close_open_boxes();
+    });
+    QVERIFY(!boxes.ask_yes_no(QStringLiteral("Submit Exam"), QStringLiteral("Sure?")));
+    QVERIFY(seen_open);
+    QVERIFY(!boxes.any_open());
+    QTimer::singleShot(50, &window, [&] { boxes.close_open_boxes(); });
+    boxes.info(QStringLiteral("Time's up"), QStringLiteral("Submitting."));  // returns at all
 }
 
 QTEST_MAIN(ControllerTest)
