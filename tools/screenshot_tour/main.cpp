@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+    if (album.failed() > 0)
+        status = 1;
     std::printf("[INFO] %d screenshots saved in %s\n", album.saved(), qPrintable(folder));
     return status;
 }

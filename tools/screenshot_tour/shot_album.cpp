@@ -113,11 +113,13 @@ bool ShotAlbum::save(QWidget* widget, const QString& name) {
     const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
     if (!widget) {
         std::printf("[ERROR] screenshot %s: the window is not there\n", qPrintable(name));
+        ++failed_;
         return false;
     }
     QImage image = widget->grab().toImage();
     if (image.isNull()) {
         std::printf("[ERROR] screenshot %s: nothing could be grabbed\n", qPrintable(name));
+        ++failed_;
         return false;
     }
     const QSize grabbed = image.size();
@@ -135,6 +137,7 @@ bool ShotAlbum::save(QWidget* widget, const QString& name) {
     if (!writer.write(image)) {
         std::printf("[ERROR] screenshot %s: %s\n", qPrintable(path),
                     qPrintable(writer.errorString()));
+        ++failed_;
         return false;
     }
     ++saved_;

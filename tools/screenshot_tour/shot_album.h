@@ -15,11 +15,13 @@ class ShotAlbum {
     bool save(QWidget* widget, const QString& name);
 
     int saved() const { return saved_; }
+    int failed() const { return failed_; }
 
   private:
     QString folder_;
     int width_;
     int saved_ = 0;
+    int failed_ = 0;
 };
 
 }  // namespace quelvo::tour

@@ -12,9 +12,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
 
-#include <cstdio>
 #include <set>
 
 namespace quelvo::tour {
