@@ -1,0 +1,71 @@
+// quelvo-screenshot-tour <folder> [width]: walks the application's screens over the shipped
+// assets and saves one PNG of each main screen into <folder>, scaled down to `width` pixels
+// (960 unless given). The statistics file and the PDF reports go into a temporary folder that
+// is removed afterwards; no message box is shown, the tour answers each one from its script.
+
+#include "app/startup.h"
+#include "shot_album.h"
+#include "tour_input.h"
+#include "tour_road.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace quelvo;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QUELVO PRO"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quelvo.QuelvoPro"));
+    const int width = argc == 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 960;
+    if (argc < 2 || argc > 3 || width <= 0) {
+        std::printf("[ERROR] usage: quelvo-screenshot-tour <output folder> [width, 960]\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QTemporaryDir temp;
+    if (!QDir().mkpath(folder) || !temp.isValid()) {
+        std::printf("[ERROR] cannot prepare the folders for %s\n", qPrintable(folder));
+        return 1;
+    }
+    const QString stats = temp.filePath(QStringLiteral("work"));
+    const QString documents = temp.filePath(QStringLiteral("Documents"));
+    QDir().mkpath(stats);
+    QDir().mkpath(documents);
+
+    auto boxes = std::make_shared<testing::ScriptedMessageBoxes>();
+    PortalEnvironment environment;
+    environment.boxes = boxes;
+    environment.clock = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+    environment.seed = 20260307;  // the same exams, and so the same pictures, at every run
+    environment.stats_dir = stats;
+    environment.documents_dir = documents;
+    environment.open_file = [](const QString&) {};
+    set_portal_environment(environment);
+
+    tour::ShotAlbum album(folder, width);
+    tour::TourRoad road(album, boxes);
+    int status = 0;
+    try {
+        road.run();
+    } catch (const tour::TourError& error) {
+        std::printf("[ERROR] the tour stopped: %s\n", error.what());
+        status = 1;
+    }
+    // A warning or an error box means a screen did not show what the tour meant to take.
+    for (const auto& shown : boxes->shown) {
+        if (shown.kind == QLatin1String("warning") || shown.kind == QLatin1String("error")) {
+            std::printf("[WARN] unexpected %s box \"%s\": %s\n", qPrintable(shown.kind),
+                        qPrintable(shown.title),
+                        qPrintable(QString(shown.text).replace('\n', ' ')));
+            status = 1;
+        }
+    }
+    if (album.failed() > 0)
+        status = 1;
+    std::printf("[INFO] %d screenshots saved in %s\n", album.saved(), qPrintable(folder));
+    return status;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "portal/main_window.h"
+#include "portal/student_portal.h"
+#include "shot_album.h"
+#include "tests/support/scripted_message_boxes.h"
+
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace quelvo::tour {
+
+// The road a student takes through the application, from the agreement splash to the
+// goodbye screen, with a screenshot of every main screen on the way. Every step is a click
+// or a key press on the real widgets; every message box is answered by the script.
+class TourRoad {
+  public:
+    TourRoad(ShotAlbum& album, std::shared_ptr<testing::ScriptedMessageBoxes> boxes);
+
+    // Runs the whole road; throws TourError when a step cannot be taken.
+    void run();
+
+  private:
+    void splash_and_intro();
+    void login_and_selection();
+    void practice_exam();
+    void simulation_exam();
+    void real_exam();
+    void goodbye();
+
+    // Answers the questions of the exam on screen from the first on: `letter_for(i)` gives
+    // the letter to click for question i, or nothing to leave it unanswered; the exam stops
+    // on question `stop_at`.
+    void answer_questions(int stop_at, const std::function<QString(int)>& letter_for);
+    // Waits for the exam window of a new exam and lets it settle full-screen.
+    void wait_for_exam_window();
+    // "Submit" in the exam window, then the scripted answers of the submission road.
+    void submit_from_exam_window(std::deque<bool> answers);
+    // Waits until the main window fills the screen and its layout has settled.
+    void settle_full_screen();
+
+    ShotAlbum& album_;
+    std::shared_ptr<testing::ScriptedMessageBoxes> boxes_;
+    QPointer<MainWindow> window_;
+    QPointer<QUELVO_PRO> portal_;
+};
+
+}  // namespace quelvo::tour
