@@ -165,10 +165,14 @@ void SplashScreen::_build_ui() {
         palette.setColor(QPalette::WindowText, QColor(splash::TEXT_SOFT));
         palette.setColor(QPalette::Text, QColor(splash::TEXT_SOFT));
         palette.setColor(QPalette::Base, QColor(QStringLiteral("#13203a")));
-        palette.setColor(QPalette::Window, QColor(splash::THEME_BG));
         palette.setColor(QPalette::Button, QColor(splash::THEME_BG));
+        // The style draws the tick box's outline from the window colour, which on the dark
+        // splash made the empty box all but invisible. The box paints no background of its
+        // own, so the splash's THEME_BG shows behind it, and a light window colour gives the
+        // outline its contrast.
+        palette.setColor(QPalette::Window, QColor(splash::TEXT_SOFT));
         agree_box_->setPalette(palette);
-        agree_box_->setAutoFillBackground(true);
+        agree_box_->setAutoFillBackground(false);
     }
     auto* proceed_button = new QPushButton(QStringLiteral("Proceed"), this);
     proceed_button->setObjectName(QStringLiteral("proceed_button"));
