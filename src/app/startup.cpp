@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -112,10 +113,17 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
                           0, Qt::AlignHCenter);
         column->addSpacing(16);
     }
-    column->addWidget(
-        centred_label(QStringLiteral("Wait a moment, your QUELVO PRO experience is loading"),
-                      QStringLiteral("#b7c0d8"), QFont(QStringLiteral("Segoe UI"), 12)),
-        0, Qt::AlignHCenter);
+    // Single line in a fixed 388 px frame: where Segoe UI is missing, the fallback family is
+    // wider and would cut the line off at both ends, so the size steps down until it fits.
+    QFont loading_font(QStringLiteral("Segoe UI"), 12);
+    const QString loading_text =
+        QStringLiteral("Wait a moment, your QUELVO PRO experience is loading");
+    while (loading_font.pointSize() > 8 &&
+           QFontMetrics(loading_font).horizontalAdvance(loading_text) > 420 - 2 * 16) {
+        loading_font.setPointSize(loading_font.pointSize() - 1);
+    }
+    column->addWidget(centred_label(loading_text, QStringLiteral("#b7c0d8"), loading_font), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(8 + 6);
     auto* progress = new QProgressBar(frame);
     progress->setObjectName(QStringLiteral("intro_progress"));

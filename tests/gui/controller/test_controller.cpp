@@ -182,6 +182,11 @@ void ControllerTest::loading_intro_sits_a_third_down_the_screen() {
     for (QLabel* l : intro->findChildren<QLabel*>())
         text_title |= l->text() == "QUELVO PRO";
     QVERIFY(text_title);
+    // Every line fits the 388 px inside the frame, whatever family stands in for Segoe UI.
+    for (QLabel* l : intro->findChildren<QLabel*>()) {
+        if (!l->text().isEmpty())
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= 388, qPrintable(l->text()));
+    }
     QCOMPARE(floor_div(300 - 420, 3), -40);
     QCOMPARE(floor_div(301 - 420, 2), -60);
     intro->close();
