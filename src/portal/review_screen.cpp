@@ -1,4 +1,5 @@
 #include "portal/flat_button.h"
+#include "portal/flat_scroll_bars.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
 #include "portal/widget_colours.h"
@@ -198,6 +199,7 @@ void QUELVO_PRO::show_review_answers() {
     canvas->setFocusPolicy(Qt::StrongFocus);
     canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     canvas->setFrameShape(QFrame::NoFrame);
+    use_flat_scroll_bars(canvas);
     set_colours(canvas->viewport(), REVIEW_BG, QColor());
     _review_canvas = canvas;
     auto* table = new QWidget;

@@ -1,3 +1,4 @@
+#include "portal/flat_scroll_bars.h"
 #include "portal/resize_watcher.h"
 #include "portal/score_details_rows.h"
 #include "portal/scroll_control.h"
@@ -120,6 +121,7 @@ void QUELVO_PRO::show_score_details() {
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setFocusPolicy(Qt::StrongFocus);
+    use_flat_scroll_bars(area);
     fill_background(area->viewport(), SCREEN_BG);
     column->addWidget(area, 1);
 
