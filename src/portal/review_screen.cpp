@@ -30,7 +30,9 @@ class CellLabel : public QLabel {
     CellLabel(const QString& text, const QFont& font, Qt::Alignment alignment, QWidget* parent,
               int pad_x, int pad_y, int wrap = 0)
         : QLabel(text, parent), layout_(text, font), alignment_(alignment) {
-        setFont(font);
+        // Cells in the table's own font inherit it: no font of their own to resolve.
+        if (!parent || parent->font() != font)
+            setFont(font);
         setAlignment(alignment);
         setContentsMargins(1 + pad_x, 1 + pad_y, 1 + pad_x, 1 + pad_y);
         QTextOption option(Qt::AlignLeft);
@@ -67,8 +69,12 @@ class CellLabel : public QLabel {
         const qreal y = area.top() + (area.height() - text_height_) / 2;
         painter.setPen(palette().color(QPalette::WindowText));
         layout_.draw(&painter, QPointF(x, y));
-        painter.setPen(Qt::black);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The border as four filled lines: cheaper for the raster engine than an outline.
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
     }
 
   private:
@@ -78,6 +84,13 @@ class CellLabel : public QLabel {
     qreal text_height_ = 0;
     QSize hint_;
 };
+
+// The background a cell shows now: the GO button's own colour, a label's palette.
+QColor shade_of(const QWidget* cell) {
+    if (const auto* go = dynamic_cast<const FlatButton*>(cell))
+        return go->background();
+    return cell->palette().color(QPalette::Window);
+}
 
 void shade_cell(QWidget* cell, const QColor& colour) {
     if (auto* go = dynamic_cast<FlatButton*>(cell))
@@ -211,6 +224,7 @@ void QUELVO_PRO::show_review_answers() {
     grid->setSpacing(0);
     // The table always has the size of its contents; the canvas scrolls over all of it.
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    table->setFont(BASE_FONT());
 
     static const std::array<const char*, 7> headers = {
         "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
@@ -233,7 +247,9 @@ void QUELVO_PRO::show_review_answers() {
         const QuestionItem& item = list[static_cast<std::size_t>(i)];
         const int row = i + 1;
         const bool odd = row % 2 == 1;
-        const QColor shade(odd ? "#ffffff" : "#e8f5e9");
+        const QColor own_shade(odd ? "#ffffff" : "#e8f5e9");
+        // Built in the colour the highlighting gives it: the first row is the selected one.
+        const QColor shade = i == 0 ? SELECTED_ROW : own_shade;
         const int selected = letter_of(answer_of(static_cast<std::size_t>(i)));
 
         QStringList texts;
@@ -342,10 +358,8 @@ void QUELVO_PRO::_highlight_review_rows() {
                      : QColor(r < _review_row_colours.size() ? _review_row_colours[r]
                                                              : QStringLiteral("#ffffff"));
         for (const auto& cell : review_row_widgets[r]) {
-            if (cell && cell->property("shown_shade").value<QColor>() != colour) {
-                cell->setProperty("shown_shade", colour);
+            if (cell && shade_of(cell) != colour)
                 shade_cell(cell, colour);
-            }
         }
     }
 }
