@@ -33,7 +33,14 @@ void TableCell::set_wrap_width(int pixels) {
     pixels = std::max(0, pixels);
     if (pixels == wrap_width_)
         return;
+    // Lines that are already unbroken stay as they are when the new length lets every line
+    // fit: breaking again would give the same layout, and shaping the text again is the
+    // costly part.
+    const bool same_lines =
+        text_size_.isValid() && unbroken_width_ >= 0 && (pixels == 0 || unbroken_width_ <= pixels);
     wrap_width_ = pixels;
+    if (same_lines)
+        return;
     text_size_ = QSize();
     updateGeometry();
     update();
@@ -60,14 +67,19 @@ void TableCell::lay_out_text() const {
     const QFontMetricsF fm(font());
     qreal y = 0;
     qreal width = 0;
+    int lines = 0;
     layout_->beginLayout();
     for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
         line.setLineWidth(line_width);
         line.setPosition(QPointF(0, y));
         y += line.height();
         width = std::max(width, line.naturalTextWidth());
+        ++lines;
     }
     layout_->endLayout();
+    // One line per paragraph: nothing was broken, and `width` is the widest paragraph.
+    const int paragraphs = static_cast<int>(layout_->text().count(QChar::LineSeparator)) + 1;
+    unbroken_width_ = lines == paragraphs ? static_cast<int>(std::ceil(width)) : -1;
     text_size_ = QSize(static_cast<int>(std::ceil(width)),
                        std::max(static_cast<int>(std::ceil(y)), static_cast<int>(fm.height())));
 }
@@ -92,6 +104,7 @@ void TableCell::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         layout_.reset();
         text_size_ = QSize();
+        unbroken_width_ = -1;
     }
     QLabel::changeEvent(event);
 }

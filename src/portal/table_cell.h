@@ -47,8 +47,9 @@ class TableCell : public QLabel {
     void changeEvent(QEvent* event) override;
 
   private:
-    // The text is shaped once, in a layout kept with the cell; a new wrap length only breaks
-    // its lines again, and painting draws the same layout.
+    // The text is laid out in a layout kept with the cell, which painting draws. A new wrap
+    // length lays it out again (Qt shapes the text again then), except when no line was
+    // broken and every line fits the new length: the layout stays as it is.
     QSize text_size() const;
     void lay_out_text() const;
 
@@ -58,7 +59,8 @@ class TableCell : public QLabel {
     QMargins padding_;
     int wrap_width_ = 0;
     mutable std::unique_ptr<QTextLayout> layout_;
-    mutable QSize text_size_;  // invalid while the lines must be broken again
+    mutable QSize text_size_;          // invalid while the lines must be broken again
+    mutable int unbroken_width_ = -1;  // widest paragraph when no line is broken, else -1
 };
 
 }  // namespace quelvo

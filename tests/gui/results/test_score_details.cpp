@@ -47,6 +47,8 @@ class TestScoreDetails : public QObject {
     void figures_for_back_to_results();
     void column_widths_and_wrapping();
     void narrow_window_keeps_wraps_at_least_220();
+    void cell_keeps_or_breaks_its_lines_data();
+    void cell_keeps_or_breaks_its_lines();
     void keys_and_wheel_scroll_both_ways();
     void back_to_results_shows_exact_percentage();
     void restart_empties_the_answers();
@@ -261,6 +263,41 @@ void TestScoreDetails::restart_empties_the_answers() {
     // Subject selection is the screen shown now.
     QVERIFY(find<QWidget>(f.portal(), QStringLiteral("subject_selection_content")));
     QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+}
+
+// A new wrap length keeps the unbroken lines of a text that fits it (same size as unwrapped)
+// and breaks those of a text that does not; going back to a length that fits unbreaks them.
+void TestScoreDetails::cell_keeps_or_breaks_its_lines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("wraps");    // applied in turn
+    QTest::addColumn<QList<bool>>("taller");  // after each: taller than the unwrapped cell?
+    const QString long_text =
+        QStringLiteral("which of the following statements about the public service rules applies");
+    QTest::newRow("fits every length")
+        << QStringLiteral("Correct") << QList<int>{220, 520, 0} << QList<bool>{false, false, false};
+    QTest::newRow("breaks, then fits")
+        << long_text << QList<int>{220, 4000, 230, 0} << QList<bool>{true, false, true, false};
+    QTest::newRow("two paragraphs")
+        << QStringLiteral("Option A\nOption B") << QList<int>{300, 0} << QList<bool>{false, false};
+}
+
+void TestScoreDetails::cell_keeps_or_breaks_its_lines() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, wraps);
+    QFETCH(QList<bool>, taller);
+    const TableCell::Style style{Qt::white, Qt::black, Qt::black, QMargins(6, 4, 6, 4)};
+    TableCell cell(text, QFont(QStringLiteral("Segoe UI"), 12), style);
+    const QSize unwrapped = cell.sizeHint();
+    for (qsizetype i = 0; i < wraps.size(); ++i) {
+        cell.set_wrap_width(wraps[i]);
+        QCOMPARE(cell.wrap_width(), wraps[i]);
+        const QSize hint = cell.sizeHint();
+        QCOMPARE(hint.height() > unwrapped.height(), taller[i]);
+        if (!taller[i])
+            QCOMPARE(hint, unwrapped);
+        else
+            QVERIFY(hint.width() - 14 <= wraps[i]);  // text lines within the wrap length
+    }
 }
 
 QTEST_MAIN(TestScoreDetails)
