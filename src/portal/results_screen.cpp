@@ -1,5 +1,5 @@
 #include "installation_settings.h"
-#include "portal/resize_watcher.h"
+#include "portal/resize_hook.h"
 #include "portal/results_rows.h"
 #include "portal/scroll_control.h"
 #include "portal/student_portal.h"
@@ -182,7 +182,7 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
         }
     };
     QTimer::singleShot(WRAP_DELAY_MS, table, wrap_values);
-    new ResizeWatcher(canvas, [table = QPointer<QWidget>(table), wrap_values] {
+    on_resize(canvas, canvas, [table = QPointer<QWidget>(table), wrap_values] {
         if (table)
             QTimer::singleShot(0, table, wrap_values);
     });

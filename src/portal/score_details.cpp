@@ -1,5 +1,5 @@
 #include "portal/flat_scroll_bars.h"
-#include "portal/resize_watcher.h"
+#include "portal/resize_hook.h"
 #include "portal/score_details_rows.h"
 #include "portal/scroll_control.h"
 #include "portal/student_portal.h"
@@ -194,7 +194,7 @@ void QUELVO_PRO::show_score_details() {
         }
     };
     QTimer::singleShot(WRAP_DELAY_MS, table, enforce_wraps);
-    new ResizeWatcher(area, [table = QPointer<QWidget>(table), enforce_wraps] {
+    on_resize(area, area, [table = QPointer<QWidget>(table), enforce_wraps] {
         if (table)
             QTimer::singleShot(0, table, enforce_wraps);
     });
