@@ -3,6 +3,7 @@
 // work has run. Prints `name: value unit` lines (medians).
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
+#include "tests/support/portal_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,23 +21,6 @@
 using namespace quelvo;
 
 namespace {
-
-class SilentBoxes final : public MessageBoxes {
-  public:
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    bool ask_yes_no(const QString&, const QString&) override { return false; }
-    void close_open_boxes() override {}
-    bool any_open() const override { return false; }
-};
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // Runs `action`, then the posted work it caused up to the end of layout: the queued shows of
 // the new widgets, their polish and the layout requests. Painting is not included (see
@@ -89,7 +73,7 @@ int main(int argc, char** argv) {
 
     MainWindow window;
     PortalEnvironment env;
-    env.boxes = std::make_shared<SilentBoxes>();
+    env.boxes = std::make_shared<testing::ScriptedMessageBoxes>();
     env.seed = 1;
     env.stats_dir = dir.path();
     env.documents_dir = dir.path();
@@ -128,16 +112,16 @@ int main(int argc, char** argv) {
 
     const int runs = 31;
     const double first = time_ms([&] { portal->show_exam_window(); });
-    settle();
+    testing::settle();
     std::vector<double> builds;
     for (int i = 0; i < runs; ++i) {
         builds.push_back(time_ms([&] { portal->show_exam_window(); }));
-        settle();
+        testing::settle();
     }
     std::vector<double> painted;
     for (int i = 0; i < runs; ++i) {
         painted.push_back(time_to_paint_ms([&] { portal->show_exam_window(); }));
-        settle();
+        testing::settle();
     }
     std::printf("exam_window_first_build_100_questions: %.2f ms\n", first);
     std::printf("exam_window_build_100_questions: %.2f ms\n", median(builds));
@@ -159,13 +143,13 @@ int main(int argc, char** argv) {
     std::vector<double> reviews, returns, reviews_painted, returns_painted;
     for (int i = 0; i < runs; ++i) {
         reviews.push_back(time_ms([&] { portal->show_review_answers(); }));
-        settle();
+        testing::settle();
         returns.push_back(time_ms([&] { portal->show_exam_window(); }));
-        settle();
+        testing::settle();
         reviews_painted.push_back(time_to_paint_ms([&] { portal->show_review_answers(); }));
-        settle();
+        testing::settle();
         returns_painted.push_back(time_to_paint_ms([&] { portal->show_exam_window(); }));
-        settle();
+        testing::settle();
     }
     std::printf("review_answers_build_100_questions: %.2f ms\n", median(reviews));
     std::printf("exam_window_return_from_review_100_questions: %.2f ms\n", median(returns));

@@ -3,6 +3,7 @@
 
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
+#include "tests/support/portal_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,16 +18,6 @@
 using namespace quelvo;
 
 namespace {
-
-class SilentBoxes final : public MessageBoxes {
-  public:
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    bool ask_yes_no(const QString&, const QString&) override { return false; }
-    void close_open_boxes() override {}
-    bool any_open() const override { return false; }
-};
 
 const char* const SUBJECTS[] = {"CBN and Monetary Policy",
                                 "Civil Service Reforms & Policies",
@@ -55,13 +46,6 @@ const char* const SUBJECTS[] = {"CBN and Monetary Policy",
                                 "Nursing Profession",
                                 "Public Procurement Profession"};
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -82,7 +66,7 @@ int main(int argc, char** argv) {
 
     MainWindow window;
     PortalEnvironment env;
-    env.boxes = std::make_shared<SilentBoxes>();
+    env.boxes = std::make_shared<testing::ScriptedMessageBoxes>();
     env.seed = 7;
     env.stats_dir = dir.path();
     env.documents_dir = dir.path();
@@ -98,7 +82,7 @@ int main(int argc, char** argv) {
     }
     portal->student_name = QStringLiteral("Benchmark Candidate");
     window.showMaximized();
-    settle();
+    testing::settle();
 
     // "Built and laid out": the queued show of the new widgets (polish) has run and every
     // layout request is done. The first paint of the screen is measured on top of that.
@@ -118,7 +102,7 @@ int main(int argc, char** argv) {
         selection_ms.push_back(timer.nsecsElapsed() / 1e6);
         QApplication::processEvents();
         selection_paint_ms.push_back(timer.nsecsElapsed() / 1e6);
-        settle();
+        testing::settle();
     }
 
     std::vector<double> dialog_ms, dialog_paint_ms;
@@ -135,7 +119,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         dialog_paint_ms.push_back(timer.nsecsElapsed() / 1e6);
         dialog->close();
-        settle();
+        testing::settle();
     }
 
     std::printf("window: %dx%d\n", window.width(), window.height());
