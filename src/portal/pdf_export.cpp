@@ -15,6 +15,20 @@ QString report_logo_path() {
     return paths::resource_path(QStringLiteral("assets/logo.png"));
 }
 
+// Fills in what both reports share (logo, folder, time), writes the report and opens it.
+// Returns the file's path, or "" when it could not be written.
+template <typename Data, typename Writer>
+QString write_and_open(const QUELVO_PRO& portal, Data& data, Writer write) {
+    data.logo_path = report_logo_path();
+    data.folder = portal.documents_dir();
+    data.timestamp = portal.now();
+    const auto path = write(data);
+    if (!path)
+        return {};
+    portal.open_file(*path);
+    return *path;
+}
+
 }  // namespace
 
 QString QUELVO_PRO::export_results_to_pdf(int total, int attempted, int correct, int wrong,
@@ -39,14 +53,7 @@ QString QUELVO_PRO::export_results_to_pdf(int total, int attempted, int correct,
                 // No analytics, no advice row.
             }
         }
-        data.logo_path = report_logo_path();
-        data.folder = documents_dir();
-        data.timestamp = now();
-        const auto path = reports::write_summary_report(data);
-        if (!path)
-            return {};
-        open_file(*path);
-        return *path;
+        return write_and_open(*this, data, reports::write_summary_report);
     } catch (const std::exception&) {
         return {};
     }
@@ -61,14 +68,7 @@ QString QUELVO_PRO::export_detailed_results_to_pdf() {
             data.questions = q->second;
         if (const auto a = answers.find(data.subject); a != answers.end())
             data.answers = a->second;
-        data.logo_path = report_logo_path();
-        data.folder = documents_dir();
-        data.timestamp = now();
-        const auto path = reports::write_detailed_report(data);
-        if (!path)
-            return {};
-        open_file(*path);
-        return *path;
+        return write_and_open(*this, data, reports::write_detailed_report);
     } catch (const std::exception&) {
         return {};
     }
