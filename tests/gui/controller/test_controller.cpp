@@ -7,7 +7,9 @@
 #include "tests/support/portal_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -25,6 +27,7 @@ class ControllerTest : public QObject {
     void logo_is_reduced_to_fit_and_never_enlarged_data();
     void logo_is_reduced_to_fit_and_never_enlarged();
     void only_the_first_existing_logo_name_is_decoded();
+    void portal_asset_path_looks_only_under_the_base_folder();
     void clear_widgets_forgets_the_backdrop_but_keeps_its_source();
     void bulk_button_states_touch_direct_children_only();
     void close_button_runs_the_bound_handler();
@@ -77,6 +80,26 @@ void ControllerTest::only_the_first_existing_logo_name_is_decoded() {
     QUELVO_PRO portal(fixture.window());
     QVERIFY(!portal.pro_logo_base.has_value());
     QVERIFY(!portal.pro_logo_img.has_value());
+}
+
+void ControllerTest::portal_asset_path_looks_only_under_the_base_folder() {
+    PortalFixture fixture;
+    const QString base = fixture.root() + "/base";
+    const auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    // A file in another candidate folder (the parent's assets) is not found by this lookup.
+    touch(fixture.assets() + "/exam_bg.jpg");
+    QCOMPARE(paths::asset_path("exam_bg.jpg"), native(fixture.assets() + "/exam_bg.jpg"));
+    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
+    // The misspelt folder serves only while the file is not in BASE_DIR/assets.
+    touch(base + "/assests/exam_bg.jpg");
+    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assests/exam_bg.jpg"));
+    touch(base + "/assets/exam_bg.jpg");
+    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
 }
 
 void ControllerTest::clear_widgets_forgets_the_backdrop_but_keeps_its_source() {
