@@ -204,7 +204,6 @@ void QUELVO_PRO::show_subject_selection() {
                                void (QUELVO_PRO::*filter)()) {
         auto* combo = new QComboBox(row);
         combo->setObjectName(QString::fromLatin1(combo_name));
-        combo->setFont(BASE_FONT());
         combo->addItem(PLACEHOLDER);
         combo->addItems(subjects);
         combo->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "setup_bank.h"
 #include "tests/support/portal_fixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace quelvo;
@@ -86,6 +87,10 @@ void TestSubjectSelection::screen_lists_sorted_subjects_behind_placeholders() {
     QCOMPARE(p->general_subject_var(), PLACEHOLDER);
     QCOMPARE(p->prof_subject_var(), PLACEHOLDER);
     QVERIFY(p->general_search_var->text().isEmpty());
+    // The drop-down lists keep the toolkit's font; only the labels and buttons carry the
+    // portal's fonts.
+    for (QComboBox* combo : {p->general_combobox.data(), p->prof_combobox.data()})
+        QCOMPARE(combo->font(), QApplication::font(combo));
     for (const char* text : {"Start General Subject", "Start My Profession",
                              "Start Simulation Exam", "Open REAL EXAM Selection", "?", "\u2715"})
         QVERIFY2(find_button(p, QString::fromUtf8(text)), text);
