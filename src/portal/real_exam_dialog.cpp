@@ -81,7 +81,7 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     // ---- body: two columns of equal share ----
     auto* body = new QHBoxLayout();
     body->setSpacing(10);
-    body->setContentsMargins(0, 0, 0, 0);
+    body->setContentsMargins(0, 10, 0, 10);  // with the outer side margins: 10 px all round
     outer->addLayout(body, 1);
 
     auto* left = make_column(this, "real_exam_general_column", QStringLiteral("#e6f7ff"),

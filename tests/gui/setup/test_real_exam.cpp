@@ -145,6 +145,14 @@ void TestRealExam::dialog_is_modal_full_screen_and_lists_subjects() {
     QCOMPARE(o.dialog->prof_list()->count(), 3);
     QCOMPARE(o.dialog->prof_list()->item(0)->text(), QStringLiteral("ICT Profession"));
     QCOMPARE(o.dialog->prof_list()->selectionMode(), QAbstractItemView::SingleSelection);
+    // The body keeps 10 px all round: 10 px under the description's own 10, and 10 px over
+    // the button row's own 10.
+    auto* description = o.dialog->findChild<QLabel*>(QStringLiteral("real_exam_description"));
+    auto* left = o.dialog->findChild<QFrame*>(QStringLiteral("real_exam_general_column"));
+    QVERIFY(description && left);
+    QCOMPARE(left->geometry().left(), 10);
+    QCOMPARE(left->geometry().top() - (description->geometry().bottom() + 1), 20);
+    QCOMPARE(o.dialog->start_button()->geometry().top() - (left->geometry().bottom() + 1), 20);
     // Selecting another Profession replaces the selection.
     select_profession(o.dialog, QStringLiteral("ICT Profession"));
     select_profession(o.dialog, QStringLiteral("Nursing Profession"));
