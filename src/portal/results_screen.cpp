@@ -167,12 +167,14 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     }
 
     // Wrapping follows the table's width: shortly after the screen is built, and whenever the
-    // table area changes size (once the pending events are done).
-    const auto wrap_values = [table = QPointer<QWidget>(table), grid = QPointer<QGridLayout>(grid),
-                              value_cells] {
-        if (!table || !grid)
+    // table area changes size (once the pending events are done). The table is stretched to the
+    // area's width, so that is the width measured: the table's own width still holds the old
+    // wraps (or none yet) and would keep a narrowed table as wide as before, cut off at the right.
+    const auto wrap_values = [canvas = QPointer<QScrollArea>(canvas),
+                              grid = QPointer<QGridLayout>(grid), value_cells] {
+        if (!canvas || !grid)
             return;
-        const int table_width = std::max(600, table->width());
+        const int table_width = std::max(600, canvas->viewport()->width());
         const int label_width = std::max(220, static_cast<int>(table_width * 0.28));
         grid->setColumnMinimumWidth(0, label_width);
         const int wrap = std::max(300, table_width - label_width - 30);

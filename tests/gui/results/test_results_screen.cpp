@@ -81,6 +81,7 @@ class TestResultsScreen : public QObject {
     void close_button_takes_the_exit_road();
     void exit_button_shows_goodbye_which_closes_by_itself();
     void pdf_buttons_write_and_open_reports();
+    void table_follows_the_area_width();
 };
 
 void TestResultsScreen::practice_rows_in_order() {
@@ -411,6 +412,29 @@ void TestResultsScreen::pdf_buttons_write_and_open_reports() {
     QVERIFY(f.opened_files[1] != f.opened_files[0]);
     for (const QString& path : f.opened_files)
         QVERIFY(path.startsWith(f.documents()));
+}
+
+void TestResultsScreen::table_follows_the_area_width() {
+    // Shown wide, then narrowed, then widened: the table keeps to the area's width each time,
+    // with the value column wrapping at the width left beside the label column.
+    PortalFixture f;
+    f.window()->resize(1500, 700);
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
+    f.portal()->show_results(4, 4, 4, 0, 100);
+    auto* canvas = find<QScrollArea>(f.portal(), QStringLiteral("results_canvas"));
+    auto* table = find<QWidget>(f.portal(), QStringLiteral("results_table"));
+    TableCell* share = value_for(f.portal(), QStringLiteral("Share Result: "));
+    for (const int window_width : {1500, 900, 1200}) {
+        f.window()->resize(window_width, 700);
+        const auto expected_wrap = [canvas] {
+            const int width = std::max(600, canvas->viewport()->width());
+            return std::max(300, width - std::max(220, static_cast<int>(width * 0.28)) - 30);
+        };
+        QTRY_COMPARE(share->wrap_width(), expected_wrap());
+        QTRY_COMPARE(table->width(), canvas->viewport()->width());
+        QVERIFY(share->geometry().right() < table->width());
+    }
 }
 
 QTEST_MAIN(TestResultsScreen)
