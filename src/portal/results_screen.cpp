@@ -116,6 +116,7 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
 
     auto* title = new QLabel(QStringLiteral("Exam Results for ") + student_name, screen);
     title->setObjectName(QStringLiteral("results_title"));
+    title->setTextFormat(Qt::PlainText);  // the name as typed, never read as markup
     title->setFont(QFont(QStringLiteral("Montserrat"), 20, QFont::Bold));
     QPalette title_palette = title->palette();
     title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);

@@ -106,6 +106,7 @@ void QUELVO_PRO::show_score_details() {
 
     auto* title = new QLabel(QStringLiteral("Detailed Results for ") + student_name, screen);
     title->setObjectName(QStringLiteral("score_details_title"));
+    title->setTextFormat(Qt::PlainText);  // the name as typed, never read as markup
     title->setFont(BASE_FONT_BOLD());
     QPalette title_palette = title->palette();
     title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);

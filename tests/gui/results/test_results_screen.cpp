@@ -82,6 +82,7 @@ class TestResultsScreen : public QObject {
     void exit_button_shows_goodbye_which_closes_by_itself();
     void pdf_buttons_write_and_open_reports();
     void table_follows_the_area_width();
+    void titles_show_the_name_as_typed();
 };
 
 void TestResultsScreen::practice_rows_in_order() {
@@ -435,6 +436,28 @@ void TestResultsScreen::table_follows_the_area_width() {
         QTRY_COMPARE(table->width(), canvas->viewport()->width());
         QVERIFY(share->geometry().right() < table->width());
     }
+}
+
+void TestResultsScreen::titles_show_the_name_as_typed() {
+    // A name that looks like markup is shown character for character on both screens.
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
+    f.portal()->student_name = QStringLiteral("<b>Ada</b> & <i>Obi</i>");
+    f.portal()->show_results(3, 1, 1, 0, 33);
+    const auto check = [](QLabel* title, const QString& expected) {
+        QVERIFY(title);
+        QCOMPARE(title->text(), expected);
+        // Read as markup, the tags would vanish and the title would be narrower.
+        QVERIFY(title->sizeHint().width() >=
+                QFontMetrics(title->font()).horizontalAdvance(expected));
+    };
+    check(find<QLabel>(f.portal(), QStringLiteral("results_title")),
+          QStringLiteral("Exam Results for <b>Ada</b> & <i>Obi</i>"));
+    f.portal()->show_score_details();
+    settle();
+    check(find<QLabel>(f.portal(), QStringLiteral("score_details_title")),
+          QStringLiteral("Detailed Results for <b>Ada</b> & <i>Obi</i>"));
 }
 
 QTEST_MAIN(TestResultsScreen)
