@@ -41,6 +41,7 @@ QString real_exam_summary(const QStringList& general, const QString& profession)
 
 QLabel* header_label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     label->setObjectName(name);
     label->setFont(BASE_FONT_BOLD());
     label->setContentsMargins(20, 10, 20, 10);
@@ -121,6 +122,7 @@ void QUELVO_PRO::show_exam_window() {
         strip_row->setContentsMargins(20, 0, 20, 0);
         auto* marquee = new QLabel(strip);
         marquee->setObjectName(QStringLiteral("real_exam_marquee"));
+        marquee->setTextFormat(Qt::PlainText);
         marquee->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
         marquee->setAlignment(Qt::AlignCenter);
         set_text_colour(marquee, QColor("#E3F2FD"));
@@ -159,6 +161,8 @@ void QUELVO_PRO::show_exam_window() {
     area_box->addSpacing(8);
     question_text_label = new QLabel(question_area);
     question_text_label->setObjectName(QStringLiteral("question_text_label"));
+    question_text_label->setTextFormat(
+        Qt::PlainText);  // names and bank texts shown as typed, never as markup
     question_text_label->setFont(BASE_FONT_BOLD());
     set_text_colour(question_text_label, QColor("#1C2833"));
     question_text_label->setWordWrap(true);

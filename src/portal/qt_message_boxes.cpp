@@ -7,6 +7,7 @@ namespace quelvo {
 int QtMessageBoxes::run(QMessageBox::Icon icon, const QString& title, const QString& text,
                         QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, main_window_);
+    box.setTextFormat(Qt::PlainText);  // texts carry the student's name as typed
     if (buttons & QMessageBox::No) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

@@ -182,6 +182,7 @@ void QUELVO_PRO::show_review_answers() {
     auto* title =
         new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
+    title->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     title->setFont(BASE_FONT_LARGE());
     set_colours(title, REVIEW_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);

@@ -154,6 +154,8 @@ void QUELVO_PRO::show_subject_selection() {
     auto* instructions = new QLabel(
         QStringLiteral("Welcome ") + student_name + QStringLiteral("\n\n") + INSTRUCTIONS, content);
     instructions->setObjectName(QStringLiteral("instructions_label"));
+    instructions->setTextFormat(
+        Qt::PlainText);  // names and bank texts shown as typed, never as markup
     instructions->setFont(BASE_FONT());
     instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     instructions->setWordWrap(true);

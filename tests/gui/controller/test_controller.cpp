@@ -36,6 +36,7 @@ class ControllerTest : public QObject {
     void loading_intro_lasts_at_least_500_ms();
     void loading_intro_sits_a_third_down_the_screen();
     void real_boxes_closed_for_an_automatic_submission_answer_no();
+    void a_name_with_markup_is_shown_as_typed();
 };
 
 namespace {
@@ -231,6 +232,31 @@ void ControllerTest::real_boxes_closed_for_an_automatic_submission_answer_no() {
     QVERIFY(!boxes.any_open());
     QTimer::singleShot(50, &window, [&] { boxes.close_open_boxes(); });
     boxes.info(QStringLiteral("Time's up"), QStringLiteral("Submitting."));  // returns at all
+}
+
+void ControllerTest::a_name_with_markup_is_shown_as_typed() {
+    PortalFixture fixture({{"Leadership.json", 5}});
+    QUELVO_PRO* portal = fixture.portal();
+    portal->student_name = QStringLiteral("<b>Ada</b> & <i>Obi</i>");
+    fixture.window()->show();
+    portal->show_subject_selection();
+    auto* welcome = find<QLabel>(portal, "instructions_label");
+    QVERIFY(welcome);
+    QCOMPARE(welcome->textFormat(), Qt::PlainText);
+    QVERIFY(welcome->text().startsWith("Welcome <b>Ada</b> & <i>Obi</i>\n"));
+
+    portal->load_questions_for_subject(QStringLiteral("Leadership"));
+    settle();
+    int labels_with_the_name = 0;
+    for (QLabel* label : portal->findChildren<QLabel*>()) {
+        if (!label->text().contains("<b>Ada</b>"))
+            continue;
+        ++labels_with_the_name;
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QVERIFY(labels_with_the_name >= 1);
+    QVERIFY(portal->question_text_label);
+    QCOMPARE(portal->question_text_label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(ControllerTest)
