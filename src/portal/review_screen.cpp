@@ -133,7 +133,9 @@ class ReviewEvents : public QObject {
                 }
                 return false;
             case QEvent::MouseButtonPress:
-                if (watched == background_ && canvas_)
+                // The background itself, not a press passed up from one of its widgets.
+                if (watched == background_ && canvas_ &&
+                    !background_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
                     canvas_->setFocus(Qt::MouseFocusReason);
                 return false;
             default:

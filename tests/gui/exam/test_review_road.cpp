@@ -237,6 +237,18 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QCOMPARE(h->value(), 3 * h->singleStep());
     QCOMPARE(*p->review_selected_row_index, 99);
 
+    // A click on the background frame itself gives the table the focus; a click on the title
+    // leaves the focus where it is.
+    auto* frame = find<QFrame>(p, "review_frame");
+    auto* counts = find<QLabel>(p, "review_counts");
+    p->review_row_buttons[0]->setFocus();
+    QTest::mouseClick(find<QLabel>(p, "review_title"), Qt::LeftButton);
+    QCOMPARE(w->focusWidget(), p->review_row_buttons[0].data());
+    const QPoint gap(counts->x() + 5, counts->geometry().bottom() + 5);
+    QVERIFY(!frame->childAt(gap));
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, gap);
+    QCOMPARE(w->focusWidget(), canvas(p));
+
     // Return opens the selected question.
     QTest::keyClick(w, Qt::Key_Up);
     QTest::keyClick(w, Qt::Key_Return);
