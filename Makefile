@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test bench package clean format
+.PHONY: deps configure build run test bench package clean format windows test-windows
 
 deps:
 	bash scripts/install-deps.sh
@@ -26,6 +26,16 @@ bench: build
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Windows: cross-built with mingw-w64 on a cross SDK cached under ~/.cache/quelvo-pro/, tested
+# under Wine. `make windows` writes build-windows/quelvo-pro-*-win64.zip and the installer .exe.
+WINDOWS_JOBS ?= 4
+
+windows:
+	JOBS=$(WINDOWS_JOBS) bash scripts/windows/build.sh --package
+
+test-windows:
+	JOBS=$(WINDOWS_JOBS) bash scripts/windows/test.sh
 
 format:
 	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

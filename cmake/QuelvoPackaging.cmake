@@ -51,12 +51,17 @@ if(WIN32)
                    "${CMAKE_BINARY_DIR}/quelvo-pro.rc" @ONLY)
     target_sources(quelvo-pro PRIVATE "${CMAKE_BINARY_DIR}/quelvo-pro.rc")
   endif()
-  # Copies the Qt libraries and plugins next to the installed executable.
-  find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${Qt6_DIR}/../../../bin")
-  if(WINDEPLOYQT_EXECUTABLE)
-    install(CODE "execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --no-translations --no-system-d3d-compiler \"\${CMAKE_INSTALL_PREFIX}/quelvo-pro.exe\")")
+  if(QUELVO_WINDOWS_SDK)
+    # The mingw-w64 cross build (make windows): the SDK's Qt has no windeployqt.
+    include(QuelvoWindowsDeploy)
+  else()
+    # Copies the Qt libraries and plugins next to the installed executable.
+    find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${Qt6_DIR}/../../../bin")
+    if(WINDEPLOYQT_EXECUTABLE)
+      install(CODE "execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --no-translations --no-system-d3d-compiler \"\${CMAKE_INSTALL_PREFIX}/quelvo-pro.exe\")")
+    endif()
+    include(InstallRequiredSystemLibraries)
   endif()
-  include(InstallRequiredSystemLibraries)
 endif()
 
 set(CPACK_PACKAGE_NAME "quelvo-pro")
@@ -116,5 +121,10 @@ set(CPACK_NSIS_DELETE_ICONS_EXTRA
      StrCmp $0 'Power' 0 +2
      SetShellVarContext all")
 set(CPACK_PACKAGE_EXECUTABLES "")
+if(WIN32)
+  # A 64-bit program: the 64-bit Unicode installer stub, installing under "Program Files".
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+endif()
 
 include(CPack)

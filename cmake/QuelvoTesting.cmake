@@ -15,8 +15,13 @@ function(quelvo_add_gtest name)
   # tests as compile definitions and only the platform goes through the environment.
   target_compile_definitions(${name} PRIVATE QUELVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              QUELVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  # A cross build (Windows under Wine) lists its cases when CTest runs, not while building.
+  set(discovery_mode POST_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_mode PRE_TEST)
+  endif()
   gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode})
 endfunction()
 
 # quelvo_add_qttest(<name> SOURCES ... LIBS ...): a Qt Test executable, one CTest entry.

@@ -12,8 +12,16 @@ std::optional<BaseDirInfo>& stored_info() {
     return info;
 }
 
+// `folder` + '/' + `relative`, without doubling the slash of a root ("/" or "C:/"): on Windows
+// a leading "//" would turn the result into a network path ("\\assets").
+QString child(const QString& folder, const QString& relative) {
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + relative;
+    return folder + QLatin1Char('/') + relative;
+}
+
 QString join(const QString& folder, const QString& relative) {
-    return QDir::cleanPath(folder + QLatin1Char('/') + relative);
+    return QDir::cleanPath(child(folder, relative));
 }
 
 // Parent of a cleaned, '/'-separated path, computed on the text alone.
@@ -87,13 +95,13 @@ QString resource_path(const QString& relative) {
 QStringList assets_dir_candidates_for(const BaseDirInfo& info) {
     const QString base = QDir::cleanPath(QDir::fromNativeSeparators(info.base_dir));
     QStringList raw;
-    raw << base + QStringLiteral("/assets") << base + QStringLiteral("/_internal/assets")
-        << lexical_parent(base) + QStringLiteral("/assets");
+    raw << child(base, QStringLiteral("assets")) << child(base, QStringLiteral("_internal/assets"))
+        << child(lexical_parent(base), QStringLiteral("assets"));
 
     QString folder = base;
     for (int looked = 0; looked < 5; ++looked) {
         if (last_name(folder).toLower() == QLatin1String("quelvo_pro")) {
-            raw << folder + QStringLiteral("/assets");
+            raw << child(folder, QStringLiteral("assets"));
             break;
         }
         const QString parent = lexical_parent(folder);
@@ -102,7 +110,7 @@ QStringList assets_dir_candidates_for(const BaseDirInfo& info) {
         folder = parent;
     }
     if (info.resource_dir)
-        raw << *info.resource_dir + QStringLiteral("/assets");
+        raw << child(QDir::fromNativeSeparators(*info.resource_dir), QStringLiteral("assets"));
 
     QStringList out;
     for (const QString& p : raw) {

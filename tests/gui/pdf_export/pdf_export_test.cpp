@@ -2,6 +2,7 @@
 // and the viewer seam (no viewer is ever opened here).
 
 #include "installation_settings.h"
+#include "linux_tools.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 
@@ -19,8 +20,9 @@ namespace {
 
 QString pdf_text(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.start(quelvo::testing::linux_tool(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+             quelvo::testing::linux_tool_path(path), QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -71,7 +71,9 @@ void StatisticsGlueTest::records_and_sets_the_attempt_number() {
              std::string("2026-03-07T14:05:09"));
     QCOMPARE(entry.at("history").at(1).at("timestamp").get<std::string>(),
              std::string("2026-03-07T14:06:09"));
-    QCOMPARE(entry.at("last_analytics").at("per_subject").at("Psychometrics").at("correct"), 5);
+    QCOMPARE(
+        entry.at("last_analytics").at("per_subject").at("Psychometrics").at("correct").get<int>(),
+        5);
     QVERIFY(bytes.contains("\\u1ecc"));
 }
 

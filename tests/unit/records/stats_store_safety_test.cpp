@@ -7,11 +7,9 @@
 #include <QLockFile>
 #include <QSaveFile>
 
-#include <gtest/gtest.h>
+#include <QProcess>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
+#include <gtest/gtest.h>
 
 namespace quelvo {
 namespace {
@@ -23,35 +21,39 @@ const QByteArray ONE_ATTEMPT =
     R"({"students": {"Ada": {"Ethics": {"attempts": 1, "best_score": 40.0, "last_score": 40.0,
     "history": [{"score": 40.0}], "mode": "practice"}}}})";
 
-// Runs `body` in a child process and returns how it ended (waitpid status).
-template <typename Body>
-int in_child(Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(0);
+// A writer in a process of its own (stats_writer_child), started with `args` after the file.
+class WriterProcess {
+  public:
+    WriterProcess(const QString& file, const QStringList& args) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(QUELVO_STATS_WRITER_CHILD), QStringList{file} + args);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
+    bool finished() { return process_.waitForFinished(120000); }
+    // Ended abruptly, as a crash or a kill ends it, without running any of its clean-up.
+    bool killed() const {
+#ifdef _WIN32
+        return process_.exitCode() == static_cast<int>(testing::KILLED_EXIT_CODE);
+#else
+        return process_.exitStatus() == QProcess::CrashExit;
+#endif
+    }
+    bool succeeded() const {
+        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+  private:
+    QProcess process_;
+};
 
 TEST(StatsStoreSafety, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
     StatsFolder folder;
     folder.write(ONE_ATTEMPT);
     for (const bool half_written : {false, true}) {
         SCOPED_TRACE(half_written ? "killed mid-write" : "killed before commit");
-        const int status = in_child([&] {
-            auto store = folder.open_store();
-            store->set_before_commit([&](QSaveFile& file) {
-                if (half_written)
-                    file.write(QByteArray(1 << 20, '{'));
-                raise(SIGKILL);
-            });
-            store->record_exam_result("Ada", practice("Ethics", 90));
-        });
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        WriterProcess writer(folder.path(),
+                             {half_written ? "kill-mid-write" : "kill-before-commit", "Ada"});
+        ASSERT_TRUE(writer.finished());
+        EXPECT_TRUE(writer.killed());
         EXPECT_EQ(folder.read(), ONE_ATTEMPT);
     }
     // The dead writer's lock is stale: the next recording takes it over and completes.
@@ -257,23 +259,11 @@ TEST(StatsStoreSafety, TheLockIsHeldWhileTheFileIsReplaced) {
 TEST(StatsStoreSafety, TwoProcessesRecordingAtOnceLoseNothing) {
     StatsFolder folder;
     constexpr int PER_PROCESS = 15;
-    std::vector<pid_t> children;
-    for (const char* student : {"Ada", "Bola"}) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            auto store = folder.open_store();
-            for (int i = 0; i < PER_PROCESS; ++i) {
-                store->record_exam_result(student, practice("Shared", 50));
-                store->record_exam_result("Both", practice("Shared", 50));
-            }
-            _exit(store->unsaved_attempts() == 0 ? 0 : 1);
-        }
-        children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    WriterProcess ada(folder.path(), {"record", "Ada", QString::number(PER_PROCESS)});
+    WriterProcess bola(folder.path(), {"record", "Bola", QString::number(PER_PROCESS)});
+    for (WriterProcess* writer : {&ada, &bola}) {
+        ASSERT_TRUE(writer->finished());
+        EXPECT_TRUE(writer->succeeded());
     }
     const auto students = folder.parsed()["students"];
     EXPECT_EQ(students["Ada"]["Shared"]["attempts"], PER_PROCESS);

@@ -36,6 +36,10 @@ class StatsFolder {
     QTemporaryDir dir_;
 };
 
+// The exit code with which stats_writer_child ends itself on Windows, where a process has no
+// signal to be killed with (TerminateProcess takes the code it ends with).
+constexpr unsigned KILLED_EXIT_CODE = 0xDEAD;
+
 // Test data folder: tests/data/records.
 QString data_file(const QString& name);
 

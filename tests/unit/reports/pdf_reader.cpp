@@ -1,5 +1,7 @@
 #include "pdf_reader.h"
 
+#include "linux_tools.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +12,12 @@ namespace quelvo::reports::testing {
 
 namespace {
 
+using quelvo::testing::linux_tool;
+using quelvo::testing::linux_tool_path;
+
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.start(program, arguments);
+    process.start(linux_tool(program), arguments);
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -21,20 +26,23 @@ QString run(const QString& program, const QStringList& arguments) {
 }  // namespace
 
 QString pdf_text(const QString& path) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                             QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                linux_tool_path(path), QStringLiteral("-")});
 }
 
 QString pdf_page_text(const QString& path, int page) {
     const QString p = QString::number(page);
     return run(QStringLiteral("pdftotext"),
                {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                QStringLiteral("-f"), p, QStringLiteral("-l"), p, path, QStringLiteral("-")});
+                QStringLiteral("-f"), p, QStringLiteral("-l"), p, linux_tool_path(path),
+                QStringLiteral("-")});
 }
 
 QString pdf_info(const QString& path, const QString& field) {
     const QString out =
-        run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+        run(QStringLiteral("pdfinfo"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), linux_tool_path(path)});
     for (const QString& line : out.split(u'\n')) {
         if (line.startsWith(field + u':'))
             return line.mid(field.size() + 1).trimmed();
@@ -52,7 +60,8 @@ QImage render_page(const QString& path, int page, int dpi) {
     const QString stem = dir.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"),
         {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-         p, QStringLiteral("-l"), p, QStringLiteral("-singlefile"), path, stem});
+         p, QStringLiteral("-l"), p, QStringLiteral("-singlefile"), linux_tool_path(path),
+         linux_tool_path(stem)});
     return QImage(stem + QStringLiteral(".png"));
 }
 

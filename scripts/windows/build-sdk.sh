@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# Builds the cross "SDK" of the Windows road once: Qt (qtbase and qtcharts), SQLite, zlib,
+# libpng, libharu, simdjson, nlohmann-json and GoogleTest, all from Debian source packages,
+# compiled with mingw-w64 (-posix) through cmake/mingw-w64-x86_64.cmake.
+#
+# The SDK goes to ~/.cache/quelvo-pro/windows-sdk-KEY (KEY: the pinned versions, this script,
+# the toolchain file and the compilers' version), so a second build costs nothing. Each part
+# leaves a stamp, so a broken run goes on where it stopped. Prints the SDK folder last.
+#
+#   SDK_JOBS   parallel jobs for Qt (default 6)
+#   JOBS       parallel jobs for the small libraries (default 4)
+set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+
+SDK_JOBS="${SDK_JOBS:-6}"
+JOBS="${JOBS:-4}"
+SDK="$(quelvo_sdk_dir)"
+SRC="$QUELVO_CACHE_DIR/src"
+WORK="$QUELVO_CACHE_DIR/work-$(basename "$SDK")"
+mkdir -p "$QUELVO_CACHE_DIR" "$SRC"
+
+log() { echo "[INFO] sdk: $*" >&2; }
+
+# One SDK build at a time per cache folder; a second caller waits and then finds it done.
+exec 9>"$QUELVO_CACHE_DIR/windows-sdk.lock"
+flock 9
+
+# A finished SDK is used as it is; one finished without Qt Charts (its source could not be
+# fetched) tries that part again.
+if [ -f "$SDK/.complete" ] && [ -f "$SDK/.done-qtcharts" ]; then
+  echo "$SDK"
+  exit 0
+fi
+mkdir -p "$SDK" "$WORK"
+START=$(date +%s)
+
+# `apt-get source` needs deb-src entries; they are added where missing (deb822 files get the
+# deb-src type beside deb, a classic sources.list gets deb-src copies of its deb lines).
+ensure_deb_src() {
+  if [ -n "$(apt-cache showsrc zlib 2>/dev/null | grep '^Package:' || true)" ]; then
+    return 0
+  fi
+  local SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  log "adding deb-src entries to the apt sources"
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
+  done
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $SUDO tee /etc/apt/sources.list.d/quelvo-deb-src.list >/dev/null
+  fi
+  $SUDO apt-get update -qq
+}
+
+# Unpacks PACKAGE=VERSION under $SRC and prints the source folder. Where the archive keeps only
+# the upstream tarball (libharu's Debian part is not always there), the upstream tree is used.
+fetch_source() {
+  local spec="$1" pkg="${1%%=*}" ver="${1#*=}"
+  local dir="$SRC/$pkg-${ver//:/_}"
+  if [ -f "$dir/.unpacked" ]; then
+    echo "$dir/tree"
+    return 0
+  fi
+  rm -rf "$dir" && mkdir -p "$dir/dl"
+  log "fetching the source of $spec"
+  (cd "$dir/dl" && timeout 600 apt-get source -qq --download-only "$spec" >"$dir/fetch.log" 2>&1) || true
+  local dsc orig
+  dsc="$(ls "$dir"/dl/*.dsc 2>/dev/null | head -n1 || true)"
+  if [ -n "$dsc" ] && dpkg-source -x "$dsc" "$dir/tree" >>"$dir/fetch.log" 2>&1; then
+    :
+  else
+    orig="$(ls "$dir"/dl/*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n1 || true)"
+    if [ -z "$orig" ]; then
+      echo "[ERROR] sdk: the source of $spec could not be fetched (see $dir/fetch.log)" >&2
+      return 1
+    fi
+    log "$pkg: only the upstream tarball is available, building from it"
+    rm -rf "$dir/tree" && mkdir -p "$dir/tree"
+    tar -xf "$orig" -C "$dir/tree" --strip-components=1
+  fi
+  touch "$dir/.unpacked"
+  echo "$dir/tree"
+}
+
+source_spec() {
+  local s
+  for s in "${QUELVO_SDK_SOURCES[@]}"; do
+    [ "${s%%=*}" = "$1" ] && { echo "$s"; return 0; }
+  done
+  return 1
+}
+
+done_part() { [ -f "$SDK/.done-$1" ]; }
+mark_part() { touch "$SDK/.done-$1"; log "$1 done ($(($(date +%s) - START)) s so far)"; }
+
+CROSS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$QUELVO_TOOLCHAIN_FILE" -DQUELVO_WINDOWS_SDK="$SDK"
+       -DCMAKE_INSTALL_PREFIX="$SDK" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+       -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+
+cmake_part() {  # NAME SOURCE_DIR [CMAKE ARGS...]
+  local name="$1" src="$2"
+  shift 2
+  rm -rf "$WORK/$name"
+  cmake -S "$src" -B "$WORK/$name" "${CROSS[@]}" "$@" >"$WORK/$name.log" 2>&1 ||
+    { tail -n 30 "$WORK/$name.log" >&2; return 1; }
+  cmake --build "$WORK/$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
+    cmake --install "$WORK/$name" >>"$WORK/$name.log" 2>&1 ||
+    { tail -n 30 "$WORK/$name.log" >&2; return 1; }
+}
+
+build_zlib() {
+  local src
+  src="$(fetch_source "$(source_spec zlib)")"
+  # Debian's source drops win32/zlib1.rc, which zlib's CMake build compiles into its DLL.
+  if [ ! -f "$src/win32/zlib1.rc" ]; then
+    mkdir -p "$src/win32"
+    printf '1 VERSIONINFO\nFILEVERSION 1,2,13,0\nBEGIN\nEND\n' >"$src/win32/zlib1.rc"
+  fi
+  cmake_part zlib "$src"
+  # Static linking only: the import library and DLL go, the static library takes the plain name.
+  rm -f "$SDK/lib/libzlib.dll.a" "$SDK/bin/libzlib.dll"
+  mv -f "$SDK/lib/libzlibstatic.a" "$SDK/lib/libz.a"
+}
+
+build_libpng() {
+  local src
+  src="$(fetch_source "$(source_spec libpng1.6)")"
+  cmake_part libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DZLIB_LIBRARY="$SDK/lib/libz.a" -DZLIB_INCLUDE_DIR="$SDK/include"
+}
+
+build_libharu() {
+  local src
+  src="$(fetch_source "$(source_spec libharu)")"
+  cmake_part libharu "$src" -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON -DLIBHPDF_EXAMPLES=OFF \
+    -DZLIB_LIBRARY="$SDK/lib/libz.a" -DZLIB_INCLUDE_DIR="$SDK/include" \
+    -DPNG_LIBRARY="$SDK/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$SDK/include"
+  # libharu names its static library hpdfs; the project looks for hpdf.
+  if [ -f "$SDK/lib/libhpdfs.a" ]; then
+    mv -f "$SDK/lib/libhpdfs.a" "$SDK/lib/libhpdf.a"
+  fi
+  test -f "$SDK/include/hpdf.h" && test -f "$SDK/lib/libhpdf.a"
+}
+
+build_sqlite() {
+  local src
+  src="$(fetch_source "$(source_spec sqlite3)")"
+  # The single-file source is generated by the upstream build (with tclsh) on the host, then
+  # compiled for Windows into a static library.
+  local w="$WORK/sqlite"
+  rm -rf "$w" && mkdir -p "$w"
+  (cd "$w" && "$src/configure" >"$w/configure.log" 2>&1 && make -j "$JOBS" sqlite3.c >"$w/make.log" 2>&1) ||
+    { tail -n 30 "$w/make.log" "$w/configure.log" >&2 2>/dev/null; return 1; }
+  "$QUELVO_MINGW_TRIPLE-gcc-posix" -O2 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_THREADSAFE=1 \
+    -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_JSON1 -c "$w/sqlite3.c" -o "$w/sqlite3.o"
+  mkdir -p "$SDK/lib" "$SDK/include"
+  rm -f "$SDK/lib/libsqlite3.a"
+  "$QUELVO_MINGW_TRIPLE-gcc-ar-posix" rcs "$SDK/lib/libsqlite3.a" "$w/sqlite3.o"
+  cp "$w/sqlite3.h" "$src/src/sqlite3ext.h" "$SDK/include/" 2>/dev/null || cp "$w/sqlite3.h" "$SDK/include/"
+}
+
+build_simdjson() {
+  local src
+  src="$(fetch_source "$(source_spec simdjson)")"
+  cmake_part simdjson "$src" -DSIMDJSON_DEVELOPER_MODE=OFF -DSIMDJSON_ENABLE_THREADS=ON
+}
+
+build_nlohmann() {
+  local src
+  src="$(fetch_source "$(source_spec nlohmann-json3)")"
+  cmake_part nlohmann "$src" -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+
+build_googletest() {
+  local src
+  src="$(fetch_source "$(source_spec googletest)")"
+  cmake_part googletest "$src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+}
+
+build_qtbase() {
+  local src host_cmake
+  src="$(fetch_source "$(source_spec qt6-base)")"
+  host_cmake="$(quelvo_host_qt_cmake_dir)"
+  local w="$WORK/qtbase"
+  rm -rf "$w" && mkdir -p "$w"
+  (cd "$w" && "$src/configure" -prefix "$SDK" "${QUELVO_QT_CONFIGURE_FLAGS[@]}" \
+    -- -DCMAKE_TOOLCHAIN_FILE="$QUELVO_TOOLCHAIN_FILE" -DQUELVO_WINDOWS_SDK="$SDK" \
+    -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
+    -DSQLite3_INCLUDE_DIR="$SDK/include" -DSQLite3_LIBRARY="$SDK/lib/libsqlite3.a" \
+    >"$w/configure.log" 2>&1) || { tail -n 40 "$w/configure.log" >&2; return 1; }
+  cmake --build "$w" -j "$SDK_JOBS" >"$w/build.log" 2>&1 || { grep -m5 -B2 -A10 'error' "$w/build.log" >&2; return 1; }
+  cmake --install "$w" >"$w/install.log" 2>&1 || { tail -n 30 "$w/install.log" >&2; return 1; }
+  test -f "$SDK/plugins/platforms/qwindows.dll" && test -f "$SDK/plugins/platforms/qoffscreen.dll" &&
+    test -f "$SDK/plugins/sqldrivers/qsqlite.dll" && test -f "$SDK/plugins/styles/qwindowsvistastyle.dll"
+}
+
+build_qtcharts() {
+  local src
+  if ! src="$(fetch_source "$(source_spec qt6-charts)")"; then
+    echo "[WARN] sdk: Qt Charts is left out: its source package could not be fetched" >&2
+    return 0
+  fi
+  local w="$WORK/qtcharts"
+  rm -rf "$w"
+  cmake -S "$src" -B "$w" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$SDK/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$SDK" -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF \
+    -DQT_BUILD_TESTS=OFF >"$w.log" 2>&1 || { tail -n 30 "$w.log" >&2; return 1; }
+  cmake --build "$w" -j "$SDK_JOBS" >>"$w.log" 2>&1 && cmake --install "$w" >>"$w.log" 2>&1 ||
+    { grep -m5 -B2 -A10 'error' "$w.log" >&2; return 1; }
+  mark_part qtcharts
+}
+
+ensure_deb_src
+for part in zlib libpng libharu sqlite simdjson nlohmann googletest qtbase; do
+  if ! done_part "$part"; then
+    log "building $part"
+    "build_$part"
+    mark_part "$part"
+  fi
+done
+if ! done_part qtcharts; then
+  log "building qtcharts"
+  build_qtcharts
+fi
+
+rm -rf "$WORK"
+touch "$SDK/.complete"
+log "ready in $SDK ($(($(date +%s) - START)) s)"
+echo "$SDK"

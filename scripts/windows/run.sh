@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs a program of the Windows build under Wine: scripts/windows/run.sh PROGRAM [ARGS...]
+#
+# PROGRAM is `quelvo-pro`, `quelvo-bank-check`, a test's name or a path to an .exe. The
+# program runs in the build's private Wine prefix (build-windows/wineprefix) with the SDK's
+# DLLs on WINEPATH. Qt variables (QT_*) reach the program: Wine passes none of them on, so
+# they are handed over as WINEQT_*. Without QT_QPA_PLATFORM the program gets a real window
+# (`windows`, with the FreeType font engine) when there is a display, else `offscreen`.
+# The CTest runs of the Windows build call this script for every test.
+set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 PROGRAM [ARGS...]" >&2
+  exit 2
+fi
+program="$1"
+shift
+
+build="$QUELVO_WINDOWS_BUILD_DIR"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "[ERROR] no Windows build in $build: run \`make windows\` first" >&2
+  exit 2
+fi
+sdk="$(sed -n 's/^QUELVO_WINDOWS_SDK:[A-Z]*=//p' "$build/CMakeCache.txt")"
+
+exe=""
+if [ -f "$program" ]; then
+  exe="$program"
+elif [ -f "$program.exe" ]; then
+  exe="$program.exe"
+else
+  exe="$(find "$build" -path "$build/wineprefix" -prune -o -path "$build/_CPack_Packages" -prune \
+           -o -type f -name "$program.exe" -print 2>/dev/null | sort | head -n1)"
+fi
+if [ -z "$exe" ]; then
+  echo "[ERROR] $program: no such program in $build" >&2
+  exit 2
+fi
+
+if [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  if [ -n "${DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM="windows:fontengine=freetype"
+  else
+    export QT_QPA_PLATFORM=offscreen
+  fi
+fi
+quelvo_wine_env "$build" "$sdk"
+for name in $(compgen -e); do
+  case "$name" in
+    QT_*) export "WINE$name=${!name}" ;;
+  esac
+done
+quelvo_wine_prefix "$build"
+exec "$QUELVO_WINE64" "$exe" "$@"
