@@ -13,6 +13,12 @@ add_library(Haru::hpdf UNKNOWN IMPORTED)
 set_target_properties(Haru::hpdf PROPERTIES
   IMPORTED_LOCATION "${HARU_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${HARU_INCLUDE_DIR}")
+# A static libharu (the Windows cross SDK's) needs its own libraries linked in after it.
+if(HARU_LIBRARY MATCHES "\\.a$" AND NOT HARU_LIBRARY MATCHES "\\.dll\\.a$")
+  find_package(PNG REQUIRED)
+  find_package(ZLIB REQUIRED)
+  set_property(TARGET Haru::hpdf APPEND PROPERTY INTERFACE_LINK_LIBRARIES PNG::PNG ZLIB::ZLIB)
+endif()
 
 # simdjson reads the question-bank files (read-only input, parsed at start-up).
 find_package(simdjson REQUIRED)

@@ -191,7 +191,7 @@ build_qtbase() {
     -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
     -DSQLite3_INCLUDE_DIR="$SDK/include" -DSQLite3_LIBRARY="$SDK/lib/libsqlite3.a" \
     >"$w/configure.log" 2>&1) || { tail -n 40 "$w/configure.log" >&2; return 1; }
-  cmake --build "$w" -j "$SDK_JOBS" >"$w/build.log" 2>&1 || { grep -m5 -B2 -A10 'error' "$w/build.log" >&2; return 1; }
+  cmake --build "$w" -j "$SDK_JOBS" >"$w/build.log" 2>&1 || { grep -m3 -A12 'FAILED:' "$w/build.log" >&2; return 1; }
   cmake --install "$w" >"$w/install.log" 2>&1 || { tail -n 30 "$w/install.log" >&2; return 1; }
   test -f "$SDK/plugins/platforms/qwindows.dll" && test -f "$SDK/plugins/platforms/qoffscreen.dll" &&
     test -f "$SDK/plugins/sqldrivers/qsqlite.dll" && test -f "$SDK/plugins/styles/qwindowsvistastyle.dll"
@@ -209,7 +209,7 @@ build_qtcharts() {
     -DCMAKE_INSTALL_PREFIX="$SDK" -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF \
     -DQT_BUILD_TESTS=OFF >"$w.log" 2>&1 || { tail -n 30 "$w.log" >&2; return 1; }
   cmake --build "$w" -j "$SDK_JOBS" >>"$w.log" 2>&1 && cmake --install "$w" >>"$w.log" 2>&1 ||
-    { grep -m5 -B2 -A10 'error' "$w.log" >&2; return 1; }
+    { grep -m3 -A12 'FAILED:' "$w.log" >&2; return 1; }
   mark_part qtcharts
 }
 

@@ -26,6 +26,7 @@ cmake -S "$QUELVO_REPO_DIR" -B "$build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$sdk" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
   -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DQUELVO_BUILD_BENCH=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$QUELVO_REPO_DIR/scripts/windows/run.sh"
 cmake --build "$build" -j "$JOBS"

@@ -26,11 +26,13 @@ QUELVO_SDK_SOURCES=(
 # style; GIF, ICO and JPEG; the SQLite driver on the SDK's SQLite; FreeType beside GDI and
 # DirectWrite, so a run can choose fontengine=freetype. Left out: what the app does not use
 # (network, printing, D-Bus), Direct2D (a sixth of the build) and tablet events (Debian's
-# source drops wintab).
+# source drops wintab). DirectWrite 3 goes with Direct2D: qtbase 6.4 builds its font database
+# only together with Direct2D, yet the windows platform plugin asks for it whenever DirectWrite 3
+# is on.
 QUELVO_QT_CONFIGURE_FLAGS=(
   -release -opensource -confirm-license -xplatform win32-g++ -qt-host-path /usr
   -nomake examples -nomake tests
-  -no-feature-tabletevent -no-feature-direct2d
+  -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
   -no-feature-network -no-feature-printsupport -no-dbus -no-icu -no-glib -no-zstd
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -gif -ico
   -sql-sqlite -system-sqlite -no-sql-odbc -no-sql-psql -no-sql-mysql -no-sql-ibase
@@ -91,6 +93,8 @@ quelvo_dll_dirs() {
 quelvo_wine_env() {
   local build="$1" sdk="$2"
   export WINEPREFIX="$build/wineprefix"
+  # Wine reads and writes Unix file names in the locale's encoding: UTF-8, whatever the caller has.
+  export LC_ALL=C.UTF-8
   export WINEARCH=win64
   export WINEDEBUG="${WINEDEBUG:--all}"
   export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"

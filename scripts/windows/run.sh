@@ -5,7 +5,8 @@
 # program runs in the build's private Wine prefix (build-windows/wineprefix) with the SDK's
 # DLLs on WINEPATH. Qt variables (QT_*) reach the program: Wine passes none of them on, so
 # they are handed over as WINEQT_*. Without QT_QPA_PLATFORM the program gets a real window
-# (`windows`, with the FreeType font engine) when there is a display, else `offscreen`.
+# (`windows`, with the FreeType font engine) when there is a display, else `offscreen`;
+# QUELVO_WINE_QPA_PLATFORM overrides both.
 # The CTest runs of the Windows build call this script for every test.
 set -euo pipefail
 # shellcheck source=common.sh
@@ -39,7 +40,11 @@ if [ -z "$exe" ]; then
   exit 2
 fi
 
-if [ -z "${QT_QPA_PLATFORM:-}" ]; then
+# QUELVO_WINE_QPA_PLATFORM wins over QT_QPA_PLATFORM: a CTest run on the real window system
+# overrides the offscreen platform that the tests' own environment sets.
+if [ -n "${QUELVO_WINE_QPA_PLATFORM:-}" ]; then
+  export QT_QPA_PLATFORM="$QUELVO_WINE_QPA_PLATFORM"
+elif [ -z "${QT_QPA_PLATFORM:-}" ]; then
   if [ -n "${DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM="windows:fontengine=freetype"
   else

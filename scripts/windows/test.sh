@@ -28,21 +28,35 @@ stop_wineserver() {
 }
 trap stop_wineserver EXIT
 
-stop_wineserver
-quelvo_wine_prefix "$build"
-# One wine server for the whole run, so that each test does not start its own.
-"$QUELVO_WINESERVER" -p60
+# One wine server for the whole run, so that each test does not start its own, with Wine's
+# own background processes started once here: started by a test, they would inherit its
+# output pipe and keep it open after the test ends (and CTest would wait for it).
+start_wineserver() {
+  stop_wineserver
+  quelvo_wine_prefix "$build"
+  "$QUELVO_WINESERVER" -p </dev/null >/dev/null 2>&1
+  timeout -k 10 120 "$QUELVO_WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
 
+start_wineserver
 status=0
 (cd "$build" && timeout -k 30 3000 ctest --output-on-failure -j "$JOBS" --timeout 600) || status=$?
-
-# The real window system: a fresh server that starts Wine's desktop on the X display.
 stop_wineserver
+
+# The real window system: the end-to-end test once more, in a fresh Wine session on the X
+# display, on the `windows` platform instead of the tests' offscreen one.
 echo "[INFO] end-to-end test on the windows platform under xvfb-run"
 e2e_status=0
-QT_QPA_PLATFORM="windows:fontengine=freetype" timeout -k 30 900 \
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
-  bash "$QUELVO_REPO_DIR/scripts/windows/run.sh" test_end_to_end || e2e_status=$?
+QUELVO_WINE_QPA_PLATFORM="windows:fontengine=freetype" timeout -k 30 900 \
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    source "$1/scripts/windows/common.sh"
+    "$QUELVO_WINESERVER" -p </dev/null >/dev/null 2>&1
+    timeout -k 10 120 "$QUELVO_WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    status=0
+    (cd "$2" && ctest --output-on-failure --timeout 600 -R "^test_end_to_end\$") || status=$?
+    timeout 30 "$QUELVO_WINESERVER" -k >/dev/null 2>&1 || true
+    exit "$status"
+  ' e2e "$QUELVO_REPO_DIR" "$build" || e2e_status=$?
 if [ "$e2e_status" -ne 0 ]; then
   echo "[ERROR] end-to-end test on the windows platform failed ($e2e_status)" >&2
   status=1

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,12 +18,10 @@ using namespace quelvo;
 namespace {
 
 QString pdf_text(const QString& path) {
-    QProcess p;
-    p.start(quelvo::testing::linux_tool(QStringLiteral("pdftotext")),
-            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-             quelvo::testing::linux_tool_path(path), QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(quelvo::testing::run_linux_tool(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+         quelvo::testing::linux_tool_path(path), QStringLiteral("-")}));
 }
 
 }  // namespace
@@ -74,10 +71,9 @@ class PdfExportTest : public QObject {
             text.contains(QStringLiteral("Mentor: ") + QString::fromUtf8(settings::MENTOR_NAME)));
         QVERIFY(text.contains(QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER)));
         // The logo from the assets folder under the base folder, with no alpha: no soft mask.
-        QProcess images;
-        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
-        images.waitForFinished(30000);
-        const QString listing = QString::fromUtf8(images.readAllStandardOutput());
+        const QString listing = QString::fromUtf8(quelvo::testing::run_linux_tool(
+            QStringLiteral("pdfimages"),
+            {QStringLiteral("-list"), quelvo::testing::linux_tool_path(path)}));
         QCOMPARE(
             listing.count(QRegularExpression(QStringLiteral("(?m)^ +1 +\\d+ image +64 +64 +rgb"))),
             1);

@@ -20,9 +20,19 @@ TEST(MatchNames, ReduceToLettersAndNumerals) {
 
 TEST(ListJsonFiles, NameOrderWithoutDotNames) {
     AssetFolders a;
-    for (const char* n : {"b.json", "A.json", ".hidden.json", "c.txt", "a.json"})
+    for (const char* n : {"b.json", "A.json", ".hidden.json", "c.txt", "a2.json"})
         a.write(0, n, "[]");
     QDir().mkpath(a.path(0, "dir.json"));
+    EXPECT_EQ(list_json_files(a.folders()[0]), (QStringList{"A.json", "a2.json", "b.json"}));
+}
+
+TEST(ListJsonFiles, NamesDifferingInCaseOnlyAreTwoFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder cannot hold A.json and a.json side by side";
+#endif
+    AssetFolders a;
+    for (const char* n : {"b.json", "A.json", "a.json"})
+        a.write(0, n, "[]");
     EXPECT_EQ(list_json_files(a.folders()[0]), (QStringList{"A.json", "a.json", "b.json"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,7 +27,10 @@ CheckerRun run_checker(const QStringList& args) {
     EXPECT_TRUE(p.waitForFinished(60000));
     CheckerRun r;
     r.exit_code = p.exitCode();
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Standard output is text: a Windows build ends its lines with "\r\n".
+    r.lines = QString::fromUtf8(p.readAllStandardOutput())
+                  .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                  .split(QLatin1Char('\n'));
     return r;
 }
 
@@ -42,7 +46,9 @@ QString fixture(const QString& name) {
 
 TEST(BankCheck, ReportsFindingsPerFile) {
     const QString base = fixture("checker_findings");
-    const QString assets = base + "/assets/";
+    // The checker names files by their absolute native paths ("Z:\\..." for "/..." on Windows).
+    const QString assets =
+        QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath() + "/assets/");
     const CheckerRun r = run_checker({base});
     EXPECT_EQ(r.exit_code, 1);
     // The start-up lines come first, as the app prints them.

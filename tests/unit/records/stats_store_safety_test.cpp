@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,15 @@ TEST(StatsStoreSafety, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
     auto store = folder.open_store();
     EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 90)), 2);
     EXPECT_EQ(folder.parsed()["students"]["Ada"]["Ethics"]["best_score"], 90.0);
-    EXPECT_EQ(folder.entries(), QStringList{"quelvo_stats.json"});
+    QStringList left = folder.entries();
+#ifdef _WIN32
+    // A Windows process killed while saving leaves its temporary file (NAME.XXXXXX) behind,
+    // where Linux writes into an unnamed file that goes with the process. Never the lock file.
+    const QRegularExpression temporary(QStringLiteral("^quelvo_stats\\.json\\.[A-Za-z0-9]{6}$"));
+    EXPECT_EQ(left.removeIf([&](const QString& name) { return temporary.match(name).hasMatch(); }),
+              2);
+#endif
+    EXPECT_EQ(left, QStringList{"quelvo_stats.json"});
 }
 
 TEST(StatsStoreSafety, AFailedCommitIsReportedKeptAndWrittenNextTime) {

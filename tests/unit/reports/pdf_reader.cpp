@@ -5,22 +5,16 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace quelvo::reports::testing {
 
 namespace {
 
-using quelvo::testing::linux_tool;
 using quelvo::testing::linux_tool_path;
 
 QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(linux_tool(program), arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(quelvo::testing::run_linux_tool(program, arguments));
 }
 
 }  // namespace
