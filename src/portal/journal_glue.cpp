@@ -27,6 +27,7 @@ QString format_time_left(int seconds) {
 }  // namespace
 
 struct QUELVO_PRO::JournalState {
+    QUELVO_PRO* portal = nullptr;
     LineSink sink;
     std::unique_ptr<ProgressWorker> worker;
     std::unique_ptr<JournalClient> client;  // destroyed before the worker it posts to
@@ -38,6 +39,9 @@ struct QUELVO_PRO::JournalState {
     ~JournalState() {
         if (clock_writes)
             clock_writes->stop();
+        // The app is closing (the main window was closed): the sitting keeps its last state.
+        if (live && portal && client->available())
+            write(*portal, ProgressDb::Durability::Full);
         client.reset();
         worker.reset();
     }
@@ -90,6 +94,7 @@ JournalClient* QUELVO_PRO::_journal_client() {
     if (!_journal_state) {
         _journal_state.reset(new JournalState);
         JournalState& state = *_journal_state;
+        state.portal = this;
         state.sink = environment_.console ? environment_.console : stdout_sink();
         state.worker = std::make_unique<ProgressWorker>(
             stats_dir(), [clock = clock_] { return clock(); }, state.sink);
@@ -99,7 +104,10 @@ JournalClient* QUELVO_PRO::_journal_client() {
 }
 
 std::optional<int> QUELVO_PRO::_exam_time_left() const {
-    return remaining;
+    // The countdown holds the value of its next tick: the time on display is one more.
+    if (!remaining)
+        return std::nullopt;
+    return std::max(0, *remaining + 1);
 }
 
 int QUELVO_PRO::_exam_start_seconds() {

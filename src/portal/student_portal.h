@@ -263,6 +263,8 @@ class QUELVO_PRO : public QFrame {
     void _journal_submitted();
     // The student's sitting is given up ("Restart Exam" and the like): its entry is removed.
     void _journal_abandon();
+    // Test seam: runs after a submission's statistics write, before its journal entry goes.
+    std::function<void()> _after_statistics_write;
     struct JournalState;
     struct JournalStateDeleter {
         void operator()(JournalState* state) const;
