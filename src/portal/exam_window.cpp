@@ -111,6 +111,9 @@ void QUELVO_PRO::show_exam_window() {
     column->addWidget(header);
 
     start_timer(_exam_start_seconds());
+    // A resumed exam without time left ends in its first tick: the results screen stands.
+    if (_exam_submitted)
+        return;
 
     // 2. The REAL EXAM summary strip.
     if (current_subject && *current_subject == QLatin1String("REAL EXAM")) {

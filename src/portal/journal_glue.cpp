@@ -125,6 +125,8 @@ void QUELVO_PRO::_journal_changed() {
 }
 
 void QUELVO_PRO::_journal_exam_shown() {
+    if (_exam_submitted)
+        return;
     if (_journal_state && _journal_state->live) {
         _journal_changed();
         return;

@@ -14,13 +14,29 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#endif
 
 using namespace quelvo;
 using namespace quelvo::testing;
 
 namespace {
+
+// Ends the process at once, as a power cut or a kill would: nothing after it runs.
+[[noreturn]] void die_now() {
+#ifdef Q_OS_WIN
+    TerminateProcess(GetCurrentProcess(), 9);
+#else
+    std::raise(SIGKILL);
+#endif
+    std::abort();
+}
 
 QChar letter_for(int index) {
     return QChar(u'A' + (index * 3 + 1) % 4);
@@ -69,10 +85,10 @@ int main(int argc, char** argv) {
 
     const bool submit = mode != QLatin1String("answer");
     if (mode == QLatin1String("crash-after-record")) {
-        portal->_after_statistics_write = [] { std::raise(SIGKILL); };
+        portal->_after_statistics_write = [] { die_now(); };
     } else if (mode == QLatin1String("crash-before-record")) {
         portal->_ensure_stats_loaded();
-        portal->exam_stats->set_before_commit([](QSaveFile&) { std::raise(SIGKILL); });
+        portal->exam_stats->set_before_commit([](QSaveFile&) { die_now(); });
     }
 
     QTimer step;

@@ -29,13 +29,14 @@ JournalSession::~JournalSession() {
     close();
 }
 
-QUELVO_PRO* JournalSession::launch() {
+QUELVO_PRO* JournalSession::launch(bool real_boxes) {
     close();
     boxes_ = std::make_shared<ScriptedMessageBoxes>();
     window_ = std::make_unique<MainWindow>();
     window_->resize(780, 760);
     PortalEnvironment env;
-    env.boxes = boxes_;
+    if (!real_boxes)
+        env.boxes = boxes_;
     env.clock = [this] { return clock_now; };
     env.seed = 777;
     env.stats_dir = work();
@@ -61,7 +62,7 @@ void JournalSession::close() {
 
 void JournalSession::click(QWidget* widget) {
     if (!widget)
-        return;
+        qFatal("a test clicked a widget that is not there");
     QWidget* top = widget->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
                       widget->mapTo(top, widget->rect().center()));

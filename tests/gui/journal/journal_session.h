@@ -25,7 +25,8 @@ class JournalSession {
     QString stats_path() const { return work() + QStringLiteral("/quelvo_stats.json"); }
 
     // Builds the main window and the portal on the login page; ends the previous run first.
-    QUELVO_PRO* launch();
+    // With `real_boxes` the portal shows real message boxes instead of the scripted ones.
+    QUELVO_PRO* launch(bool real_boxes = false);
     // Closes the main window and destroys the portal, as the window's close button does.
     void close();
     QUELVO_PRO* portal() const { return portal_; }

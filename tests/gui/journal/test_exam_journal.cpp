@@ -5,14 +5,18 @@
 #include "records/journal_client.h"
 #include "tests/support/portal_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -68,6 +72,9 @@ class TestExamJournal : public QObject {
   private slots:
     void resume_restores_answers_order_question_attempt_and_time();
     void no_discards_the_exam_without_recording_it();
+    void closing_the_real_box_counts_as_no();
+    void real_exam_continues_at_question_63_with_its_subjects_and_time();
+    void no_time_left_submits_at_once_on_resume();
     void submission_and_restart_leave_no_entry();
     void crash_after_the_statistics_write_records_once();
     void crash_during_the_statistics_write_offers_the_exam_again();
@@ -158,6 +165,121 @@ void TestExamJournal::no_discards_the_exam_without_recording_it() {
     QVERIFY(s.boxes().shown.empty());
 }
 
+void TestExamJournal::closing_the_real_box_counts_as_no() {
+    QTemporaryDir dir;
+    JournalSession s(dir.path());
+    s.launch();
+    s.login(NAME);
+    s.start_practice();
+    s.answer('B');
+    s.close();
+
+    QUELVO_PRO* p = s.launch(true);
+    QString title;
+    QString text;
+    QTimer::singleShot(100, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        box->windowHandle()->close();  // the title bar's close button
+    });
+    s.login(NAME);
+    QCOMPARE(title, QStringLiteral("Resume Exam"));
+    QVERIFY(
+        text.startsWith(QLatin1String("Ada Obi, you have an unfinished Leadership exam (1 of "
+                                      "100 answered, ")));
+    QVERIFY(p->general_combobox);  // closed: as No, on to the subject selection
+    p->_journal_client()->flush();
+    QCOMPARE(journal_rows(s), 0);
+    QCOMPARE(recorded_attempts(s), 0);
+}
+
+// Writes a REAL EXAM sitting as the journal keeps it: 70 questions, 62 answered, at question 63.
+static JournalEntry real_exam_sitting(int time_left) {
+    JournalEntry entry;
+    entry.student = NAME;
+    entry.exam_token = 5150;
+    entry.exam_key = QStringLiteral("REAL EXAM");
+    entry.mode = QStringLiteral("real");
+    for (int i = 0; i < 70; ++i) {
+        QuestionItem item;
+        item.question = QStringLiteral("Real exam question %1?").arg(i + 1);
+        for (int l = 0; l < 4; ++l)
+            item.options[static_cast<std::size_t>(l)] = QStringLiteral("%1 %2").arg(i + 1).arg(l);
+        item.correct = QStringLiteral("A");
+        item.source_subject =
+            i < 40 ? QStringLiteral("Code of Conduct") : QStringLiteral("Nursing Profession");
+        entry.questions.push_back(item);
+        entry.answers.push_back(i < 62 ? QStringLiteral("A") : QString());
+    }
+    entry.current_index = 62;
+    entry.attempt_number = 4;
+    entry.time_left = time_left;
+    entry.real_exam_general_subjects = {
+        QStringLiteral("Code of Conduct"), QStringLiteral("Computer Knowledge"),
+        QStringLiteral("Psychometrics"), QStringLiteral("Public Service Rules")};
+    entry.real_exam_profession_subject = QStringLiteral("Nursing Profession");
+    entry.written_at = QDateTime(QDate(2026, 3, 7), QTime(14, 0, 0));
+    return entry;
+}
+
+static void write_sitting(const JournalSession& s, const JournalEntry& entry) {
+    ProgressDb db(
+        s.work(), [] { return QDateTime::currentDateTime(); }, [](const QString&) {});
+    QVERIFY(db.open());
+    QVERIFY(ExamJournal(db, {}).write(entry, ProgressDb::Durability::Full));
+}
+
+void TestExamJournal::real_exam_continues_at_question_63_with_its_subjects_and_time() {
+    QTemporaryDir dir;
+    JournalSession s(dir.path());
+    write_sitting(s, real_exam_sitting(1500));
+    QUELVO_PRO* p = s.launch();
+    s.boxes().answers = {true};
+    s.login(NAME);
+    QCOMPARE(s.boxes().last().text,
+             QStringLiteral("Ada Obi, you have an unfinished REAL EXAM exam (62 of 70 answered, "
+                            "00:25:00 left).\nDo you want to continue it?"));
+    QCOMPARE(p->current_mode, QStringLiteral("real"));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("question_number_label"))->text(),
+             QStringLiteral("Question 63 of 70"));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("timer_label"))->text(), QStringLiteral("00:25:00"));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("attempted_label"))->text(),
+             QStringLiteral("Attempted: 62 / 70"));
+    QVERIFY(find<QLabel>(p, QStringLiteral("real_exam_marquee"))
+                ->text()
+                .contains(QLatin1String("4. Public Service Rules || My Professional Subject: "
+                                        "Nursing Profession.")));
+    QCOMPARE(p->questions[QStringLiteral("REAL EXAM")][39].source_subject.value_or(QString()),
+             QStringLiteral("Code of Conduct"));
+    QStringList header;
+    for (QLabel* label : find<QWidget>(p, QStringLiteral("exam_header"))->findChildren<QLabel*>())
+        header << label->text();
+    QVERIFY2(header.contains(QStringLiteral("Attempt: 4")), qPrintable(header.join('|')));
+}
+
+void TestExamJournal::no_time_left_submits_at_once_on_resume() {
+    QTemporaryDir dir;
+    JournalSession s(dir.path());
+    write_sitting(s, real_exam_sitting(0));
+    QUELVO_PRO* p = s.launch();
+    s.boxes().answers = {true};
+    s.login(NAME);
+    QStringList titles;
+    for (const auto& shown : s.boxes().shown)
+        titles << shown.title;
+    QCOMPARE(titles, (QStringList{QStringLiteral("Resume Exam"), QStringLiteral("Time's up")}));
+    QCOMPARE(recorded_attempts(s, QStringLiteral("REAL EXAM")), 1);
+    p->_journal_client()->flush();
+    QCOMPARE(journal_rows(s), 0);
+    settle();
+    // The results screen, and nothing of the exam window built after it.
+    QVERIFY(find_button(p, QStringLiteral("Review Results")));
+    QVERIFY(!find<QLabel>(p, QStringLiteral("question_number_label")));
+}
+
 void TestExamJournal::submission_and_restart_leave_no_entry() {
     QTemporaryDir dir;
     JournalSession s(dir.path());
@@ -173,16 +295,18 @@ void TestExamJournal::submission_and_restart_leave_no_entry() {
     p->_journal_client()->flush();
     QCOMPARE(journal_rows(s), 0);
 
-    // "Restart Exam" from the score details, then a new exam: its own entry, removed by the
-    // next restart.
-    s.click(find_button(p, QStringLiteral("View Score Details")));
-    s.click(find_button(p, QStringLiteral("Restart Exam")));
+    // "Restart Exam" on the results screen, then a new exam: a row of its own, attempt 2.
+    QPushButton* restart = find_button(p, QStringLiteral("Restart Exam"));
+    QVERIFY(restart);
+    s.click(restart);
     QVERIFY(p->general_combobox);
+    QCOMPARE(journal_rows(s), 0);
     s.start_practice();
     s.answer('C');
     p->_journal_client()->flush();
     QCOMPARE(db_rows(s.db_path(), QStringLiteral("SELECT attempt_number FROM exam_journal")),
              QStringList{QStringLiteral("2")});
+    // A sitting given up goes from the journal.
     p->_journal_abandon();
     p->_journal_client()->flush();
     QCOMPARE(journal_rows(s), 0);

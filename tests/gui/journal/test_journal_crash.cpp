@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
 using namespace quelvo;
 using namespace quelvo::testing;
 
@@ -91,7 +89,7 @@ void TestJournalCrash::killed_at_random_moments() {
             child.waitForReadyRead(5);
             out += child.readAllStandardOutput();
         }
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.kill();  // SIGKILL (TerminateProcess on Windows)
         child.waitForFinished(10000);
         out += child.readAllStandardOutput();
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
