@@ -1,0 +1,45 @@
+// The clock alone is written too: with no answer and no move for 15 s, the journal's time
+// left still follows the countdown (a real wait; the other journal tests do not wait).
+#include "journal_session.h"
+
+#include "records/journal_client.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+class TestJournalClock : public QObject {
+    Q_OBJECT
+  private slots:
+    void every_fifteen_seconds_of_the_clock_are_written();
+};
+
+void TestJournalClock::every_fifteen_seconds_of_the_clock_are_written() {
+    QTemporaryDir dir;
+    JournalSession s(dir.path());
+    QUELVO_PRO* p = s.launch();
+    s.login(QStringLiteral("Ada Obi"));
+    s.start_practice();
+    s.answer('B');
+    p->_journal_client()->flush();
+    const auto time_left = [&] {
+        return db_rows(s.db_path(), QStringLiteral("SELECT time_left FROM exam_journal"))
+            .value(0)
+            .toInt();
+    };
+    const int at_answer = time_left();
+    QVERIFY(at_answer >= 3598);
+    QTest::qWait(13000);
+    p->_journal_client()->flush();
+    QCOMPARE(time_left(), at_answer);  // nothing happened yet: nothing written
+    QTest::qWait(3000);
+    p->_journal_client()->flush();
+    const int after = time_left();
+    QVERIFY2(after <= at_answer - 14 && after >= at_answer - 17,
+             qPrintable(QString::number(after)));
+}
+
+QTEST_MAIN(TestJournalClock)
+#include "test_journal_clock.moc"
