@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <mutex>
 
 namespace quelvo {
 
@@ -97,7 +98,12 @@ JournalClient* QUELVO_PRO::_journal_client() {
         _journal_state.reset(new JournalState);
         JournalState& state = *_journal_state;
         state.portal = this;
-        state.sink = environment_.console ? environment_.console : stdout_sink();
+        // The lines come from the database's thread as well: one at a time.
+        state.sink = [console = environment_.console ? environment_.console : stdout_sink(),
+                      mutex = std::make_shared<std::mutex>()](const QString& line) {
+            std::lock_guard lock(*mutex);
+            console(line);
+        };
         state.worker = std::make_unique<ProgressWorker>(
             stats_dir(), [clock = clock_] { return clock(); }, state.sink);
         state.client = std::make_unique<JournalClient>(*state.worker, state.sink);
