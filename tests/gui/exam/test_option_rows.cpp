@@ -78,7 +78,7 @@ class TestOptionRows : public QObject {
     void long_option_is_shown_whole_and_chosen_by_its_text();
     void short_option_looks_as_a_plain_radio_button_data();
     void short_option_looks_as_a_plain_radio_button();
-    void keyboard_still_chooses_a_long_option();
+    void keyboard_and_assistive_tools_still_choose();
     void review_table_shows_long_options_whole();
 };
 
@@ -224,7 +224,7 @@ void TestOptionRows::short_option_looks_as_a_plain_radio_button() {
     QVERIFY(mine == theirs);
 }
 
-void TestOptionRows::keyboard_still_chooses_a_long_option() {
+void TestOptionRows::keyboard_and_assistive_tools_still_choose() {
     PortalFixture f;
     auto* p = f.portal();
     show_long_option_exam(p, QStringLiteral("Public Procurement"), QStringLiteral("practice"));
@@ -241,6 +241,16 @@ void TestOptionRows::keyboard_still_chooses_a_long_option() {
     QTest::keyClick(window->windowHandle(), Qt::Key_Space);
     QVERIFY(c->isChecked());
     QCOMPARE(p->answers[QStringLiteral("Public Procurement")][0], QStringLiteral("C"));
+
+    // To an assistive tool a row is the radio button it always was, with its "Toggle" action.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row(p, 0));
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::RadioButton);
+    QVERIFY(face->actionInterface());
+    QVERIFY(face->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(row(p, 0)->isChecked() && !c->isChecked());
 }
 
 void TestOptionRows::review_table_shows_long_options_whole() {
