@@ -6,7 +6,6 @@
 #include <QStylePainter>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace quelvo {

@@ -4,15 +4,15 @@
 // an offscreen screen file, QT_SCALE_FACTOR), the smallest 1024 x 576.
 #include "exam_helpers.h"
 #include "portal/option_row.h"
+#include "tests/support/window_input.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
-#include <QTextLayout>
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -155,8 +155,7 @@ void TestOptionRows::long_option_is_shown_whole_and_chosen_by_its_text() {
 
     // A click on the last line of the text, through the window system, chooses C.
     QVERIFY(!c->isChecked());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      c->mapTo(window, point_on_last_line(c)));
+    click_through_window(c, point_on_last_line(c));
     QVERIFY(c->isChecked());
     QCOMPARE(p->selected_option, QStringLiteral("C"));
     QCOMPARE(p->answers[key][0], QStringLiteral("C"));
@@ -165,15 +164,13 @@ void TestOptionRows::long_option_is_shown_whole_and_chosen_by_its_text() {
     // The far end of a short row is part of the row too: a click there chooses D.
     QRadioButton* d = p->option_rbs[3];
     scroll->ensureWidgetVisible(d, 0, 0);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      d->mapTo(window, QPoint(d->width() - 4, d->height() / 2)));
+    click_through_window(d, QPoint(d->width() - 4, d->height() / 2));
     QVERIFY(d->isChecked() && !c->isChecked());
     QCOMPARE(p->answers[key][0], QStringLiteral("D"));
 
     // The next question has short options again: every row shrinks back to one line.
     const int one_line = p->option_rbs[0]->height();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      p->nav_buttons[1]->mapTo(window, p->nav_buttons[1]->rect().center()));
+    click_through_window(p->nav_buttons[1]);
     settle();
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2 of 5"));
     QCOMPARE(c->line_count(), 1);
@@ -210,7 +207,7 @@ void TestOptionRows::short_option_looks_as_a_plain_radio_button() {
     a->setChecked(checked);
     plain->setChecked(checked);
     if (focused) {
-        QTest::keyClick(a->window()->windowHandle(), Qt::Key_Tab);
+        key_through_window(a, Qt::Key_Tab);
         a->setFocus(Qt::TabFocusReason);
         QVERIFY(a->hasFocus());
     }
@@ -228,17 +225,16 @@ void TestOptionRows::keyboard_and_assistive_tools_still_choose() {
     PortalFixture f;
     auto* p = f.portal();
     show_long_option_exam(p, QStringLiteral("Public Procurement"), QStringLiteral("practice"));
-    QWidget* window = f.window();
     OptionRow* c = row(p, 2);
     QVERIFY(c->line_count() >= 3);
     const QImage unfocused = c->grab().toImage();
     // Focus moved by the keyboard (Tab through the window), as a keyboard user does.
-    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    key_through_window(c, Qt::Key_Tab);
     c->setFocus(Qt::TabFocusReason);
     QVERIFY(c->hasFocus());
     // A focused long row shows its focus frame.
     QVERIFY(c->grab().toImage() != unfocused);
-    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    key_through_window(c, Qt::Key_Space);
     QVERIFY(c->isChecked());
     QCOMPARE(p->answers[QStringLiteral("Public Procurement")][0], QStringLiteral("C"));
 
@@ -271,7 +267,6 @@ void TestOptionRows::review_table_shows_long_options_whole() {
     }
     QVERIFY(selected && other);
     // The cell wraps at 260 px and is as tall as its lines: nothing of the text is cut.
-    QTextLayout layout(LONG_OPTION, selected->font());
     QVERIFY(selected->sizeHint().height() >= 5 * selected->fontMetrics().height());
     QVERIFY(selected->height() >= selected->sizeHint().height());
     QVERIFY(selected->width() >= selected->sizeHint().width());
