@@ -50,21 +50,23 @@ QSize OptionRow::style_size(const QSize& contents) const {
 }
 
 int OptionRow::text_room(int row_width) const {
-    // The style adds the indicator, its spacing and the inner space to the text's width.
-    const int around = style_size(QSize(0, fontMetrics().height())).width();
-    int room = row_width - around;
+    // The style adds the indicator, its spacing and the inner space to the text's width; asked
+    // once per font and style, as the layout asks for heights many times over.
+    if (around_ < 0)
+        around_ = style_size(QSize(0, fontMetrics().height())).width();
+    int room = row_width - around_;
     if (wrap_width_ > 0)
         room = std::min(room, wrap_width_);
     return std::max(1, room);
 }
 
 int OptionRow::lay_out(int room) const {
-    const QString shown = shown_text();
-    if (layout_ && room == laid_room_ && shown == laid_text_)
+    const QString source = text();
+    if (layout_ && room == laid_room_ && source == laid_text_)
         return lines_;
-    laid_text_ = shown;
+    laid_text_ = source;
     laid_room_ = room;
-    layout_ = std::make_unique<QTextLayout>(shown, font());
+    layout_ = std::make_unique<QTextLayout>(shown_text(), font());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_->setTextOption(option);
@@ -93,11 +95,10 @@ int OptionRow::heightForWidth(int width) const {
     const int single = QRadioButton::sizeHint().height();
     if (lay_out(text_room(width)) <= 1)
         return single;
-    const QSize block(static_cast<int>(std::ceil(block_.width())),
-                      static_cast<int>(std::ceil(block_.height())));
-    // The one-line height minus one line of text, plus the block: the same inner space.
-    const int extra = single - style_size(QSize(0, fontMetrics().height())).height();
-    return std::max(single, style_size(block).height() + extra);
+    // The one-line height with the one line of text replaced by the block: the same inner
+    // space above and below.
+    const int block = static_cast<int>(std::ceil(block_.height()));
+    return std::max(single, single - fontMetrics().height() + block);
 }
 
 bool OptionRow::hitButton(const QPoint& pos) const {
@@ -109,6 +110,7 @@ void OptionRow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         layout_.reset();
         laid_room_ = -1;
+        around_ = -1;
     }
     QRadioButton::changeEvent(event);
 }

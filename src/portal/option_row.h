@@ -49,8 +49,9 @@ class OptionRow : public QRadioButton {
     QSize style_size(const QSize& contents) const;
 
     int wrap_width_ = 0;
+    mutable int around_ = -1;  // the style's width around the text, -1 until asked
     mutable std::unique_ptr<QTextLayout> layout_;
-    mutable QString laid_text_;
+    mutable QString laid_text_;  // the text() the layout was made for
     mutable int laid_room_ = -1;
     mutable int lines_ = 0;
     mutable QSizeF block_;  // size of the laid-out text block
