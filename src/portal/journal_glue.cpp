@@ -93,6 +93,11 @@ void QUELVO_PRO::JournalStateDeleter::operator()(JournalState* state) const {
     delete state;
 }
 
+ProgressWorker* QUELVO_PRO::_progress_worker() {
+    _journal_client();
+    return _journal_state->worker->available() ? _journal_state->worker.get() : nullptr;
+}
+
 JournalClient* QUELVO_PRO::_journal_client() {
     if (!_journal_state) {
         _journal_state.reset(new JournalState);

@@ -42,6 +42,7 @@ namespace quelvo {
 
 class StatsStore;
 class JournalClient;
+class ProgressWorker;
 
 // Shared fonts and colours of the portal's screens.
 QFont BASE_FONT();
@@ -252,7 +253,10 @@ class QUELVO_PRO : public QFrame {
     // starts from: the full exam time, or the time left of a resumed sitting.
     std::optional<int> _exam_time_left() const;
     int _exam_start_seconds();
-    // The journal, opened on first use; null when there is no database to keep it in.
+    // The progress database's thread, opened on first use (null when there is no database):
+    // what is kept in quelvo_progress.db is written there, off the event thread.
+    ProgressWorker* _progress_worker();
+    // The journal on it; null when there is no database to keep it in.
     JournalClient* _journal_client();
     // After the login: offers the student's unfinished exam; true when it was resumed.
     bool _journal_offer_resume();
