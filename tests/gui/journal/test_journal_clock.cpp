@@ -4,6 +4,7 @@
 
 #include "records/journal_client.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,14 +32,18 @@ void TestJournalClock::every_fifteen_seconds_of_the_clock_are_written() {
     };
     const int at_answer = time_left();
     QVERIFY(at_answer >= 3598);
-    QTest::qWait(13000);
-    p->_journal_client()->flush();
-    QCOMPARE(time_left(), at_answer);  // nothing happened yet: nothing written
-    QTest::qWait(3000);
-    p->_journal_client()->flush();
-    const int after = time_left();
-    QVERIFY2(after <= at_answer - 14 && after >= at_answer - 17,
-             qPrintable(QString::number(after)));
+    // The first clock write falls due 15 s after the exam window opened (a coarse timer may
+    // run up to 5 % early): nothing before, then the time the countdown shows.
+    QElapsedTimer since;
+    since.start();
+    int now = at_answer;
+    while (now == at_answer && since.elapsed() < 30000) {
+        QTest::qWait(100);
+        p->_journal_client()->flush();
+        now = time_left();
+    }
+    QVERIFY2(since.elapsed() >= 14000, qPrintable(QString::number(since.elapsed())));
+    QVERIFY2(now <= at_answer - 13 && now >= at_answer - 17, qPrintable(QString::number(now)));
 }
 
 QTEST_MAIN(TestJournalClock)
