@@ -43,6 +43,7 @@ struct QUELVO_PRO::JournalState {
         if (clock_writes)
             clock_writes->stop();
         // The app is closing (the main window was closed): the sitting keeps its last state.
+        // (The controller's destructor ends the journal first, while its fields still exist.)
         if (live && portal && client->available())
             write(*portal, ProgressDb::Durability::Full);
         client.reset();
@@ -160,7 +161,8 @@ void QUELVO_PRO::_journal_exam_shown() {
     entry.answers.resize(entry.questions.size());
     entry.current_index = current_question_index;
     entry.attempt_number = std::max(1, current_attempt_number);
-    entry.time_left = _exam_time_left().value_or(_exam_start_seconds());
+    const std::optional<int> left = _exam_time_left();
+    entry.time_left = left ? *left : _exam_start_seconds();
     if (entry.mode == QLatin1String("real")) {
         entry.real_exam_general_subjects = real_exam_general_subjects;
         entry.real_exam_profession_subject = real_exam_profession_subject;
@@ -220,13 +222,13 @@ bool QUELVO_PRO::_journal_offer_resume() {
         entry->submitting = false;
         entry->recorded_attempts = 0;
     }
-    const QString text = QStringLiteral(
-                             "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
-                             "Do you want to continue it?")
-                             .arg(student_name, entry->exam_key)
-                             .arg(entry->answered())
-                             .arg(entry->questions.size())
-                             .arg(format_time_left(entry->time_left));
+    const QString text =
+        QStringLiteral(
+            "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
+            "Do you want to continue it?")
+            // One pass: a "%3" typed in a name stays as typed.
+            .arg(student_name, entry->exam_key, QString::number(entry->answered()),
+                 QString::number(entry->questions.size()), format_time_left(entry->time_left));
     if (!boxes().ask_yes_no(QStringLiteral("Resume Exam"), text)) {
         client->remove(entry->student, entry->exam_token);
         return false;

@@ -75,6 +75,7 @@ class TestExamJournal : public QObject {
     void closing_the_real_box_counts_as_no();
     void real_exam_continues_at_question_63_with_its_subjects_and_time();
     void no_time_left_submits_at_once_on_resume();
+    void the_box_shows_the_name_as_typed();
     void submission_and_restart_leave_no_entry();
     void crash_after_the_statistics_write_records_once();
     void crash_during_the_statistics_write_offers_the_exam_again();
@@ -278,6 +279,21 @@ void TestExamJournal::no_time_left_submits_at_once_on_resume() {
     // The results screen, and nothing of the exam window built after it.
     QVERIFY(find_button(p, QStringLiteral("Review Results")));
     QVERIFY(!find<QLabel>(p, QStringLiteral("question_number_label")));
+}
+
+void TestExamJournal::the_box_shows_the_name_as_typed() {
+    QTemporaryDir dir;
+    JournalSession s(dir.path());
+    JournalEntry entry = real_exam_sitting(61);
+    entry.student = QStringLiteral("Ngozi %3 Eze");
+    write_sitting(s, entry);
+    s.launch();
+    s.boxes().answers = {false};
+    s.login(entry.student);
+    QCOMPARE(s.boxes().shown.size(), std::size_t(1));
+    QCOMPARE(s.boxes().last().text,
+             QStringLiteral("Ngozi %3 Eze, you have an unfinished REAL EXAM exam (62 of 70 "
+                            "answered, 00:01:01 left).\nDo you want to continue it?"));
 }
 
 void TestExamJournal::submission_and_restart_leave_no_entry() {
