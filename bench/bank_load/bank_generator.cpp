@@ -30,10 +30,10 @@ std::string in_quotes(const std::string& s) {
 
 // One question in the shape chosen by `shape`.
 std::string question(std::mt19937& rng, int index, int shape) {
-    const std::string text = "Question " + std::to_string(index) + ": " + words(rng, 12) + "?";
+    const std::string text = "Question " + std::to_string(index) + ": " + words(rng, 16) + "?";
     std::string opt[4];
     for (auto& o : opt)
-        o = words(rng, 5);
+        o = words(rng, 7);
     const int correct = static_cast<int>(rng() % 4);
     const std::string lower(1, static_cast<char>('a' + correct));
     const std::string upper(1, static_cast<char>('A' + correct));

@@ -24,8 +24,11 @@ SubjectLoad load_subject(const QStringList& folders, const QString& preferred_fi
                          BankFileReader& reader);
 
 // The records of a parsed document: its list of raw questions (the top level, or its
-// "questions" member), normalized, without non-objects and repeated records.
-QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report);
+// "questions" member), normalized, without non-objects and repeated records. The records'
+// texts share one block per call; `expected_text_units` sizes it at the start (the file's
+// size in bytes is a good guess, as UTF-16 takes no more code units than UTF-8 takes bytes).
+QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report,
+                            qsizetype expected_text_units = 0);
 
 // "['a', 'b']": the folders as they appear in the "[WARN] Looked in:" line.
 QString folder_list_text(const QStringList& folders);
