@@ -54,10 +54,13 @@ QuestionBank BankLoader::load_full_question_bank() {
 
     std::vector<SubjectLoad> loads(catalogue.size());
     std::atomic<size_t> next{0};
+    // Files of an ordinary bank are far below the budget and load side by side; large ones
+    // take turns, so that the peak memory stays that of one large file.
+    LoadBudget budget(MAX_BANK_FILE_BYTES);
     auto work = [&] {
         BankFileReader reader;
         for (size_t i = next++; i < catalogue.size(); i = next++)
-            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), reader);
+            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), reader, &budget);
     };
     unsigned threads = thread_count_;
     if (threads == 0)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -258,7 +259,7 @@ QString folder_list_text(const QStringList& folders) {
 }
 
 SubjectLoad load_subject(const QStringList& folders, const QString& preferred_file_name,
-                         BankFileReader& reader) {
+                         BankFileReader& reader, LoadBudget* budget) {
     SubjectLoad out;
     out.report.preferred_file_name = preferred_file_name;
 
@@ -272,6 +273,12 @@ SubjectLoad load_subject(const QStringList& folders, const QString& preferred_fi
     out.report.path = located->path;
     out.report.fuzzy = located->fuzzy;
 
+    std::optional<LoadBudgetShare> share;
+    if (budget) {
+        const QFileInfo info(located->path);
+        const qint64 size = info.isFile() ? std::min(info.size(), MAX_BANK_FILE_BYTES) : 0;
+        share.emplace(*budget, size);
+    }
     element document;
     if (auto error = reader.read(located->path, document)) {
         reader.release_large_buffers();

@@ -5,6 +5,7 @@
 // loaded on worker threads and printed in catalogue order.
 
 #include "bank/bank_file_reader.h"
+#include "bank/load_budget.h"
 #include "bank/load_report.h"
 #include "bank/question_item.h"
 
@@ -20,8 +21,9 @@ struct SubjectLoad {
     SubjectLoadReport report;
 };
 
+// With a budget, the file's bytes are held in it while the file is read and its records made.
 SubjectLoad load_subject(const QStringList& folders, const QString& preferred_file_name,
-                         BankFileReader& reader);
+                         BankFileReader& reader, LoadBudget* budget = nullptr);
 
 // The records of a parsed document: its list of raw questions (the top level, or its
 // "questions" member), normalized, without non-objects and repeated records. The records'

@@ -114,6 +114,9 @@ void TextBlockWriter::reserve(qsizetype units) {
 TextSpan TextBlockWriter::append_utf8(std::string_view utf8) {
     // UTF-16 never takes more code units than UTF-8 takes bytes; one more for the zero.
     reserve(size_ + static_cast<qsizetype>(utf8.size()) + 1);
+    // QString::fromUtf8 drops a byte-order mark at the start of a text (and keeps any other).
+    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        utf8.remove_prefix(3);
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     char16_t* out = data_ + size_;
     const size_t size = utf8.size();
@@ -129,7 +132,7 @@ TextSpan TextBlockWriter::append_utf8(std::string_view utf8) {
         const size_t used = decode_sequence(in + read, size - read, out + done, units);
         if (used == 0) {
             // Not well-formed (the parser lets none through): the rest is decoded exactly as
-            // QString::fromUtf8 decodes it, a byte-order mark inside a text kept as a character.
+            // QString::fromUtf8 decodes it (past the start, a byte-order mark is a character).
             QStringDecoder decoder(
                 QStringDecoder::Utf8,
                 QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
