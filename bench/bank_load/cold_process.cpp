@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <numeric>
@@ -11,12 +12,9 @@
 #ifdef __linux__
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace quelvo::bench {
@@ -98,44 +96,55 @@ std::vector<int> pick_quiet_cores(int count) {
     return cores;
 }
 
-ProcessRun run_pinned(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<int>& cores) {
-    ProcessRun run;
-    // The child inherits the affinity of the thread that spawns it.
-    cpu_set_t saved;
-    CPU_ZERO(&saved);
-    sched_getaffinity(0, sizeof saved, &saved);
+int measure_main(int argc, char** argv) {
+    if (argc < 4)
+        return 2;
     cpu_set_t pinned;
     CPU_ZERO(&pinned);
-    for (int c : cores)
-        CPU_SET(c, &pinned);
-    if (sched_setaffinity(0, sizeof pinned, &pinned) != 0)
-        return run;
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-
+    std::istringstream in(argv[2]);
+    std::string item;
+    while (std::getline(in, item, ','))
+        CPU_SET(std::atoi(item.c_str()), &pinned);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    sched_setaffinity(0, sizeof saved, &saved);
-    if (spawned != 0)
-        return run;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return 2;
+    if (pid == 0) {
+        sched_setaffinity(0, sizeof pinned, &pinned);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execv(argv[3], argv + 3);
+        _exit(127);
+    }
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.ms =
+        return 2;
+    const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.peak_kb = usage.ru_maxrss;
-    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::printf("%.3f %ld %d\n", ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 0;
+}
+
+ProcessRun run_pinned(const std::string& measurer, const std::string& program,
+                      const std::vector<std::string>& args, const std::vector<int>& cores) {
+    ProcessRun run;
+    std::string command =
+        "'" + measurer + "' --measure " + core_list_text(cores) + " '" + program + "'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    double ms = -1;
+    long kb = -1;
+    int status = -1;
+    if (std::fscanf(pipe, "%lf %ld %d", &ms, &kb, &status) == 3) {
+        run.ms = ms;
+        run.peak_kb = kb;
+        run.exit_status = status;
+    }
+    pclose(pipe);
     return run;
 }
 
@@ -145,9 +154,13 @@ std::vector<int> pick_quiet_cores(int) {
     return {};
 }
 
-ProcessRun run_pinned(const std::string&, const std::vector<std::string>&,
+ProcessRun run_pinned(const std::string&, const std::string&, const std::vector<std::string>&,
                       const std::vector<int>&) {
     return {};
+}
+
+int measure_main(int, char**) {
+    return 2;
 }
 
 #endif

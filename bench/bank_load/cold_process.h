@@ -19,9 +19,15 @@ struct ProcessRun {
 // the most idle over a short sample. Empty where pinning is not available.
 std::vector<int> pick_quiet_cores(int count);
 
-// Runs `program` with `args` on `cores`, its output thrown away.
-ProcessRun run_pinned(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<int>& cores);
+// Runs `program` with `args` on `cores`, its output thrown away. The run is started by a fresh
+// small process (`measurer`, started with "--measure"), so that the peak memory reported is
+// the program's own and not inherited from this benchmark's larger process.
+ProcessRun run_pinned(const std::string& measurer, const std::string& program,
+                      const std::vector<std::string>& args, const std::vector<int>& cores);
+
+// The "--measure CORES PROGRAM ARGS..." mode: runs the program once and prints
+// "<ms> <peak kB> <exit status>".
+int measure_main(int argc, char** argv);
 
 // "2,3"
 std::string core_list_text(const std::vector<int>& cores);

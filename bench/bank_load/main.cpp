@@ -222,10 +222,11 @@ std::map<std::string, ColdSeries> cold_rounds(
     const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>& cases) {
     std::map<std::string, ColdSeries> out;
     for (const auto& [name, run] : cases)  // once each, unmeasured: page cache and binaries
-        (void)quelvo::bench::run_pinned(run.first, {run.second}, cores);
+        (void)quelvo::bench::run_pinned(self_path(), run.first, {run.second}, cores);
     for (int r = 0; r < rounds; ++r) {
         for (const auto& [name, run] : cases) {
-            const auto result = quelvo::bench::run_pinned(run.first, {run.second}, cores);
+            const auto result =
+                quelvo::bench::run_pinned(self_path(), run.first, {run.second}, cores);
             ColdSeries& s = out[name];
             if (result.ms < 0 || result.exit_status < 0) {
                 s.failed = true;
@@ -254,6 +255,8 @@ void print_cold(const std::string& name, const ColdSeries& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--measure")
+        return quelvo::bench::measure_main(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--child")
         return child_main(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && std::string(argv[1]) == "--write-bank") {

@@ -69,37 +69,48 @@ class IdentityTable {
     // process so that a file cannot be made to collide on purpose.
     size_t hash(size_t index) const {
         const WrittenQuestion& q = written_[index];
-        std::uint64_t lanes[4] = {seed_, seed_ ^ 0x243F6A8885A308D3ull,
-                                  seed_ ^ 0x13198A2E03707344ull,
-                                  seed_ ^ static_cast<std::uint64_t>(q.correct)};
-        auto mix = [](std::uint64_t& h, std::uint64_t word) {
-            h ^= word * 0x9E3779B97F4A7C15ull;
-            h = ((h << 29) | (h >> 35)) * 0xBF58476D1CE4E5B9ull;
-        };
+        std::uint64_t h0 = seed_;
+        std::uint64_t h1 = seed_ ^ 0x243F6A8885A308D3ull;
+        std::uint64_t h2 = seed_ ^ 0x13198A2E03707344ull;
+        std::uint64_t h3 = seed_ ^ static_cast<std::uint64_t>(q.correct);
         for (const TextSpan& t : q.texts) {
             const QStringView text = texts_.view(t);
             const char16_t* units = text.utf16();
+            const qsizetype n = text.size();
             qsizetype i = 0;
-            for (; i + 16 <= text.size(); i += 16) {
-                std::uint64_t words[4];
-                std::memcpy(words, units + i, sizeof words);
-                for (int l = 0; l < 4; ++l)
-                    mix(lanes[l], words[l]);
+            for (; i + 16 <= n; i += 16) {
+                h0 = mix(h0, word_at(units + i));
+                h1 = mix(h1, word_at(units + i + 4));
+                h2 = mix(h2, word_at(units + i + 8));
+                h3 = mix(h3, word_at(units + i + 12));
             }
-            for (int l = 0; i + 4 <= text.size(); i += 4, ++l) {
-                std::uint64_t word;
-                std::memcpy(&word, units + i, sizeof word);
-                mix(lanes[l], word);
+            if (i + 8 <= n) {
+                h0 = mix(h0, word_at(units + i));
+                h1 = mix(h1, word_at(units + i + 4));
+                i += 8;
             }
-            std::uint64_t rest = static_cast<std::uint64_t>(text.size()) << 48;
-            for (int k = 0; i < text.size(); ++i, ++k)
+            if (i + 4 <= n) {
+                h2 = mix(h2, word_at(units + i));
+                i += 4;
+            }
+            std::uint64_t rest = static_cast<std::uint64_t>(n) << 48;
+            for (int k = 0; i < n; ++i, ++k)
                 rest ^= static_cast<std::uint64_t>(units[i]) << (16 * k);
-            mix(lanes[3], rest);
+            h3 = mix(h3, rest);
         }
-        std::uint64_t h = lanes[0];
-        for (int l = 1; l < 4; ++l)
-            mix(h, lanes[l]);
+        const std::uint64_t h = mix(mix(mix(h0, h1), h2), h3);
         return static_cast<size_t>(h ^ (h >> 31));
+    }
+
+    static std::uint64_t word_at(const char16_t* units) {
+        std::uint64_t word;
+        std::memcpy(&word, units, sizeof word);
+        return word;
+    }
+
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
+        h ^= word * 0x9E3779B97F4A7C15ull;
+        return ((h << 29) | (h >> 35)) * 0xBF58476D1CE4E5B9ull;
     }
 
     bool same(size_t a, size_t b) const {
