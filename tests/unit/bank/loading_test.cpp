@@ -227,17 +227,18 @@ bool link_to(const QString& target, const QString& path) {
 #endif
 }
 
+bool make_fifo(const QString& path) {
+#ifdef Q_OS_UNIX
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SpecialFileAsBankFile,
-    testing::Values(SpecialFile{"fifo", "not a regular file (a named pipe (FIFO))",
-                                [](const QString& path) {
-#ifdef Q_OS_UNIX
-                                    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-#else
-                                     (void)path;
-                                     return false;
-#endif
-                                }},
+    testing::Values(SpecialFile{"fifo", "not a regular file (a named pipe (FIFO))", make_fifo},
                     SpecialFile{"link_to_dev_zero", "not a regular file (a character device)",
                                 [](const QString& path) { return link_to("/dev/zero", path); }},
                     SpecialFile{"link_to_dev_urandom", "not a regular file (a character device)",
