@@ -81,11 +81,14 @@ std::string question(std::mt19937& rng, int index, int shape) {
 
 }  // namespace
 
-std::uint64_t write_synthetic_bank(const QString& assets_folder, int questions_per_file) {
+std::uint64_t write_synthetic_bank(const QString& assets_folder, int questions_per_file,
+                                   int subjects) {
     std::mt19937 rng(20260101);
     std::uint64_t total = 0;
     int file_index = 0;
     for (const auto& row : subject_catalogue()) {
+        if (subjects >= 0 && file_index >= subjects)
+            break;
         std::string body;
         std::string previous;
         for (int i = 0; i < questions_per_file; ++i) {

@@ -290,6 +290,20 @@ int main(int argc, char** argv) {
                          bank_bytes[size], size == 1000);
     }
 
+    // Large files: their peak memory when loaded alone and when several are found at once
+    // (the loader takes them in turns rather than all together).
+    for (int files : {1, 4}) {
+        const QString assets = dir.path() + QStringLiteral("/large%1/assets").arg(files);
+        QDir().mkpath(assets);
+        constexpr int QUESTIONS = 60000;  // about 30 MB per file
+        const auto bytes = quelvo::bench::write_synthetic_bank(assets, QUESTIONS, files);
+        const long growth = child_growth_kb(assets);
+        std::printf("bank_large_files_%d_bytes: %.1f MB\n", files,
+                    static_cast<double>(bytes) / 1e6);
+        std::printf("bank_large_files_%d_peak_rss_growth: %.1f MB\n", files, growth * 1024.0 / 1e6);
+        QDir(dir.path() + QStringLiteral("/large%1").arg(files)).removeRecursively();
+    }
+
     // Whole process, pinned to 2 cores.
     const std::vector<int> cores = quelvo::bench::pick_quiet_cores(2);
     if (cores.size() != 2) {
