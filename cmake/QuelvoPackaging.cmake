@@ -2,8 +2,9 @@
 #   Linux:   <prefix>/bin/quelvo-pro, bin/quelvo-bank-check, bin/quelvo-pro-launcher,
 #            share/quelvo-pro/assets/, share/applications, share/icons/hicolor.
 #            The installed program finds share/quelvo-pro as its resource folder.
-#   Windows: quelvo-pro.exe with the Qt libraries beside it (windeployqt) and assets\ next to
-#            it; the NSIS shortcuts start it in the student's %LOCALAPPDATA%\QUELVO PRO.
+#   Windows: quelvo-pro.exe with the Qt libraries beside it (windeployqt, or
+#            QuelvoWindowsDeploy.cmake for the mingw-w64 cross build) and assets\ next to it;
+#            the NSIS shortcuts start it in the student's %LOCALAPPDATA%\QUELVO PRO.
 include(GNUInstallDirs)
 
 

@@ -180,9 +180,28 @@ build_googletest() {
   cmake_part googletest "$src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
+# QRegularExpression keeps a per-thread JIT stack in a thread_local std::unique_ptr. With
+# mingw-w64's GCC 12 the destructors of such thread_local objects in a DLL run after their
+# storage was released, so every thread that ran a match crashes when it ends (seen with the
+# exam journal's worker thread). The stack becomes a plain thread_local pointer, which needs no
+# destructor; a thread that needed a larger stack (past 32 KiB) leaves it behind when it ends.
+patch_qtbase() {
+  local file="$1/src/corelib/text/qregularexpression.cpp"
+  grep -q 'static thread_local pcre2_jit_stack_16 \*jitStacks = nullptr;' "$file" && return 0
+  sed -i \
+    -e 's/^static thread_local std::unique_ptr<pcre2_jit_stack_16, PcreJitStackFree> jitStacks;$/static thread_local pcre2_jit_stack_16 *jitStacks = nullptr;/' \
+    -e 's/^    return jitStacks.get();$/    return jitStacks;/' \
+    -e 's/^        jitStacks.reset(pcre2_jit_stack_create_16(32 \* 1024, 512 \* 1024, NULL));$/        jitStacks = pcre2_jit_stack_create_16(32 * 1024, 512 * 1024, NULL);/' \
+    "$file"
+  grep -q 'static thread_local pcre2_jit_stack_16 \*jitStacks = nullptr;' "$file" &&
+    grep -q '        jitStacks = pcre2_jit_stack_create_16' "$file" &&
+    ! grep -q 'jitStacks.get()\|jitStacks.reset' "$file"
+}
+
 build_qtbase() {
   local src host_cmake
   src="$(fetch_source "$(source_spec qt6-base)")"
+  patch_qtbase "$src"
   host_cmake="$(quelvo_host_qt_cmake_dir)"
   local w="$WORK/qtbase"
   rm -rf "$w" && mkdir -p "$w"

@@ -38,7 +38,7 @@ QUELVO_QT_CONFIGURE_FLAGS=(
   -sql-sqlite -system-sqlite -no-sql-odbc -no-sql-psql -no-sql-mysql -no-sql-ibase
 )
 # Raised whenever build-sdk.sh builds a part differently, so that the SDK is built anew.
-QUELVO_SDK_RECIPE=1
+QUELVO_SDK_RECIPE=2
 
 # Debian packages of the road itself: the cross compilers, Wine, NSIS and what unpacks and
 # builds the sources (tclsh writes SQLite's single-file source).

@@ -223,6 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST(ProgressDb, ALinkIsMovedAsideItselfAndWhatItPointsToIsNeverWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows gives a program without privileges no symbolic links (QFile::link "
+                    "writes a shortcut file)";
+#endif
     ProgressFolder folder;
     QTemporaryDir outside;
     const QString target = outside.filePath(QStringLiteral("victim.txt"));
