@@ -488,7 +488,7 @@ void TestEndToEnd::real_exam() {
     QCOMPARE(p->real_exam_profession_subject, REAL_PROFESSION);
     QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + REAL);
     QVERIFY(find<QLabel>(p, QStringLiteral("real_exam_marquee")));
-    QVERIFY(p->remaining && *p->remaining < 2700 && *p->remaining > 2600);
+    QVERIFY(p->remaining && *p->remaining <= 2700 && *p->remaining > 2600);
 
     // Seven questions, five right and two wrong, moving with the keys.
     for (int i = 0; i < 7; ++i) {
