@@ -61,6 +61,7 @@ class TestAnswerCapture : public QObject {
     void each_way_records_once_data();
     void each_way_records_once();
     void loading_a_question_records_nothing();
+    void keys_pass_a_focused_button_and_wait_for_boxes();
 };
 
 void TestAnswerCapture::each_way_records_once_data() {
@@ -134,6 +135,42 @@ void TestAnswerCapture::loading_a_question_records_nothing() {
     QCOMPARE(p->answers["Leadership"],
              (std::vector<QString>{QStringLiteral("D"), QString(), QStringLiteral("A")}));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 2 / 3"));
+}
+
+void TestAnswerCapture::keys_pass_a_focused_button_and_wait_for_boxes() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 3);
+    p->show_exam_window();
+    settle();
+    QPushButton* submit = find_button(p, QStringLiteral("Submit"));
+    submit->setFocus(Qt::TabFocusReason);
+    key_in_window(p, Qt::Key_D);
+    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("D"));
+    QPushButton* previous = find_button(p, QStringLiteral("Previous Page"));
+    previous->setFocus(Qt::TabFocusReason);
+    key_in_window(p, Qt::Key_N);
+    QCOMPARE(p->current_question_index, 1);
+    QVERIFY(f.boxes().shown.empty());
+
+    // While a question is open the keys do nothing.
+    f.boxes().while_open = [&](const ScriptedMessageBoxes::Shown&) {
+        key_in_window(p, Qt::Key_B);
+        key_in_window(p, Qt::Key_N);
+        key_in_window(p, Qt::Key_S);
+    };
+    f.boxes().answers = {false, false};
+    key_in_window(p, Qt::Key_S);
+    QCOMPARE(titles(f.boxes()), (QStringList{"Review Answers", "Final Confirmation"}));
+    QCOMPARE(p->answers["Leadership"][1], QString());
+    QCOMPARE(p->current_question_index, 1);
+
+    // Tooltips name the keys.
+    QVERIFY(p->option_rbs[2]->toolTip().contains(QLatin1String("Key C")));
+    QVERIFY(submit->toolTip().contains(QLatin1String("Key S")));
+    QVERIFY(previous->toolTip().contains(QLatin1String("Key P")));
+    QVERIFY(
+        find_button(p, QStringLiteral("Next Page"))->toolTip().contains(QLatin1String("Key N")));
 }
 
 QTEST_MAIN(TestAnswerCapture)
