@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -48,6 +49,8 @@ QLabel* header_label(const QString& name, const QString& text, QWidget* parent) 
     label->setFont(BASE_FONT_BOLD());
     label->setContentsMargins(20, 10, 20, 10);
     set_text_colour(label, Qt::white);
+    // A long name wraps rather than pushing "Submit" off a narrow screen.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -71,10 +74,22 @@ void QUELVO_PRO::show_exam_window() {
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(30, 15, 30, 15);
-    auto* content = new QFrame(this);
+    // On a screen too low for the whole window (a small or scaled laptop screen) the content
+    // scrolls; on a large one the area is exactly the content and shows no bar.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("exam_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QFrame;
     content->setObjectName(QStringLiteral("exam_content"));
     set_colours(content, QApplication::palette().color(QPalette::Window), QColor());
-    outer->addWidget(content);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -267,11 +282,39 @@ void QUELVO_PRO::show_exam_window() {
         auto* button = new FlatButton(QString::number(i + 1), grid_frame);
         button->setMinimumWidth(number_width);
         connect(button, &QPushButton::clicked, this, [this, i] { go_to_question(i); });
-        grid->addWidget(button, i / 25, i % 25);
         nav_buttons.emplace_back(button);
     }
+    // 25 to a row; where 25 do not fit the width really available (a small screen), as many
+    // as fit, so that every button stays on the screen.
+    auto columns = std::make_shared<int>(0);
+    const auto place_numbers = [this, grid, columns, number_width,
+                                viewport = QPointer<QWidget>(scroll->viewport())] {
+        if (!viewport)
+            return;
+        const int cell = number_width + grid->horizontalSpacing();
+        const int room = viewport->width() - 2 * 2 - 4;
+        const int fit = std::clamp((room + grid->horizontalSpacing()) / std::max(1, cell), 1, 25);
+        if (fit == *columns)
+            return;
+        for (int c = 0; c < 25; ++c)
+            grid->setColumnStretch(c, 0);
+        for (std::size_t i = 0; i < nav_buttons.size(); ++i) {
+            if (!nav_buttons[i])
+                continue;
+            grid->removeWidget(nav_buttons[i]);
+            const int n = static_cast<int>(i);
+            grid->addWidget(nav_buttons[i], n / fit, n % fit);
+        }
+        for (int c = 0; c < std::min(static_cast<int>(nav_buttons.size()), fit); ++c)
+            grid->setColumnStretch(c, 1);
+        *columns = fit;
+    };
+    *columns = 25;
+    for (std::size_t i = 0; i < nav_buttons.size(); ++i)
+        grid->addWidget(nav_buttons[i], static_cast<int>(i) / 25, static_cast<int>(i) % 25);
     for (int c = 0; c < std::min(count, 25); ++c)
         grid->setColumnStretch(c, 1);
+    on_resize(scroll->viewport(), grid_frame, place_numbers);
     grid_row->addStretch(1);
     grid_row->addWidget(grid_frame);
     grid_row->addStretch(1);

@@ -489,6 +489,9 @@ void TestEndToEnd::real_exam() {
         for (const auto& record : dialog->general_records())
             box = record.name == name ? record.box.data() : box;
         QVERIFY2(box && box->isVisible(), qPrintable(name));
+        // Scrolled into view first where the column is longer than the screen is high.
+        if (auto* column = find<QScrollArea>(dialog, QStringLiteral("real_exam_general_scroll")))
+            column->ensureWidgetVisible(box);
         click_through_window(box, QPoint(8, box->height() / 2));
         QVERIFY2(box->isChecked(), qPrintable(name));
     }

@@ -218,6 +218,8 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     // Through a GO button as well, and only one countdown runs.
     QPointer<QTimer> old_tick = p->timer_id;
     open_review(f, p);
+    // The table is wider than this small screen: the row's GO is scrolled into view first.
+    p->_review_canvas->ensureWidgetVisible(p->review_row_buttons[3]);
     f.steady_ms += 55'000;
     click_in_window(p->review_row_buttons[3]);
     settle();
