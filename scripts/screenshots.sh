@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README screenshots: builds the screenshot tour and runs it on a virtual
-# 1920x1080 X screen with a window manager (without one, full-screen windows keep their
-# size hint), writing docs/screenshots/*.png.
+# Makes the README screenshots: builds the screenshot tour and runs it on virtual X screens
+# with a window manager (without one, full-screen windows keep their size hint), writing
+# docs/screenshots/*.png (1920x1080) and the small and scaled set-ups in sub-folders.
 #   scripts/screenshots.sh [build folder]   (default: build)
 set -euo pipefail
 
@@ -21,19 +21,30 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD_DIR" --target quelvo-screenshot-tour
 
-mkdir -p "$OUT_DIR"
-rm -f "$OUT_DIR"/*.png
+# One run per screen set-up: "<screen> <QT_SCALE_FACTOR> <sub-folder> <picture width>". The
+# first makes the README pictures; the others show the same screens on a 1366x768 laptop at
+# 125 % and a 1920x1080 screen at 150 % (logical sizes of about 1093x614 and 1280x720).
+SETUPS=(
+  "1920x1080 1 . 960"
+  "1366x768 1.25 1366x768_125 1366"
+  "1920x1080 1.5 1920x1080_150 1920"
+)
 
-# The inner script runs inside the X session: the window manager first, then the tour.
-xvfb-run -a -s "-screen 0 1920x1080x24" env -u QT_QPA_PLATFORM bash -c '
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
-  status=0
-  "$1" "$2" || status=$?
-  kill "$wm" 2>/dev/null || true
-  wait "$wm" 2>/dev/null || true
-  exit "$status"
-' tour "$BUILD_DIR/quelvo-screenshot-tour" "$OUT_DIR"
-
-echo "[INFO] screenshots written to $OUT_DIR"
+for setup in "${SETUPS[@]}"; do
+  read -r screen scale folder width <<<"$setup"
+  out="$OUT_DIR/$folder"
+  mkdir -p "$out"
+  rm -f "$out"/*.png
+  # The inner script runs inside the X session: the window manager first, then the tour.
+  xvfb-run -a -s "-screen 0 ${screen}x24" env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" bash -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    status=0
+    "$1" "$2" "$3" || status=$?
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    exit "$status"
+  ' tour "$BUILD_DIR/quelvo-screenshot-tour" "$out" "$width"
+  echo "[INFO] screenshots for ${screen} at ${scale}x written to $out"
+done

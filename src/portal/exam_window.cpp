@@ -42,15 +42,25 @@ QString real_exam_summary(const QStringList& general, const QString& profession)
         .arg(numbered.join(QStringLiteral(", ")), profession);
 }
 
+// A header text on one line where there is room; on a screen too narrow it wraps rather than
+// pushing "Submit" off the bar.
+class HeaderLabel : public QLabel {
+  public:
+    HeaderLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2;
+        return {width, heightForWidth(width)};
+    }
+};
+
 QLabel* header_label(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new HeaderLabel(text, parent);
     label->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     label->setObjectName(name);
     label->setFont(BASE_FONT_BOLD());
     label->setContentsMargins(20, 10, 20, 10);
     set_text_colour(label, Qt::white);
-    // A long name wraps rather than pushing "Submit" off a narrow screen.
-    label->setWordWrap(true);
     return label;
 }
 

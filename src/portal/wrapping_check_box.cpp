@@ -35,10 +35,14 @@ int WrappingCheckBox::indent() const {
            style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
 }
 
-QSize WrappingCheckBox::sizeHint() const {
+int WrappingCheckBox::preferred_width() const {
     const QFontMetrics metrics(label_->font());
     const int text = std::min(wrap_px_, metrics.horizontalAdvance(label_->text()) + 2);
-    const int width = indent() + text + MARGIN;
+    return indent() + text + MARGIN;
+}
+
+QSize WrappingCheckBox::sizeHint() const {
+    const int width = preferred_width();
     return {width, heightForWidth(width)};
 }
 
@@ -48,6 +52,8 @@ QSize WrappingCheckBox::minimumSizeHint() const {
 }
 
 int WrappingCheckBox::heightForWidth(int width) const {
+    // A box aligned in a wider column keeps its preferred width: the name wraps at that.
+    width = std::min(width, preferred_width());
     QStyleOptionButton option;
     option.initFrom(this);
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
@@ -61,7 +67,11 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
     option.text.clear();
-    option.rect.setHeight(style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this) + 2);
+    // The indicator stands level with the first line of the name.
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+    const int line = QFontMetrics(label_->font()).height();
+    option.rect = QRect(MARGIN, MARGIN + std::max(0, (line - indicator) / 2),
+                        option.rect.width() - 2 * MARGIN, indicator + 2);
     painter.drawControl(QStyle::CE_CheckBox, option);
 }
 

@@ -28,6 +28,7 @@ class WrappingCheckBox : public QCheckBox {
 
   private:
     int indent() const;
+    int preferred_width() const;
     QLabel* label_;
     int wrap_px_;
 };

@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace quelvo;
@@ -16,6 +19,7 @@ class TestSmallScreens : public QObject {
   private slots:
     void every_control_is_reachable_data();
     void every_control_is_reachable();
+    void splash_text_wraps_to_the_card();
 };
 
 void TestSmallScreens::every_control_is_reachable_data() {
@@ -50,6 +54,20 @@ void TestSmallScreens::every_control_is_reachable() {
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QVERIFY(buttons > 0 || every_screen()[static_cast<std::size_t>(index)].name == "goodbye");
+}
+
+void TestSmallScreens::splash_text_wraps_to_the_card() {
+    // The instructions wrap at the card's real width: no line runs off its right edge.
+    PortalFixture f;
+    QWidget* top = every_screen().front().build(f);
+    QVERIFY(top);
+    settle();
+    auto* area = top->findChild<QScrollArea*>(QStringLiteral("splash_scroll_area"));
+    QVERIFY(area);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    for (QLabel* label : area->widget()->findChildren<QLabel*>())
+        QVERIFY2(label->geometry().right() <= area->viewport()->width(), qPrintable(label->text()));
+    top->close();
 }
 
 int main(int argc, char** argv) {
