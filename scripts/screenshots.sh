@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README screenshots: builds the screenshot tour and runs it on virtual X screens
-# with a window manager (without one, full-screen windows keep their size hint), writing
-# docs/screenshots/*.png (1920x1080) and the small and scaled set-ups in sub-folders.
+# Makes the README screenshots: builds the screenshot tour and runs it on a virtual
+# 1920x1080 X screen with a window manager (without one, full-screen windows keep their
+# size hint), writing docs/screenshots/*.png.
 #   scripts/screenshots.sh [build folder]   (default: build)
 set -euo pipefail
 
@@ -21,30 +21,46 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD_DIR" --target quelvo-screenshot-tour
 
-# One run per screen set-up: "<screen> <QT_SCALE_FACTOR> <sub-folder> <picture width>". The
-# first makes the README pictures; the others show the same screens on a 1366x768 laptop at
-# 125 % and a 1920x1080 screen at 150 % (logical sizes of about 1093x614 and 1280x720).
-SETUPS=(
-  "1920x1080 1 . 960"
-  "1366x768 1.25 1366x768_125 1366"
-  "1920x1080 1.5 1920x1080_150 1920"
-)
+mkdir -p "$OUT_DIR"
+rm -f "$OUT_DIR"/*.png
 
-for setup in "${SETUPS[@]}"; do
-  read -r screen scale folder width <<<"$setup"
-  out="$OUT_DIR/$folder"
-  mkdir -p "$out"
-  rm -f "$out"/*.png
-  # The inner script runs inside the X session: the window manager first, then the tour.
-  xvfb-run -a -s "-screen 0 ${screen}x24" env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" bash -c '
+# Runs the tour inside a virtual X screen of the given size, the window manager first:
+#   run_tour <width>x<height> [env assignments...] -- [tour arguments after the folder...]
+run_tour() {
+  local screen="$1"
+  shift
+  local envs=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
+    envs+=("$1")
+    shift
+  done
+  [ "${1:-}" = "--" ] && shift
+  xvfb-run -a -s "-screen 0 ${screen}x24" env -u QT_QPA_PLATFORM "${envs[@]}" bash -c '
     openbox >/dev/null 2>&1 &
     wm=$!
     sleep 1
     status=0
-    "$1" "$2" "$3" || status=$?
+    "$@" || status=$?
     kill "$wm" 2>/dev/null || true
     wait "$wm" 2>/dev/null || true
     exit "$status"
-  ' tour "$BUILD_DIR/quelvo-screenshot-tour" "$out" "$width"
-  echo "[INFO] screenshots for ${screen} at ${scale}x written to $out"
+  ' tour "$BUILD_DIR/quelvo-screenshot-tour" "${TOUR_OUT:-$OUT_DIR}" "$@"
+}
+
+run_tour 1920x1080
+# The longest demo option on a 1366x768 laptop screen, at 100 % and at 125 %, full size.
+run_tour 1366x768 -- 1366 long_option
+mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768.png"
+run_tour 1366x768 QT_SCALE_FACTOR=1.25 -- 1366 long_option
+mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768_125.png"
+
+# Every screen again on a 1366x768 laptop at 125 % and a 1920x1080 screen at 150 % (logical
+# sizes of about 1093x614 and 1280x720), full size, each set in its own sub-folder.
+for setup in "1366x768 1.25 1366x768_125 1366" "1920x1080 1.5 1920x1080_150 1920"; do
+  read -r screen scale folder width <<<"$setup"
+  mkdir -p "$OUT_DIR/$folder"
+  rm -f "$OUT_DIR/$folder"/*.png
+  TOUR_OUT="$OUT_DIR/$folder" run_tour "$screen" QT_SCALE_FACTOR="$scale" -- "$width"
 done
+
+echo "[INFO] screenshots written to $OUT_DIR"

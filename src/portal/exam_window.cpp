@@ -1,4 +1,6 @@
+#include "portal/fitting_scroll_area.h"
 #include "portal/flat_button.h"
+#include "portal/option_row.h"
 #include "portal/resize_hook.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -84,22 +85,10 @@ void QUELVO_PRO::show_exam_window() {
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(30, 15, 30, 15);
-    // On a screen too low for the whole window (a small or scaled laptop screen) the content
-    // scrolls; on a large one the area is exactly the content and shows no bar.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("exam_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QFrame;
+    auto* content = new QFrame(this);
     content->setObjectName(QStringLiteral("exam_content"));
     set_colours(content, QApplication::palette().color(QPalette::Window), QColor());
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -211,12 +200,12 @@ void QUELVO_PRO::show_exam_window() {
     static const char* const backgrounds[] = {"#EEF2FF", "#ECFEFF", "#FFF7ED", "#F0FDF4"};
     for (int i = 0; i < 4; ++i) {
         const QString letter = QString::fromLatin1(OPTION_LETTERS[i]);
-        auto* radio = new QRadioButton(question_area);
+        auto* radio = new OptionRow(question_area);
         radio->setObjectName(QStringLiteral("option_") + letter);
         radio->setFont(option_font);
         radio->setStyleSheet(option_style(backgrounds[i]));
-        // Option texts are not wrapped; a long one is cut at the card's edge.
-        radio->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // A long option breaks into lines at the question text's width; the row grows.
+        radio->set_wrap_width(wrap);
         radio->setToolTip(QStringLiteral("Key %1: choose option %1").arg(letter));
         _option_group->addButton(radio, i);
         area_box->addSpacing(i == 0 ? 6 : 12);
@@ -233,7 +222,13 @@ void QUELVO_PRO::show_exam_window() {
         save_current_answer();
     });
     area_box->addSpacing(6);
-    card_box->addWidget(question_area);
+    // The question and its options as tall as their texts need; on a screen too low for them
+    // the card scrolls, so nothing of a long question or option is ever cut off.
+    auto* card_scroll = new FittingScrollArea(card);
+    card_scroll->setObjectName(QStringLiteral("question_scroll"));
+    set_colours(card_scroll->viewport(), Qt::white, QColor());
+    card_scroll->setWidget(question_area);
+    card_box->addWidget(card_scroll);
     card_row->addWidget(card);
     column->addLayout(card_row);
 
@@ -298,11 +293,11 @@ void QUELVO_PRO::show_exam_window() {
     // as fit, so that every button stays on the screen.
     auto columns = std::make_shared<int>(0);
     const auto place_numbers = [this, grid, columns, number_width,
-                                viewport = QPointer<QWidget>(scroll->viewport())] {
-        if (!viewport)
+                                area = QPointer<QWidget>(content)] {
+        if (!area)
             return;
         const int cell = number_width + grid->horizontalSpacing();
-        const int room = viewport->width() - 2 * 2 - 4;
+        const int room = area->width() - 2 * 2 - 4;
         const int fit = std::clamp((room + grid->horizontalSpacing()) / std::max(1, cell), 1, 25);
         if (fit == *columns)
             return;
@@ -324,7 +319,9 @@ void QUELVO_PRO::show_exam_window() {
         grid->addWidget(nav_buttons[i], static_cast<int>(i) / 25, static_cast<int>(i) % 25);
     for (int c = 0; c < std::min(count, 25); ++c)
         grid->setColumnStretch(c, 1);
-    on_resize(scroll->viewport(), grid_frame, place_numbers);
+    // The rows' own width never widens the window: it follows the width there is.
+    grid_frame->setMinimumWidth(1);
+    on_resize(content, grid_frame, place_numbers);
     grid_row->addStretch(1);
     grid_row->addWidget(grid_frame);
     grid_row->addStretch(1);

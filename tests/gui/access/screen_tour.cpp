@@ -102,6 +102,12 @@ std::vector<ScreenCase> every_screen() {
              start_exam(f, 20);
              return main_window_of(f);
          }},
+        {QStringLiteral("exam window, 100 questions"),
+         [](PortalFixture& f) {
+             f.portal()->student_name = QStringLiteral("Ada");
+             f.portal()->load_simulation_exam();
+             return main_window_of(f);
+         }},
         {QStringLiteral("review"),
          [](PortalFixture& f) {
              start_exam(f, 20);
