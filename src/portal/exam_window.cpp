@@ -128,11 +128,14 @@ void QUELVO_PRO::show_exam_window() {
     column->addWidget(header);
 
     // An attempt has one clock: a return from the review continues it, and only a new
-    // attempt starts it.
+    // attempt (or a resumed sitting, from its time left) starts it.
     if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
         _resume_timer();
     else
-        start_timer(current_mode == QLatin1String("real") ? 2700 : 3600);
+        start_timer(_exam_start_seconds());
+    // A resumed exam without time left ends in its first tick: the results screen stands.
+    if (_exam_submitted)
+        return;
 
     // 2. The REAL EXAM summary strip.
     if (current_subject && *current_subject == QLatin1String("REAL EXAM")) {
@@ -333,6 +336,7 @@ void QUELVO_PRO::show_exam_window() {
 
     load_question(current_question_index);
     update_nav_buttons();
+    _journal_exam_shown();
 }
 
 void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {

@@ -42,6 +42,7 @@ void QUELVO_PRO::save_current_answer() {
     update_nav_buttons();
     if (changed)
         emit answer_recorded(current_question_index, selected_option);
+    _journal_changed();
 }
 
 void QUELVO_PRO::load_question(int index) {
@@ -84,6 +85,7 @@ void QUELVO_PRO::load_question(int index) {
                 QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
     }
     update_nav_buttons();
+    _journal_changed();
 }
 
 void QUELVO_PRO::update_nav_buttons() {
