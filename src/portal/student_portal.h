@@ -14,8 +14,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
 #include <QFont>
 #include <QFrame>
 #include <QImage>
@@ -41,6 +41,7 @@
 namespace quelvo {
 
 class StatsStore;
+class ProgressDb;
 
 // Shared fonts and colours of the portal's screens.
 QFont BASE_FONT();
@@ -149,6 +150,18 @@ class QUELVO_PRO : public QFrame {
                             int correct, int wrong, const QString& mode,
                             const std::optional<SimulationAnalytics>& analytics);
 
+    // ---- progress database and per-question records (progress_records.cpp) ----
+    // The database beside the statistics file, opened at first use; null when it cannot be
+    // used in this run (the reason was printed once).
+    ProgressDb* _progress_db();
+    // Records one row per question of the exam just submitted; a failure prints one [ERROR]
+    // line and is otherwise absorbed.
+    void _record_question_rows(const QString& exam_key, const QString& mode);
+
+    // ---- My Progress and practising mistakes (my_progress_screen.cpp) ----
+    void show_my_progress();
+    void practise_mistakes(const QString& subject);
+
     // ---- results, score details, reports, goodbye (results_screen.cpp, score_details.cpp,
     //      pdf_export.cpp) ----
     void show_results(int total, int attempted, int correct, int wrong, double score);
@@ -248,6 +261,13 @@ class QUELVO_PRO : public QFrame {
     // ================= statistics store =================
     std::unique_ptr<StatsStore> exam_stats;
     QString _stats_path;
+
+    // ================= progress database =================
+    std::unique_ptr<ProgressDb> progress_db;
+    bool _progress_db_tried = false;
+
+    // ================= My Progress =================
+    QPointer<QScrollArea> _active_progress_canvas;
 
     // ================= results screen =================
     QPointer<QScrollArea> _active_results_canvas;

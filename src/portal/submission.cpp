@@ -57,6 +57,7 @@ void QUELVO_PRO::_finish_submission() {
     record_exam_result(key, result.score_percent, result.total, result.attempted, result.correct,
                        result.wrong, mode, analytics);
     ++_submissions_recorded;
+    _record_question_rows(key, mode);
     show_results(result.total, result.attempted, result.correct, result.wrong,
                  result.score_percent);
 }

@@ -24,6 +24,24 @@ const std::vector<SchemaStep>& progress_schema_steps() {
              " recorded_attempts INTEGER NOT NULL DEFAULT 0,"  // the statistics count once it is
              " written_at TEXT NOT NULL"                       // local time of the last write
              ")")}},
+        // 2: one row per question of every submitted attempt.
+        {2,
+         {QStringLiteral("CREATE TABLE question_record ("
+                         " id INTEGER PRIMARY KEY,"
+                         " student TEXT NOT NULL,"           // as filed in the statistics file
+                         " exam_key TEXT NOT NULL,"          // "Leadership", "REAL EXAM", ...
+                         " mode TEXT NOT NULL,"              // practice, simulation or real
+                         " subject TEXT NOT NULL,"           // the subject the question came from
+                         " question_id TEXT NOT NULL,"       // hash of question and option texts
+                         " answer TEXT NOT NULL,"            // "A".."D", "" for none
+                         " correct TEXT NOT NULL,"           // "A".."D"
+                         " taken_at TEXT NOT NULL,"          // local time of the submission
+                         " attempt_number INTEGER NOT NULL"  // the attempt at this exam key
+                         ")"),
+          QStringLiteral("CREATE INDEX question_record_by_student"
+                         " ON question_record (student, question_id)"),
+          QStringLiteral("CREATE INDEX question_record_by_subject"
+                         " ON question_record (student, mode, subject)")}},
     };
     return steps;
 }
