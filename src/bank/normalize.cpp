@@ -39,12 +39,16 @@ enum Slot {
     ANSWER,
     CORRECT_ANSWER,
     CORRECT_ANSWER_CAP,
+    EXPLANATION,
+    EXPLANATION_CAP,
+    RATIONALE,
     SLOT_COUNT
 };
 
 constexpr std::array<std::string_view, SLOT_COUNT> SLOT_NAMES = {
-    "question", "Question", "title",  "options",        "correct_option", "CorrectOption",
-    "correct",  "Correct",  "answer", "correct_answer", "CorrectAnswer"};
+    "question",      "Question",    "title",       "options",  "correct_option",
+    "CorrectOption", "correct",     "Correct",     "answer",   "correct_answer",
+    "CorrectAnswer", "explanation", "Explanation", "rationale"};
 
 struct Members {
     std::array<std::optional<Element>, SLOT_COUNT> slot;
@@ -145,6 +149,17 @@ QuestionItem normalize_question_item(simdjson::dom::object raw, NormalizeNotes* 
     }
     if (!letter && m.slot[ANSWER] && m.slot[ANSWER]->is_string())
         letter = _map_text_to_letter(item.options, json::text_form(*m.slot[ANSWER]));
+
+    // The first explanation member whose text is not blank.
+    for (Slot s : {EXPLANATION, EXPLANATION_CAP, RATIONALE}) {
+        if (m.slot[s] && m.slot[s]->is_string()) {
+            QString text = json::text_form(*m.slot[s]).trimmed();
+            if (!text.isEmpty()) {
+                item.explanation = std::move(text);
+                break;
+            }
+        }
+    }
 
     if (notes)
         notes->correct_fell_back = !letter;
