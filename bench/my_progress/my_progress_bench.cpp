@@ -1,7 +1,8 @@
 // The two costs of My Progress on the event thread, in a 1920 x 1080 window:
-// - recording the per-question rows of a 100-question submission (hashing the questions and
-//   one transaction into quelvo_progress.db), 200 times, which fills the database with
-//   20,000 rows over 20 exams;
+// - recording the per-question rows of a 100-question submission, 200 times, which fills the
+//   database with 20,000 rows over 20 exams: the time the event thread is held (working out the
+//   rows and handing them to the database's thread), and apart from it the time until the
+//   transaction is on disk;
 // - building the My Progress screen for that student: 200 attempts over 20 exam keys in the
 //   statistics file, 20,000 rows to read, from the call to the end of layout.
 // Prints median and worst figures.
@@ -9,6 +10,7 @@
 #include "paths/path_utils.h"
 #include "portal/main_window.h"
 #include "portal/student_portal.h"
+#include "records/progress_worker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
     // 200 submissions, ten per exam key; every fourth exam key is sat as a Simulation Exam
     // would be, so the weakest-subject tallies have rows to count.
     std::vector<double> record_ms;
+    std::vector<double> written_ms;
     QElapsedTimer t;
     for (int a = 0; a < ATTEMPTS; ++a) {
         const int e = a % EXAMS;
@@ -113,6 +116,10 @@ int main(int argc, char** argv) {
         t.start();
         portal->_record_question_rows(subject, mode);
         record_ms.push_back(t.nsecsElapsed() / 1e6);
+        // The whole write, on the database's thread, as a second figure.
+        t.start();
+        portal->_progress_worker()->wait_idle();
+        written_ms.push_back(t.nsecsElapsed() / 1e6);
     }
 
     std::vector<double> screen_ms;
@@ -127,6 +134,8 @@ int main(int argc, char** argv) {
 
     std::printf("record_100_rows_median: %.2f ms\n", median(record_ms));
     std::printf("record_100_rows_worst: %.2f ms\n", worst(record_ms));
+    std::printf("record_100_rows_until_written_median: %.2f ms\n", median(written_ms));
+    std::printf("record_100_rows_until_written_worst: %.2f ms\n", worst(written_ms));
     std::printf("my_progress_200_attempts_20000_rows_median: %.2f ms\n", median(screen_ms));
     std::printf("my_progress_200_attempts_20000_rows_worst: %.2f ms\n", worst(screen_ms));
     return 0;

@@ -110,7 +110,7 @@ void QUELVO_PRO::show_exam_window() {
     header_row->addLayout(submit_box);
     column->addWidget(header);
 
-    start_timer(current_mode == QLatin1String("real") ? 2700 : 3600);
+    start_timer(_exam_start_seconds());
 
     // 2. The REAL EXAM summary strip.
     if (current_subject && *current_subject == QLatin1String("REAL EXAM")) {
@@ -272,6 +272,7 @@ void QUELVO_PRO::show_exam_window() {
 
     load_question(current_question_index);
     update_nav_buttons();
+    _journal_exam_shown();
 }
 
 void QUELVO_PRO::_start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms) {

@@ -3,7 +3,7 @@
 
 #include "portal/attempt_figures.h"
 #include "portal/student_portal.h"
-#include "records/progress_db.h"
+#include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
 
@@ -16,8 +16,10 @@ void QUELVO_PRO::practise_mistakes(const QString& subject) {
     const QuestionList* bank_questions = find_subject(full_question_bank, subject);
     if (bank_questions) {
         std::optional<QSet<QString>> ids;
-        if (ProgressDb* db = _progress_db())
-            ids = questions_to_practise(*db, StatsStore::student_key(student_name));
+        if (ProgressWorker* worker = _progress_worker()) {
+            const QString student = StatsStore::student_key(student_name);
+            worker->run([&](ProgressDb& db) { ids = questions_to_practise(db, student); });
+        }
         if (ids)
             set = mistake_set(*bank_questions, *ids, subject, rng());
         else

@@ -4,7 +4,7 @@
 
 #include "portal/scroll_control.h"
 #include "portal/student_portal.h"
-#include "records/progress_db.h"
+#include "records/progress_worker.h"
 #include "records/progress_rows.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
@@ -302,10 +302,13 @@ void QUELVO_PRO::show_my_progress() {
         // ---- the weakest subjects ----
         std::vector<WeakSubject> weak;
         std::optional<QSet<QString>> to_practise;
-        if (ProgressDb* db = _progress_db()) {
-            if (const auto tallies = exam_subject_tallies(*db, student))
-                weak = weakest_subjects(*tallies);
-            to_practise = questions_to_practise(*db, student);
+        if (ProgressWorker* worker = _progress_worker()) {
+            // Read on the database's thread, after the writes posted before.
+            worker->run([&](ProgressDb& db) {
+                if (const auto tallies = exam_subject_tallies(db, student))
+                    weak = weakest_subjects(*tallies);
+                to_practise = questions_to_practise(db, student);
+            });
         }
         body->addSpacing(6);
         auto* weak_title =

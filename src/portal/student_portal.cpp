@@ -4,7 +4,6 @@
 #include "imaging/lanczos.h"
 #include "paths/path_utils.h"
 #include "portal/qt_message_boxes.h"
-#include "records/progress_db.h"
 #include "records/stats_store.h"
 
 #include <QDesktopServices>

@@ -41,7 +41,8 @@
 namespace quelvo {
 
 class StatsStore;
-class ProgressDb;
+class JournalClient;
+class ProgressWorker;
 
 // Shared fonts and colours of the portal's screens.
 QFont BASE_FONT();
@@ -68,6 +69,7 @@ struct PortalEnvironment {
     QString stats_dir;                              // empty: the current working directory
     QString documents_dir;                          // empty: <home>/Documents
     std::function<void(const QString&)> open_file;  // null: the desktop's handler
+    std::function<void(const QString&)> console;    // null: standard output (journal lines)
 };
 
 class QUELVO_PRO : public QFrame {
@@ -150,12 +152,9 @@ class QUELVO_PRO : public QFrame {
                             int correct, int wrong, const QString& mode,
                             const std::optional<SimulationAnalytics>& analytics);
 
-    // ---- progress database and per-question records (progress_records.cpp) ----
-    // The database beside the statistics file, opened at first use; null when it cannot be
-    // used in this run (the reason was printed once).
-    ProgressDb* _progress_db();
-    // Records one row per question of the exam just submitted; a failure prints one [ERROR]
-    // line and is otherwise absorbed.
+    // ---- per-question records (progress_records.cpp) ----
+    // Hands one row per question of the exam just submitted to the progress database's
+    // thread; a failed write prints one [ERROR] line there and is otherwise absorbed.
     void _record_question_rows(const QString& exam_key, const QString& mode);
 
     // ---- My Progress and practising mistakes (my_progress_screen.cpp) ----
@@ -258,13 +257,34 @@ class QUELVO_PRO : public QFrame {
     // Stops the countdown, scores, records and shows the results; the one place that does.
     void _finish_submission();
 
+    // ================= exam journal (journal_glue.cpp) =================
+    // The countdown's time left (nothing while none runs), and the seconds a new countdown
+    // starts from: the full exam time, or the time left of a resumed sitting.
+    std::optional<int> _exam_time_left() const;
+    int _exam_start_seconds();
+    // The journal, opened on first use; null when there is no database to keep it in.
+    JournalClient* _journal_client();
+    // The progress database's thread that the journal writes through, for the per-question
+    // records as well; null when there is no database.
+    ProgressWorker* _progress_worker();
+    // After the login: offers the student's unfinished exam; true when it was resumed.
+    bool _journal_offer_resume();
+    void _journal_exam_shown();  // each showing of the exam window
+    void _journal_changed();     // an answer recorded, or a move to another question
+    // Around the statistics write of a submission (record-once across a crash).
+    void _journal_submitting(int recorded_attempts);
+    void _journal_submitted();
+    // The student's sitting is given up ("Restart Exam" and the like): its entry is removed.
+    void _journal_abandon();
+    struct JournalState;
+    struct JournalStateDeleter {
+        void operator()(JournalState* state) const;
+    };
+    std::unique_ptr<JournalState, JournalStateDeleter> _journal_state;
+
     // ================= statistics store =================
     std::unique_ptr<StatsStore> exam_stats;
     QString _stats_path;
-
-    // ================= progress database =================
-    std::unique_ptr<ProgressDb> progress_db;
-    bool _progress_db_tried = false;
 
     // ================= My Progress =================
     QPointer<QScrollArea> _active_progress_canvas;
