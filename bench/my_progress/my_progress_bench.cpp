@@ -5,7 +5,7 @@
 //   transaction is on disk;
 // - building the My Progress screen for that student: 200 attempts over 20 exam keys in the
 //   statistics file, 20,000 rows to read, from the call to the end of layout.
-// Prints median and worst figures.
+// Prints median and worst wall-clock figures, and the event thread's CPU time of the build.
 
 #include "paths/path_utils.h"
 #include "portal/main_window.h"
@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace quelvo;
@@ -48,6 +49,14 @@ QuestionList subject_questions(const QString& subject) {
 void finish_layout() {
     QApplication::sendPostedEvents();
     QApplication::processEvents();
+}
+
+// CPU time of the event thread: the build's own work, apart from time lost to other programs
+// on a busy machine.
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -96,6 +105,12 @@ int main(int argc, char** argv) {
 
     // 200 submissions, ten per exam key; every fourth exam key is sat as a Simulation Exam
     // would be, so the weakest-subject tallies have rows to count.
+    // The database is open by the time of a submission (the journal opens it when the exam
+    // starts): its opening is not part of the figures.
+    if (!portal->_progress_worker()) {
+        std::printf("[ERROR] the progress database did not open\n");
+        return 1;
+    }
     std::vector<double> record_ms;
     std::vector<double> written_ms;
     QElapsedTimer t;
@@ -123,13 +138,16 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> screen_ms;
+    std::vector<double> screen_cpu_ms;
     for (int round = 0; round < SCREEN_ROUNDS; ++round) {
         portal->show_subject_selection();
         finish_layout();
+        const double cpu_before = thread_cpu_ms();
         t.start();
         portal->show_my_progress();
         finish_layout();
         screen_ms.push_back(t.nsecsElapsed() / 1e6);
+        screen_cpu_ms.push_back(thread_cpu_ms() - cpu_before);
     }
 
     std::printf("record_100_rows_median: %.2f ms\n", median(record_ms));
@@ -138,5 +156,6 @@ int main(int argc, char** argv) {
     std::printf("record_100_rows_until_written_worst: %.2f ms\n", worst(written_ms));
     std::printf("my_progress_200_attempts_20000_rows_median: %.2f ms\n", median(screen_ms));
     std::printf("my_progress_200_attempts_20000_rows_worst: %.2f ms\n", worst(screen_ms));
+    std::printf("my_progress_200_attempts_20000_rows_cpu_median: %.2f ms\n", median(screen_cpu_ms));
     return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "portal/scroll_control.h"
 #include "portal/student_portal.h"
-#include "records/progress_worker.h"
 #include "records/progress_rows.h"
+#include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
 
@@ -16,14 +16,19 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLegendMarker>
+#include <QIcon>
 #include <QLineSeries>
+#include <QPixmap>
+#include <QScatterSeries>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <map>
 
 namespace quelvo {
 
@@ -77,7 +82,9 @@ QPushButton* screen_button(const QString& text, const char* background, QWidget*
 QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* parent) {
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("Score of every attempt"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The table beside the chart is its key (a swatch of each line's colour by the exam's
+    // name): a legend of its own would repeat it and cost a third of the screen's build time.
+    chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
 
     auto* x_axis = new QDateTimeAxis;
@@ -85,14 +92,23 @@ QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* pare
     x_axis->setTitleText(QStringLiteral("Date"));
     auto* y_axis = new QValueAxis;
     y_axis->setRange(0, 100);
+    // Every 20 %: each axis label is a text item of the chart's scene, and they are a good
+    // part of the time the chart takes to lay out.
     y_axis->setTickCount(6);
     y_axis->setLabelFormat(QStringLiteral("%d"));
     y_axis->setTitleText(QStringLiteral("Score (%)"));
-    chart->addAxis(x_axis, Qt::AlignBottom);
-    chart->addAxis(y_axis, Qt::AlignLeft);
 
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
+    // The best attempt of each exam, as a star over its marker.
+    auto* best = new QScatterSeries;
+    best->setName(QStringLiteral("Best of each exam"));
+    best->setObjectName(QStringLiteral("best_marks"));
+    best->setMarkerShape(QScatterSeries::MarkerShapeStar);
+    best->setMarkerSize(16);
+    best->setColor(QColor(QStringLiteral("#212121")));
+    best->setBorderColor(QColor(QStringLiteral("#212121")));
+    QList<QPointF> best_points;
     for (const ExamProgress& exam : exams) {
         auto* series = new QLineSeries;
         series->setName(exam.best ? exam.exam_key + QStringLiteral(" (best ") +
@@ -100,6 +116,7 @@ QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* pare
                                   : exam.exam_key);
         series->setProperty("exam_key", exam.exam_key);
         series->setPointsVisible(true);
+        series->setMarkerSize(9);
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(exam.points.size()));
         for (const ScorePoint& point : exam.points) {
@@ -108,10 +125,17 @@ QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* pare
             first = std::min(first, ms);
             last = std::max(last, ms);
         }
+        if (exam.best) {
+            for (const QPointF& p : points) {
+                if (p.y() == *exam.best) {
+                    best_points.append(p);
+                    series->setProperty("best_point", p);
+                    break;
+                }
+            }
+        }
         series->replace(points);
         chart->addSeries(series);
-        series->attachAxis(x_axis);
-        series->attachAxis(y_axis);
     }
     if (first > last) {
         first = QDateTime::currentMSecsSinceEpoch();
@@ -132,8 +156,16 @@ QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* pare
     pass_line->append(static_cast<qreal>(first), 50);
     pass_line->append(static_cast<qreal>(last), 50);
     chart->addSeries(pass_line);
-    pass_line->attachAxis(x_axis);
-    pass_line->attachAxis(y_axis);
+    best->replace(best_points);
+    chart->addSeries(best);
+    // The axes last: attaching them to each series as it comes works out the domains of all
+    // series again every time.
+    chart->addAxis(x_axis, Qt::AlignBottom);
+    chart->addAxis(y_axis, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x_axis);
+        series->attachAxis(y_axis);
+    }
 
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QStringLiteral("my_progress_chart"));
@@ -151,7 +183,13 @@ void show_exam_lines(QChart* chart, const QString& exam_key) {
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
     QLineSeries* pass_line = nullptr;
+    QScatterSeries* best = nullptr;
+    QList<QPointF> best_points;
     for (QAbstractSeries* abstract : chart->series()) {
+        if (abstract->objectName() == QLatin1String("best_marks")) {
+            best = qobject_cast<QScatterSeries*>(abstract);
+            continue;
+        }
         auto* series = qobject_cast<QLineSeries*>(abstract);
         if (!series)
             continue;
@@ -162,15 +200,17 @@ void show_exam_lines(QChart* chart, const QString& exam_key) {
         const bool shown =
             exam_key.isEmpty() || series->property("exam_key").toString() == exam_key;
         series->setVisible(shown);
-        for (QLegendMarker* marker : chart->legend()->markers(series))
-            marker->setVisible(shown);
         if (!shown)
             continue;
         for (const QPointF& p : series->points()) {
             first = std::min(first, static_cast<qint64>(p.x()));
             last = std::max(last, static_cast<qint64>(p.x()));
         }
+        if (const QVariant b = series->property("best_point"); b.isValid())
+            best_points.append(b.toPointF());
     }
+    if (best)
+        best->replace(best_points);
     if (first > last || !pass_line)
         return;
     first -= DAY_MS;
@@ -184,7 +224,14 @@ void show_exam_lines(QChart* chart, const QString& exam_key) {
 }
 
 // The same figures as the chart, as a read-only table a screen reader and the keyboard reach.
-QTableWidget* progress_table(const std::vector<ExamProgress>& exams, QWidget* parent) {
+QTableWidget* progress_table(const std::vector<ExamProgress>& exams, QChart* chart,
+                             QWidget* parent) {
+    // The colour of each exam's line, by exam key.
+    std::map<QString, QColor> colours;
+    for (QAbstractSeries* abstract : chart->series()) {
+        if (auto* series = qobject_cast<QLineSeries*>(abstract))
+            colours[series->property("exam_key").toString()] = series->color();
+    }
     const auto& headers = progress_table_headers();
     auto* table =
         new QTableWidget(static_cast<int>(exams.size()), static_cast<int>(headers.size()), parent);
@@ -208,13 +255,25 @@ QTableWidget* progress_table(const std::vector<ExamProgress>& exams, QWidget* pa
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) {
+                const auto colour = colours.find(exams[r].exam_key);
+                if (colour != colours.end() && colour->second.isValid()) {
+                    QPixmap swatch(14, 14);
+                    swatch.fill(colour->second);
+                    item->setIcon(QIcon(swatch));
+                }
+            }
             table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
+    // Wide enough for every cell: the exam names are not cut short; extra room goes to them.
+    table->resizeColumnsToContents();
+    const int content_width = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                              table->verticalScrollBar()->sizeHint().width();
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < static_cast<int>(headers.size()); ++c)
         table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    table->setMinimumWidth(480);
+    table->setMinimumWidth(std::max(480, content_width));
     return table;
 }
 
@@ -266,6 +325,7 @@ void QUELVO_PRO::show_my_progress() {
         auto* empty = text_label(EMPTY_TEXT, BASE_FONT_LARGE(), content);
         empty->setObjectName(QStringLiteral("my_progress_empty"));
         body->addWidget(empty);
+        body->addStretch(1);
     } else {
         // ---- which exam the chart shows ----
         auto* pick_row = new QHBoxLayout;
@@ -290,8 +350,14 @@ void QUELVO_PRO::show_my_progress() {
         figures->setSpacing(12);
         QChartView* chart = progress_chart(exams, content);
         figures->addWidget(chart, 3);
-        figures->addWidget(progress_table(exams, content), 2);
-        body->addLayout(figures);
+        figures->addWidget(progress_table(exams, chart->chart(), content), 2);
+        body->addLayout(figures, 1);  // the chart and the table take the room there is
+        auto* key = text_label(
+            QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
+                           "marks your best score in each exam; the dashed red line is 50 %."),
+            BASE_FONT(), content);
+        key->setObjectName(QStringLiteral("my_progress_chart_key"));
+        body->addWidget(key);
         connect(pick, &QComboBox::currentIndexChanged, chart,
                 [chart = QPointer<QChartView>(chart), pick = QPointer<QComboBox>(pick)](int index) {
                     if (chart && pick)
@@ -398,7 +464,6 @@ void QUELVO_PRO::show_my_progress() {
                         practise_mistakes(subjects->currentText());
                 });
     }
-    body->addStretch(1);
 
     _active_progress_canvas = canvas;
     // The screen's scroll keys, except while a list or the table has the focus: those keep

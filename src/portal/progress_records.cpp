@@ -13,8 +13,9 @@ namespace quelvo {
 void QUELVO_PRO::_record_question_rows(const QString& exam_key, const QString& mode) {
     const LineSink sink = environment_.console ? environment_.console : stdout_sink();
     const auto not_kept = [exam_key](const QString& why) {
-        return QStringLiteral("[ERROR] The answers of this attempt at %1 were not kept for My "
-                              "Progress (%2)")
+        return QStringLiteral(
+                   "[ERROR] The answers of this attempt at %1 were not kept for My "
+                   "Progress (%2)")
             .arg(exam_key, why);
     };
     try {

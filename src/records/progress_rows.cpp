@@ -19,11 +19,32 @@ std::optional<double> number_member(const ordered_json& entry, const char* membe
     return it->get<double>();
 }
 
-QString string_member(const ordered_json& entry, const char* member) {
-    const auto it = entry.find(member);
-    if (it == entry.end() || !it->is_string())
+// The statistics file's "yyyy-MM-ddTHH:mm:ss", read by hand: QDateTime::fromString with a
+// format is slow enough to show in the time My Progress takes to open. Invalid otherwise.
+QDateTime timestamp_of(const ordered_json& record) {
+    const auto it = record.find("timestamp");
+    if (it == record.end() || !it->is_string())
         return {};
-    return QString::fromStdString(it->get<std::string>());
+    const std::string& t = it->get_ref<const std::string&>();
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' ||
+        t[16] != ':')
+        return {};
+    int fields[6] = {};
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        for (int i = 0; i < lengths[f]; ++i) {
+            const char c = t[static_cast<std::size_t>(starts[f] + i)];
+            if (c < '0' || c > '9')
+                return {};
+            fields[f] = fields[f] * 10 + (c - '0');
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 }  // namespace
@@ -79,8 +100,7 @@ std::vector<ExamProgress> exam_progress(const ordered_json& student_node) {
                 if (!score)
                     continue;
                 exam.scores.push_back(*score);
-                const QDateTime when = QDateTime::fromString(
-                    string_member(record, "timestamp"), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+                const QDateTime when = timestamp_of(record);
                 if (when.isValid())
                     exam.points.push_back({when, *score});
             }

@@ -38,10 +38,28 @@ const std::vector<SchemaStep>& progress_schema_steps() {
                          " taken_at TEXT NOT NULL,"          // local time of the submission
                          " attempt_number INTEGER NOT NULL"  // the attempt at this exam key
                          ")"),
+          // Per student and question, kept up to date with every row written: whether it
+          // was ever missed and whether the last two answers were right. The questions to
+          // practise again are read from here without going through the whole history.
+          QStringLiteral("CREATE TABLE question_state ("
+                         " student TEXT NOT NULL,"
+                         " question_id TEXT NOT NULL,"
+                         " missed INTEGER NOT NULL,"          // 1: wrong or unanswered once
+                         " last_right INTEGER NOT NULL,"      // the last answer was right
+                         " previous_right INTEGER NOT NULL,"  // and the one before it
+                         " PRIMARY KEY (student, question_id)"
+                         ") WITHOUT ROWID"),
           QStringLiteral("CREATE INDEX question_record_by_student"
                          " ON question_record (student, question_id)"),
-          QStringLiteral("CREATE INDEX question_record_by_subject"
-                         " ON question_record (student, mode, subject)")}},
+          // Per student and source subject, the answered and right answers of all Simulation
+          // Exam and REAL EXAM attempts, kept up to date with every row written.
+          QStringLiteral("CREATE TABLE subject_tally ("
+                         " student TEXT NOT NULL,"
+                         " subject TEXT NOT NULL,"
+                         " answered INTEGER NOT NULL,"
+                         " correct INTEGER NOT NULL,"
+                         " PRIMARY KEY (student, subject)"
+                         ") WITHOUT ROWID")}},
     };
     return steps;
 }

@@ -76,6 +76,26 @@ bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& r
                 failure = insert.lastError().text();
                 return false;
             }
+            QSqlQuery state(connection);
+            if (!state.prepare(QStringLiteral(
+                    "INSERT INTO question_state (student, question_id, missed, last_right,"
+                    " previous_right) VALUES (?, ?, ?, ?, 0)"
+                    " ON CONFLICT (student, question_id) DO UPDATE SET"
+                    " missed = missed OR excluded.missed,"
+                    " previous_right = last_right,"
+                    " last_right = excluded.last_right"))) {
+                failure = state.lastError().text();
+                return false;
+            }
+            QSqlQuery tally(connection);
+            if (!tally.prepare(QStringLiteral(
+                    "INSERT INTO subject_tally (student, subject, answered, correct)"
+                    " VALUES (?, ?, ?, ?) ON CONFLICT (student, subject) DO UPDATE SET"
+                    " answered = answered + excluded.answered,"
+                    " correct = correct + excluded.correct"))) {
+                failure = tally.lastError().text();
+                return false;
+            }
             for (const QuestionRecord& row : rows) {
                 insert.bindValue(0, column_text(row.student));
                 insert.bindValue(1, column_text(row.exam_key));
@@ -88,6 +108,25 @@ bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& r
                 insert.bindValue(8, row.attempt_number);
                 if (!insert.exec()) {
                     failure = insert.lastError().text();
+                    return false;
+                }
+                const bool right = !row.answer.isEmpty() && row.answer == row.correct;
+                state.bindValue(0, column_text(row.student));
+                state.bindValue(1, column_text(row.question_id));
+                state.bindValue(2, right ? 0 : 1);
+                state.bindValue(3, right ? 1 : 0);
+                if (!state.exec()) {
+                    failure = state.lastError().text();
+                    return false;
+                }
+                if (row.mode != QLatin1String("simulation") && row.mode != QLatin1String("real"))
+                    continue;
+                tally.bindValue(0, column_text(row.student));
+                tally.bindValue(1, column_text(row.subject));
+                tally.bindValue(2, row.answer.isEmpty() ? 0 : 1);
+                tally.bindValue(3, right ? 1 : 0);
+                if (!tally.exec()) {
+                    failure = tally.lastError().text();
                     return false;
                 }
             }
@@ -108,10 +147,8 @@ std::optional<std::vector<AnsweredTally>> exam_subject_tallies(ProgressDb& db,
         return std::nullopt;
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral(
-            "SELECT subject, sum(answer <> ''), sum(answer <> '' AND answer = correct)"
-            " FROM question_record WHERE student = ? AND mode IN ('simulation', 'real')"
-            " GROUP BY subject ORDER BY subject")))
+    if (!query.prepare(QStringLiteral("SELECT subject, answered, correct FROM subject_tally"
+                                      " WHERE student = ? ORDER BY subject")))
         return std::nullopt;
     query.addBindValue(student);
     if (!query.exec())
@@ -126,20 +163,11 @@ std::optional<std::vector<AnsweredTally>> exam_subject_tallies(ProgressDb& db,
 std::optional<QSet<QString>> questions_to_practise(ProgressDb& db, const QString& student) {
     if (!db.is_open())
         return std::nullopt;
-    // Per question: whether any attempt was not right, and how many of the last two were.
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral(
-            "SELECT question_id FROM ("
-            "  SELECT question_id,"
-            "   max(answer = '' OR answer <> correct) AS missed,"
-            "   sum(recent <= 2 AND answer <> '' AND answer = correct) AS recent_right"
-            "  FROM (SELECT question_id, answer, correct,"
-            "         row_number() OVER (PARTITION BY question_id"
-            "                            ORDER BY taken_at DESC, id DESC) AS recent"
-            "        FROM question_record WHERE student = ?)"
-            "  GROUP BY question_id)"
-            " WHERE missed AND recent_right < 2")))
+            "SELECT question_id FROM question_state"
+            " WHERE student = ? AND missed AND NOT (last_right AND previous_right)")))
         return std::nullopt;
     query.addBindValue(student);
     if (!query.exec())

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLineSeries>
 #include <QProcess>
+#include <QScatterSeries>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -199,7 +200,14 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     QChartView* view = chart_view(p);
     QVERIFY(view);
     QCOMPARE(visible_series(view),
-             QStringList({"Leadership (best 72.5 %)", "REAL EXAM (best 70.0 %)", "50 % line"}));
+             QStringList({"Leadership (best 72.5 %)", "REAL EXAM (best 70.0 %)", "50 % line",
+                          "Best of each exam"}));
+    const auto at = [](int day) {
+        return double(QDateTime(QDate(2026, 3, day), QTime(9, 30)).toMSecsSinceEpoch());
+    };
+    auto* best = qobject_cast<QScatterSeries*>(view->chart()->series().at(3));
+    QVERIFY(best);
+    QCOMPARE(best->points(), (QList<QPointF>{{at(5), 72.5}, {at(2), 70.0}}));
     auto* leadership = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
     QVERIFY(leadership && leadership->pointsVisible());
     const QList<QPointF> points = leadership->points();
@@ -223,6 +231,9 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     QCOMPARE(table_row(table, 1),
              QStringList({"REAL EXAM", "2", "70.0 %", "50.0 %", "60.0 %", "down"}));
     QVERIFY(!table->accessibleName().isEmpty());
+    // The table is the chart's key: each exam's name carries its line's colour.
+    const QImage swatch = table->item(0, 0)->icon().pixmap(14, 14).toImage();
+    QCOMPARE(swatch.pixelColor(7, 7), leadership->color());
 
     // One exam at a time, chosen from the keyboard: the other line is hidden.
     auto* pick = find<QComboBox>(p, QStringLiteral("my_progress_exam_combobox"));
@@ -232,10 +243,13 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     key_through_window(pick, Qt::Key_Down);
     key_through_window(pick, Qt::Key_Down);
     QCOMPARE(pick->currentText(), QStringLiteral("REAL EXAM"));
-    QCOMPARE(visible_series(view), QStringList({"REAL EXAM (best 70.0 %)", "50 % line"}));
+    QCOMPARE(visible_series(view),
+             QStringList({"REAL EXAM (best 70.0 %)", "50 % line", "Best of each exam"}));
+    QCOMPARE(best->points(), (QList<QPointF>{{at(2), 70.0}}));
     key_through_window(pick, Qt::Key_Home);
     QCOMPARE(pick->currentText(), QStringLiteral("All exams"));
-    QCOMPARE(visible_series(view).size(), 3);
+    QCOMPARE(visible_series(view).size(), 4);
+    QCOMPARE(best->points().size(), 2);
 
     // The table is reached from the keyboard and walks its cells.
     table->setFocus(Qt::TabFocusReason);
