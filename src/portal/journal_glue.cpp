@@ -10,6 +10,9 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <mutex>
+
 namespace quelvo {
 
 namespace {
@@ -27,6 +30,7 @@ QString format_time_left(int seconds) {
 }  // namespace
 
 struct QUELVO_PRO::JournalState {
+    QUELVO_PRO* portal = nullptr;
     LineSink sink;
     std::unique_ptr<ProgressWorker> worker;
     std::unique_ptr<JournalClient> client;  // destroyed before the worker it posts to
@@ -38,6 +42,10 @@ struct QUELVO_PRO::JournalState {
     ~JournalState() {
         if (clock_writes)
             clock_writes->stop();
+        // The app is closing (the main window was closed): the sitting keeps its last state.
+        // (The controller's destructor ends the journal first, while its fields still exist.)
+        if (live && portal && client->available())
+            write(*portal, ProgressDb::Durability::Full);
         client.reset();
         worker.reset();
     }
@@ -86,11 +94,22 @@ void QUELVO_PRO::JournalStateDeleter::operator()(JournalState* state) const {
     delete state;
 }
 
+ProgressWorker* QUELVO_PRO::_progress_worker() {
+    _journal_client();
+    return _journal_state->worker->available() ? _journal_state->worker.get() : nullptr;
+}
+
 JournalClient* QUELVO_PRO::_journal_client() {
     if (!_journal_state) {
         _journal_state.reset(new JournalState);
         JournalState& state = *_journal_state;
-        state.sink = environment_.console ? environment_.console : stdout_sink();
+        state.portal = this;
+        // The lines come from the database's thread as well: one at a time.
+        state.sink = [console = environment_.console ? environment_.console : stdout_sink(),
+                      mutex = std::make_shared<std::mutex>()](const QString& line) {
+            std::lock_guard lock(*mutex);
+            console(line);
+        };
         state.worker = std::make_unique<ProgressWorker>(
             stats_dir(), [clock = clock_] { return clock(); }, state.sink);
         state.client = std::make_unique<JournalClient>(*state.worker, state.sink);
@@ -98,14 +117,11 @@ JournalClient* QUELVO_PRO::_journal_client() {
     return _journal_state->client->available() ? _journal_state->client.get() : nullptr;
 }
 
-ProgressWorker* QUELVO_PRO::_progress_worker() {
-    if (!_journal_client())
-        return nullptr;
-    return _journal_state->worker.get();
-}
-
 std::optional<int> QUELVO_PRO::_exam_time_left() const {
-    return remaining;
+    // The countdown holds the value of its next tick: the time on display is one more.
+    if (!remaining)
+        return std::nullopt;
+    return std::max(0, *remaining + 1);
 }
 
 int QUELVO_PRO::_exam_start_seconds() {
@@ -123,6 +139,8 @@ void QUELVO_PRO::_journal_changed() {
 }
 
 void QUELVO_PRO::_journal_exam_shown() {
+    if (_exam_submitted)
+        return;
     if (_journal_state && _journal_state->live) {
         _journal_changed();
         return;
@@ -143,7 +161,8 @@ void QUELVO_PRO::_journal_exam_shown() {
     entry.answers.resize(entry.questions.size());
     entry.current_index = current_question_index;
     entry.attempt_number = std::max(1, current_attempt_number);
-    entry.time_left = _exam_time_left().value_or(_exam_start_seconds());
+    const std::optional<int> left = _exam_time_left();
+    entry.time_left = left ? *left : _exam_start_seconds();
     if (entry.mode == QLatin1String("real")) {
         entry.real_exam_general_subjects = real_exam_general_subjects;
         entry.real_exam_profession_subject = real_exam_profession_subject;
@@ -203,13 +222,13 @@ bool QUELVO_PRO::_journal_offer_resume() {
         entry->submitting = false;
         entry->recorded_attempts = 0;
     }
-    const QString text = QStringLiteral(
-                             "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
-                             "Do you want to continue it?")
-                             .arg(student_name, entry->exam_key)
-                             .arg(entry->answered())
-                             .arg(entry->questions.size())
-                             .arg(format_time_left(entry->time_left));
+    const QString text =
+        QStringLiteral(
+            "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
+            "Do you want to continue it?")
+            // One pass: a "%3" typed in a name stays as typed.
+            .arg(student_name, entry->exam_key, QString::number(entry->answered()),
+                 QString::number(entry->questions.size()), format_time_left(entry->time_left));
     if (!boxes().ask_yes_no(QStringLiteral("Resume Exam"), text)) {
         client->remove(entry->student, entry->exam_token);
         return false;

@@ -262,11 +262,11 @@ class QUELVO_PRO : public QFrame {
     // starts from: the full exam time, or the time left of a resumed sitting.
     std::optional<int> _exam_time_left() const;
     int _exam_start_seconds();
-    // The journal, opened on first use; null when there is no database to keep it in.
-    JournalClient* _journal_client();
-    // The progress database's thread that the journal writes through, for the per-question
-    // records as well; null when there is no database.
+    // The progress database's thread, opened on first use (null when there is no database):
+    // what is kept in quelvo_progress.db is written there, off the event thread.
     ProgressWorker* _progress_worker();
+    // The journal on it; null when there is no database to keep it in.
+    JournalClient* _journal_client();
     // After the login: offers the student's unfinished exam; true when it was resumed.
     bool _journal_offer_resume();
     void _journal_exam_shown();  // each showing of the exam window
@@ -276,6 +276,8 @@ class QUELVO_PRO : public QFrame {
     void _journal_submitted();
     // The student's sitting is given up ("Restart Exam" and the like): its entry is removed.
     void _journal_abandon();
+    // Test seam: runs after a submission's statistics write, before its journal entry goes.
+    std::function<void()> _after_statistics_write;
     struct JournalState;
     struct JournalStateDeleter {
         void operator()(JournalState* state) const;

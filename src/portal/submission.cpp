@@ -59,6 +59,8 @@ void QUELVO_PRO::_finish_submission() {
     _journal_submitting(_get_attempt_info(key).attempts + 1);
     record_exam_result(key, result.score_percent, result.total, result.attempted, result.correct,
                        result.wrong, mode, analytics);
+    if (_after_statistics_write)
+        _after_statistics_write();
     _journal_submitted();
     ++_submissions_recorded;
     _record_question_rows(key, mode);

@@ -226,20 +226,31 @@ bool ExamJournal::remove(const QString& student, std::optional<qint64> exam_toke
 std::optional<JournalEntry> ExamJournal::read(const QString& student) {
     if (!db_.is_open())
         return std::nullopt;
+    QString problem;
+    {
+        // The size first: a row too large for any sitting is not loaded at all.
+        QSqlQuery size(db_.database());
+        size.prepare(QStringLiteral(
+            "SELECT ifnull(length(CAST(questions AS BLOB)), 0) + "
+            "ifnull(length(CAST(answers AS BLOB)), 0) + "
+            "ifnull(length(CAST(real_exam_subjects AS BLOB)), 0) + "
+            "ifnull(length(CAST(exam_key AS BLOB)), 0) + ifnull(length(CAST(mode AS BLOB)), 0) + "
+            "ifnull(length(CAST(written_at AS BLOB)), 0) FROM exam_journal WHERE student = ?"));
+        size.addBindValue(student);
+        if (!size.exec() || !size.next())
+            return std::nullopt;
+        if (size.value(0).toLongLong() > MAX_TEXT_BYTES)
+            problem = QStringLiteral("the row is too large");
+    }
     QSqlQuery query(db_.database());
     query.prepare(QStringLiteral(
         "SELECT exam_token, exam_key, mode, questions, answers, current_index, attempt_number, "
-        "time_left, real_exam_subjects, submitting, recorded_attempts, written_at, "
-        "length(CAST(questions AS BLOB)) + length(CAST(answers AS BLOB)) + "
-        "length(CAST(real_exam_subjects AS BLOB)) + length(CAST(exam_key AS BLOB)) "
+        "time_left, real_exam_subjects, submitting, recorded_attempts, written_at "
         "FROM exam_journal WHERE student = ?"));
     query.addBindValue(student);
-    if (!query.exec())
-        return std::nullopt;
-    if (!query.next())
+    if (problem.isEmpty() && (!query.exec() || !query.next()))
         return std::nullopt;
 
-    QString problem;
     JournalEntry entry;
     entry.student = student;
     auto whole = [&](int column, qint64 low, qint64 high,
@@ -254,10 +265,8 @@ std::optional<JournalEntry> ExamJournal::read(const QString& student) {
         return number;
     };
     [&] {
-        if (query.value(12).toLongLong() > MAX_TEXT_BYTES) {
-            problem = QStringLiteral("the row is too large");
+        if (!problem.isEmpty())
             return;
-        }
         const auto token = whole(0, std::numeric_limits<qint64>::min(),
                                  std::numeric_limits<qint64>::max(), "the sitting");
         const auto index = whole(5, 0, MAX_QUESTIONS - 1, "the current question");

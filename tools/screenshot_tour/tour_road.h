@@ -25,6 +25,10 @@ class TourRoad {
 
     // Runs the whole road; throws TourError when a step cannot be taken.
     void run();
+    // The short road to the question of the demo bank with the longest answer option, for a
+    // picture of it on a laptop-sized screen: start-up, login, that question. Throws
+    // TourError when a step cannot be taken.
+    void run_long_option();
 
   private:
     void splash_and_intro();
@@ -34,6 +38,9 @@ class TourRoad {
     void real_exam();
     void my_progress();
     void goodbye();
+    void long_option_question();
+    // A picture of a screen on the way, unless this road takes only its own picture.
+    void shot(QWidget* widget, const QString& name);
 
     // Answers the questions of the exam on screen from the first on: `letter_for(i)` gives
     // the letter to click for question i, or nothing to leave it unanswered; the exam stops
@@ -51,6 +58,7 @@ class TourRoad {
     std::function<void()> next_day_;
     QPointer<MainWindow> window_;
     QPointer<QUELVO_PRO> portal_;
+    bool road_shots_ = true;
 };
 
 }  // namespace quelvo::tour

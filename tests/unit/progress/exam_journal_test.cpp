@@ -4,7 +4,10 @@
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
 
+#include <QProcess>
 #include <QSqlQuery>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +296,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RecordedCase>& info) {
         return std::string(info.param.name);
     });
+
+}  // namespace
+}  // namespace quelvo::testing
+
+namespace quelvo::testing {
+namespace {
+
+TEST(JournalClient, ADiskFullMidExamGivesOneErrorAndWritesResumeOnceThereIsRoom) {
+    TmpfsMount mount(QStringLiteral("4m"), false);
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    QStringList lines;
+    std::mutex lines_mutex;
+    auto sink = [&](const QString& l) {
+        std::lock_guard lock(lines_mutex);
+        lines << l;
+    };
+    ProgressWorker worker(
+        mount.path(), [] { return QDateTime::currentDateTime(); }, sink);
+    JournalClient client(worker, sink);
+    ASSERT_TRUE(client.available());
+    JournalEntry entry = sample_entry(20);
+    client.begin(entry);
+    client.flush();
+
+    const QString filler = mount.path() + QStringLiteral("/filler");
+    {
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (file.write(block) == block.size() && file.flush()) {
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        JournalProgress p = entry.progress();
+        p.answers[static_cast<std::size_t>(i)] = QStringLiteral("D");
+        client.update(p, ProgressDb::Durability::Full);
+        client.flush();
+    }
+    EXPECT_TRUE(one_diagnostic(lines, QStringLiteral("[ERROR]"))) << lines.join('\n').toStdString();
+
+    ASSERT_TRUE(QFile::remove(filler));
+    JournalProgress p = entry.progress();
+    p.answers[7] = QStringLiteral("A");
+    client.update(p, ProgressDb::Durability::Full);
+    auto back = client.load(entry.student);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->answers[7], QStringLiteral("A"));
+    EXPECT_TRUE(one_diagnostic(lines, QStringLiteral("[ERROR]"))) << lines.join('\n').toStdString();
+}
 
 }  // namespace
 }  // namespace quelvo::testing

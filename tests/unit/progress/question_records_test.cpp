@@ -80,6 +80,23 @@ TEST(QuestionIdentity, SurvivesReorderingAndOtherEditsButNotAChangedQuestion) {
     EXPECT_NE(question_identity(a), question_identity(b));
 }
 
+TEST(QuestionIdentity, LoadedExplanationsAreNotPartOfTheQuestion) {
+    const QuestionList list = load_leadership(R"([
+        {"question": "Q1", "options": ["A. a", "B. b", "C. c", "D. d"], "answer": "A", "rationale": "  First.  "},
+        {"question": "Q1", "options": ["A. a", "B. b", "C. c", "D. d"], "answer": "A", "explanation": "Second."},
+        {"question": "Q2", "options": ["A. a", "B. b", "C. c", "D. d"], "answer": "B", "Explanation": " ", "rationale": "Why Q2."},
+        {"question": "Q3", "options": ["A. a", "B. b", "C. c", "D. d"], "answer": "C"}
+    ])");
+    // The second record differs from the first only in its explanation: a duplicate.
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].explanation, QStringLiteral("First."));
+    EXPECT_EQ(list[1].explanation, QStringLiteral("Why Q2."));
+    EXPECT_TRUE(list[2].explanation.isEmpty());
+    QuestionItem plain = list[0];
+    plain.explanation.clear();
+    EXPECT_EQ(question_identity(plain), question_identity(list[0]));
+}
+
 TEST(QuestionRecords, OneRowPerQuestionKeepingTheSourceSubject) {
     QuestionList questions = {question(QStringLiteral("Q1"), QStringLiteral("B")),
                               question(QStringLiteral("Q2"), QStringLiteral("C")),
