@@ -28,6 +28,8 @@ void QUELVO_PRO::_submit_automatically() {
 
 void QUELVO_PRO::_finish_submission() {
     _exam_submitted = true;
+    _exam_deadline_ms.reset();
+    remaining.reset();
     if (timer_id) {
         timer_id->stop();
         timer_id->deleteLater();
@@ -63,6 +65,7 @@ void QUELVO_PRO::_finish_submission() {
         _after_statistics_write();
     _journal_submitted();
     ++_submissions_recorded;
+    _record_question_rows(key, mode);
     show_results(result.total, result.attempted, result.correct, result.wrong,
                  result.score_percent);
 }
