@@ -2,6 +2,8 @@
 #include "portal/resize_hook.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
+
+#include "portal/long_text.h"
 #include "portal/widget_colours.h"
 
 #include <QApplication>
@@ -40,8 +42,9 @@ QString real_exam_summary(const QStringList& general, const QString& profession)
 }
 
 QLabel* header_label(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
+    // One line in a bar of fixed width: a long name or subject is cut with "…" (whole in the
+    // tooltip and the accessible name) and never pushes the timer and Submit off the screen.
+    auto* label = new ElidedLabel(text, parent);
     label->setObjectName(name);
     label->setFont(BASE_FONT_BOLD());
     label->setContentsMargins(20, 10, 20, 10);

@@ -1,5 +1,6 @@
 #include "portal/flat_button.h"
 #include "portal/flat_scroll_bars.h"
+#include "portal/long_text.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
 #include "portal/widget_colours.h"
@@ -181,10 +182,10 @@ void QUELVO_PRO::show_review_answers() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* title =
-        new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
+    // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
+    auto* title = new ElidedLabel(
+        QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
-    title->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     title->setFont(BASE_FONT_LARGE());
     set_colours(title, REVIEW_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);
