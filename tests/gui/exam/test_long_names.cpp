@@ -23,8 +23,8 @@ bool on_screen(QWidget* widget) {
     QWidget* window = widget->window();
     const QRect in_window(widget->mapTo(window, QPoint(0, 0)), widget->size());
     const QRect screen = window->screen()->geometry();
-    const bool inside = window->rect().contains(in_window) &&
-                        window->width() <= screen.width() && widget->isVisible();
+    const bool inside = window->rect().contains(in_window) && window->width() <= screen.width() &&
+                        widget->isVisible();
     if (!inside)
         qWarning() << widget->objectName() << in_window << "in" << window->rect() << "screen"
                    << screen;
