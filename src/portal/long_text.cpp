@@ -65,6 +65,16 @@ void ElidedLabel::update_tooltip() {
     setToolTip(elided() ? text() : QString());
 }
 
+QString shown_bank_text(const QString& text) {
+    if (text.size() <= MAX_SHOWN_TEXT)
+        return text;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(MAX_SHOWN_TEXT);
+    const qsizetype cut =
+        graphemes.isAtBoundary() ? MAX_SHOWN_TEXT : graphemes.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(cut, 0)) + QStringLiteral("…");
+}
+
 QString with_break_chances(const QString& text, int run) {
     QString out;
     int unbroken = 0;

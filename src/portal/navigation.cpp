@@ -1,6 +1,8 @@
 #include "portal/flat_button.h"
 #include "portal/student_portal.h"
 
+#include "portal/long_text.h"
+
 namespace quelvo {
 
 namespace {
@@ -65,12 +67,14 @@ void QUELVO_PRO::load_question(int index) {
     if (question_number_label)
         question_number_label->setText(
             QStringLiteral("Question %1 of %2").arg(index + 1).arg(it->second.size()));
+    // A text of any length from a bank file is shown up to a length a screen can lay out
+    // at once.
     if (question_text_label)
-        question_text_label->setText(item.question);
+        question_text_label->setText(shown_bank_text(item.question));
     for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
         if (option_rbs[i])
-            option_rbs[i]->setText(
-                QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), item.options[i]));
+            option_rbs[i]->setText(QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]),
+                                                                shown_bank_text(item.options[i])));
     }
     update_nav_buttons();
 }

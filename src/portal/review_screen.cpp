@@ -101,8 +101,9 @@ void shade_cell(QWidget* cell, const QColor& colour) {
 }
 
 QString option_cell(const QuestionItem& item, int letter) {
-    return QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[letter]),
-                                        item.options[static_cast<std::size_t>(letter)]);
+    return QStringLiteral("%1. %2").arg(
+        QLatin1String(OPTION_LETTERS[letter]),
+        shown_bank_text(item.options[static_cast<std::size_t>(letter)]));
 }
 
 // The table's canvas is the focus widget of its window (keys reach only the active window).

@@ -73,6 +73,7 @@ class TestLongNames : public QObject {
     void every_screen_keeps_its_controls_on_screen_data();
     void every_screen_keeps_its_controls_on_screen();
     void a_short_name_is_shown_whole();
+    void a_huge_question_is_shown_cut_at_a_character();
 };
 
 void TestLongNames::every_screen_keeps_its_controls_on_screen_data() {
@@ -145,6 +146,27 @@ void TestLongNames::a_short_name_is_shown_whole() {
     QCOMPARE(label->shown_text(), QStringLiteral("Student: Ada"));
     QCOMPARE(label->toolTip(), QString());
     QCOMPARE(label->accessibleName(), QStringLiteral("Student: Ada"));
+}
+
+void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 3);
+    const QString huge = QStringLiteral("नि").repeated(50000);  // 100,000 characters
+    p->questions[QStringLiteral("Leadership")][1].question = huge;
+    p->questions[QStringLiteral("Leadership")][1].options[2] = huge;
+    p->show_exam_window();
+    settle();
+    click(p->nav_buttons[1]);
+    const QString shown = p->question_text_label->text();
+    QVERIFY(shown.endsWith(QStringLiteral("…")));
+    QCOMPARE(shown.size(), MAX_SHOWN_TEXT + 1);  // whole letters: a pair ends at 4000
+    QVERIFY(huge.startsWith(shown.chopped(1)));
+    QVERIFY(p->option_rbs[2]->text().endsWith(QStringLiteral("…")));
+    QVERIFY(on_screen(find_button(p, QStringLiteral("Submit"))));
+    // The answer is still recorded against the whole question.
+    click(p->option_rbs[2]);
+    QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
 }
 
 // A laptop's screen, 1366 × 768, so that "on the screen" means what a student sees.
