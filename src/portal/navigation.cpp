@@ -39,6 +39,7 @@ void QUELVO_PRO::save_current_answer() {
     }
     list[index] = selected_option;
     update_nav_buttons();
+    _journal_changed();
 }
 
 void QUELVO_PRO::load_question(int index) {
@@ -72,11 +73,16 @@ void QUELVO_PRO::load_question(int index) {
     if (question_text_label)
         question_text_label->setText(shown_bank_text(item.question));
     for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
+        // A button reads "&" as a mnemonic mark: doubled, an option such as "&" or "R&D" is
+        // shown as typed, and its accessible name keeps the single "&".
+        QString shown = shown_bank_text(item.options[i]);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (option_rbs[i])
-            option_rbs[i]->setText(QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]),
-                                                                shown_bank_text(item.options[i])));
+            option_rbs[i]->setText(
+                QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
     }
     update_nav_buttons();
+    _journal_changed();
 }
 
 void QUELVO_PRO::update_nav_buttons() {
