@@ -164,8 +164,12 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     QVERIFY(huge.startsWith(shown.chopped(1)));
     QVERIFY(p->option_rbs[2]->text().endsWith(QStringLiteral("…")));
     QVERIFY(on_screen(find_button(p, QStringLiteral("Submit"))));
-    // The answer is still recorded against the whole question.
-    click(p->option_rbs[2]);
+    // The answer is still recorded against the whole question: a click on the first line of
+    // the option (the row of a long option is taller than the card's view).
+    QWidget* c = p->option_rbs[2];
+    QTest::mouseClick(c->window()->windowHandle(), Qt::LeftButton, {},
+                      c->mapTo(c->window(), QPoint(30, c->fontMetrics().height() / 2 + 2)));
+    settle();
     QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
 }
 
