@@ -33,7 +33,7 @@ class ElidedLabel : public QLabel {
 
 // How much of a bank text (a question, an option) a screen shows: real questions are a few
 // hundred characters, and a text of 100,000 would take the toolkit seconds to lay out.
-constexpr qsizetype MAX_SHOWN_TEXT = 4000;
+constexpr qsizetype MAX_SHOWN_TEXT = 2000;
 
 // The text, or its first MAX_SHOWN_TEXT characters cut at a whole character and ended with
 // "…" when it is longer.

@@ -160,7 +160,7 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     click(p->nav_buttons[1]);
     const QString shown = p->question_text_label->text();
     QVERIFY(shown.endsWith(QStringLiteral("…")));
-    QCOMPARE(shown.size(), MAX_SHOWN_TEXT + 1);  // whole letters: a pair ends at 4000
+    QCOMPARE(shown.size(), MAX_SHOWN_TEXT + 1);  // whole letters: a pair ends at 2000
     QVERIFY(huge.startsWith(shown.chopped(1)));
     QVERIFY(p->option_rbs[2]->text().endsWith(QStringLiteral("…")));
     QVERIFY(on_screen(find_button(p, QStringLiteral("Submit"))));
