@@ -132,9 +132,18 @@ void QUELVO_PRO::start_real_exam() {
     const int quota = std::max(1, GENERAL_SHARE / k);
     const int extra = std::max(0, GENERAL_SHARE - quota * k);
     QuestionList gathered;
+    // Every drawn copy carries the subject it came from, for the per-question records.
+    const auto draw = [&](const QString& subject, int count) {
+        const std::size_t from = gathered.size();
+        draw_into(gathered, pool_of(subject), count, rng());
+        for (std::size_t j = from; j < gathered.size(); ++j) {
+            if (!gathered[j].source_subject || gathered[j].source_subject->isEmpty())
+                gathered[j].source_subject = subject;
+        }
+    };
     for (int i = 0; i < k; ++i)
-        draw_into(gathered, pool_of(chosen[i]), quota + (i < extra ? 1 : 0), rng());
-    draw_into(gathered, pool_of(profession), PROFESSION_SHARE, rng());
+        draw(chosen[i], quota + (i < extra ? 1 : 0));
+    draw(profession, PROFESSION_SHARE);
     if (static_cast<int>(gathered.size()) < REAL_EXAM_SIZE) {
         boxes().error(QStringLiteral("Insufficient Questions"),
                       QStringLiteral("Unable to build 70 questions from the selected subjects.\n"

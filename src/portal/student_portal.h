@@ -152,6 +152,15 @@ class QUELVO_PRO : public QFrame {
                             int correct, int wrong, const QString& mode,
                             const std::optional<SimulationAnalytics>& analytics);
 
+    // ---- per-question records (progress_records.cpp) ----
+    // Hands one row per question of the exam just submitted to the progress database's
+    // thread; a failed write prints one [ERROR] line there and is otherwise absorbed.
+    void _record_question_rows(const QString& exam_key, const QString& mode);
+
+    // ---- My Progress and practising mistakes (my_progress_screen.cpp) ----
+    void show_my_progress();
+    void practise_mistakes(const QString& subject);
+
     // ---- results, score details, reports, goodbye (results_screen.cpp, score_details.cpp,
     //      pdf_export.cpp) ----
     void show_results(int total, int attempted, int correct, int wrong, double score);
@@ -278,6 +287,9 @@ class QUELVO_PRO : public QFrame {
     // ================= statistics store =================
     std::unique_ptr<StatsStore> exam_stats;
     QString _stats_path;
+
+    // ================= My Progress =================
+    QPointer<QScrollArea> _active_progress_canvas;
 
     // ================= results screen =================
     QPointer<QScrollArea> _active_results_canvas;

@@ -111,7 +111,7 @@ void TestScoreDetails::cells_and_statuses() {
 }
 
 void TestScoreDetails::figures_for_back_to_results() {
-    const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt});
+    const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt, {}});
     // A whitespace answer counts as attempted but not correct; answers past the question list
     // count as attempted only.
     const ScoreFigures f = score_figures(questions, {"b", " ", "", "B"});
