@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quelvo {
 
 namespace {
@@ -91,12 +93,18 @@ void QUELVO_PRO::show_exam_window() {
     header_row->setSpacing(0);
     header_row->addWidget(header_label(QStringLiteral("student_label"),
                                        QStringLiteral("Student: ") + student_name, header));
-    header_row->addWidget(header_label(QStringLiteral("subject_label"),
-                                       QStringLiteral("Subject: ") + current_subject.value_or(""),
-                                       header));
-    header_row->addWidget(header_label(QStringLiteral("attempt_label"),
-                                       QStringLiteral("Attempt: %1").arg(current_attempt_number),
-                                       header));
+    // A long name gives way first: the subject keeps up to a third of the bar, the attempt
+    // number all of its text.
+    QLabel* subject_label =
+        header_label(QStringLiteral("subject_label"),
+                     QStringLiteral("Subject: ") + current_subject.value_or(""), header);
+    subject_label->setMinimumWidth(std::min(subject_label->sizeHint().width(), wrap / 2));
+    header_row->addWidget(subject_label);
+    QLabel* attempt_label =
+        header_label(QStringLiteral("attempt_label"),
+                     QStringLiteral("Attempt: %1").arg(current_attempt_number), header);
+    attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
+    header_row->addWidget(attempt_label);
     header_row->addStretch(1);
     timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
     timer_label->setObjectName(QStringLiteral("timer_label"));

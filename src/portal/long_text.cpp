@@ -35,7 +35,8 @@ QString ElidedLabel::shown_text() const {
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
-    const int width = metrics.horizontalAdvance(text().left(MAX_HINT_CHARACTERS));
+    // Two pixels spare: the elision measures in fractions of a pixel, the hint in whole ones.
+    const int width = metrics.horizontalAdvance(text().left(MAX_HINT_CHARACTERS)) + 2;
     return {width + margins.left() + margins.right() + 2 * margin(),
             metrics.height() + margins.top() + margins.bottom() + 2 * margin()};
 }

@@ -110,6 +110,9 @@ void TestLongNames::every_screen_keeps_its_controls_on_screen() {
     p->show_exam_window();
     settle();
     check_cut_title(p, "student_label", "Student: " + name);
+    // The name gives way, not the subject or the attempt number.
+    QVERIFY(!find<ElidedLabel>(p, QStringLiteral("subject_label"))->elided());
+    QVERIFY(!find<ElidedLabel>(p, QStringLiteral("attempt_label"))->elided());
     QVERIFY(on_screen(p->timer_label));
     QVERIFY(on_screen(find_button(p, QStringLiteral("Submit"))));
     for (QPushButton* number : p->nav_buttons)
