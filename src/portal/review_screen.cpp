@@ -205,7 +205,22 @@ void QUELVO_PRO::show_review_answers() {
     counts->setObjectName(QStringLiteral("review_counts"));
     counts->setFont(BASE_FONT_BOLD());
     set_colours(counts, REVIEW_BG, QColor("#1b5e20"));
-    column->addWidget(counts, 0, Qt::AlignLeft);
+    // The review is exam time: the time left stands beside the totals, in the colours of the
+    // exam window's header (yellow, then blinking red on its dark ground).
+    auto* totals_row = new QHBoxLayout;
+    totals_row->setContentsMargins(0, 0, 0, 0);
+    totals_row->setSpacing(30);
+    totals_row->addWidget(counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* time_left = new QLabel(frame);
+    time_left->setObjectName(QStringLiteral("review_timer_label"));
+    time_left->setFont(BASE_FONT_BOLD());
+    time_left->setContentsMargins(12, 4, 12, 4);
+    set_colours(time_left, QColor(EXAM_NAV_BG), QColor("yellow"));
+    time_left->setVisible(_exam_deadline_ms.has_value() && !_exam_submitted);
+    review_timer_label = time_left;
+    totals_row->addWidget(time_left, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    totals_row->addStretch(1);
+    column->addLayout(totals_row);
     column->addSpacing(10);
 
     // The table area: a scrollable canvas with both scroll bars.
@@ -337,7 +352,7 @@ void QUELVO_PRO::show_review_answers() {
     back->setObjectName(QStringLiteral("return_to_exam"));
     back->setFont(bold);
     back->setMinimumWidth(wide);
-    connect(back, &QPushButton::clicked, this, [this] { show_exam_window(); });
+    connect(back, &QPushButton::clicked, this, [this] { _return_to_exam(); });
     auto* confirm = new FlatButton(QStringLiteral("Confirm Final Submit"), frame);
     confirm->set_colours(QColor("#c62828"), Qt::white);
     confirm->setObjectName(QStringLiteral("confirm_final_submit"));
@@ -351,6 +366,7 @@ void QUELVO_PRO::show_review_answers() {
 
     canvas->setFocus(Qt::OtherFocusReason);
     enable_all_buttons();
+    _resume_timer();
 }
 
 void QUELVO_PRO::_highlight_review_rows() {
