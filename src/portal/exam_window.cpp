@@ -94,17 +94,22 @@ void QUELVO_PRO::show_exam_window() {
     header_row->setSpacing(0);
     header_row->addWidget(header_label(QStringLiteral("student_label"),
                                        QStringLiteral("Student: ") + student_name, header));
-    // A long name gives way first: the subject keeps up to a third of the bar, the attempt
-    // number all of its text.
+    // A long name gives way first: on a screen of 1000 pixels or more the subject keeps up to a
+    // quarter of its width and the attempt number all of its text. (On a narrower screen every
+    // header text may be cut, so that the bar still fits.)
     QLabel* subject_label =
         header_label(QStringLiteral("subject_label"),
                      QStringLiteral("Subject: ") + current_subject.value_or(""), header);
-    subject_label->setMinimumWidth(std::min(subject_label->sizeHint().width(), wrap / 2));
+    const int screen_width = screen ? screen->geometry().width() : 1000;
+    const bool wide = screen_width >= 1000;
+    subject_label->setMinimumWidth(
+        std::min(subject_label->sizeHint().width(), screen_width / (wide ? 4 : 8)));
     header_row->addWidget(subject_label);
     QLabel* attempt_label =
         header_label(QStringLiteral("attempt_label"),
                      QStringLiteral("Attempt: %1").arg(current_attempt_number), header);
-    attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
+    if (wide)
+        attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
     header_row->addWidget(attempt_label);
     header_row->addStretch(1);
     timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
