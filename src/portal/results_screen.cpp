@@ -1,4 +1,5 @@
 #include "installation_settings.h"
+#include "portal/long_text.h"
 #include "portal/resize_hook.h"
 #include "portal/results_rows.h"
 #include "portal/scroll_control.h"
@@ -114,9 +115,9 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
 
-    auto* title = new QLabel(QStringLiteral("Exam Results for ") + student_name, screen);
+    // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
+    auto* title = new ElidedLabel(QStringLiteral("Exam Results for ") + student_name, screen);
     title->setObjectName(QStringLiteral("results_title"));
-    title->setTextFormat(Qt::PlainText);  // the name as typed, never read as markup
     title->setFont(QFont(QStringLiteral("Montserrat"), 20, QFont::Bold));
     QPalette title_palette = title->palette();
     title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);

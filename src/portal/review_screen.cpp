@@ -1,5 +1,6 @@
 #include "portal/flat_button.h"
 #include "portal/flat_scroll_bars.h"
+#include "portal/long_text.h"
 #include "portal/screen_keys.h"
 #include "portal/student_portal.h"
 #include "portal/widget_colours.h"
@@ -100,8 +101,9 @@ void shade_cell(QWidget* cell, const QColor& colour) {
 }
 
 QString option_cell(const QuestionItem& item, int letter) {
-    return QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[letter]),
-                                        item.options[static_cast<std::size_t>(letter)]);
+    return QStringLiteral("%1. %2").arg(
+        QLatin1String(OPTION_LETTERS[letter]),
+        shown_bank_text(item.options[static_cast<std::size_t>(letter)]));
 }
 
 // The table's canvas is the focus widget of its window (keys reach only the active window).
@@ -181,10 +183,10 @@ void QUELVO_PRO::show_review_answers() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* title =
-        new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
+    // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
+    auto* title = new ElidedLabel(
+        QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
-    title->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     title->setFont(BASE_FONT_LARGE());
     set_colours(title, REVIEW_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);

@@ -5,10 +5,9 @@
 
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
-
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <gtest/gtest.h>
 

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
             store->record_exam_result(student, practice("Shared", 50));
             store->record_exam_result("Both", practice("Shared", 50));
         }
+        // A recording that met the other's lock for long leaves its attempt to the end.
+        store->write_pending_before_exit();
         return store->unsaved_attempts() == 0 ? 0 : 1;
     }
     std::fputs("usage: stats_writer_child FILE MODE STUDENT [COUNT]\n", stderr);
