@@ -126,6 +126,14 @@ quelvo_wine_prefix() {
       exit 1
     fi
     timeout 120 "$QUELVO_WINESERVER" -w || true
+    # wineboot links the profile's Desktop, Documents, Music... to the real home folder:
+    # they become plain folders of the prefix, so that nothing a program writes lands there.
+    local link
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then
+        rm -f "$link" && mkdir -p "$link"
+      fi
+    done
     touch "$WINEPREFIX/.quelvo-ready"
   ) 8>"$build/wineprefix.lock"
 }
