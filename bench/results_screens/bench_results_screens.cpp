@@ -2,8 +2,8 @@
 // the call to the end of layout, in a 1920 x 1080 window. Prints median and worst figures.
 
 #include "paths/path_utils.h"
-#include "portal/main_window.h"
 #include "portal/student_portal.h"
+#include "widgets/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "portal/results_rows.h"
+#include "exam/results_rows.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "portal/score_details_rows.h"
+#include "exam/score_details_rows.h"
 
 namespace quelvo {
 

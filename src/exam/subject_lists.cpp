@@ -1,4 +1,4 @@
-#include "portal/subject_lists.h"
+#include "exam/subject_lists.h"
 
 #include "bank/bank_loader.h"
 

@@ -1,5 +1,5 @@
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "widgets/widget_colours.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -17,6 +17,7 @@ const QStringList BACKDROP_NAMES = {"exam_bg.jpg", "exam_bg.png", "cbt_bg.jpg",
 // Follows the controller frame's size changes for the backdrop. It stays installed after the
 // exam window is left and does nothing while no backdrop label exists.
 class BackdropResizer : public QObject {
+    Q_OBJECT
   public:
     explicit BackdropResizer(QUELVO_PRO* portal) : QObject(portal), portal_(portal) {}
 
@@ -132,3 +133,5 @@ void QUELVO_PRO::_rescale_backdrop(QSize size) {
 }
 
 }  // namespace quelvo
+
+#include "exam_backdrop.moc"

@@ -1,5 +1,5 @@
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "widgets/widget_colours.h"
 
 namespace quelvo {
 

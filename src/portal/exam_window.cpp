@@ -1,8 +1,8 @@
-#include "portal/flat_button.h"
-#include "portal/resize_hook.h"
-#include "portal/screen_keys.h"
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "widgets/flat_button.h"
+#include "widgets/label_metrics.h"
+#include "widgets/screen_keys.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -2,8 +2,10 @@
 // examination, over a faint tiled watermark of the logo.
 
 #include "installation_settings.h"
-#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
+#include "widgets/event_hook.h"
+#include "widgets/label_metrics.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -39,13 +41,6 @@ QImage build_watermark(const QImage& logo, QSize screen) {
     }
     painter.end();
     return canvas;
-}
-
-void set_background(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 QLabel* card_label(QWidget* card, const QString& text, const QFont& font, const QString& colour) {
@@ -89,7 +84,7 @@ void QUELVO_PRO::show_login_page() {
             background->lower();
         }
     }
-    set_background(
+    fill_background(
         this, background ? QApplication::palette().color(QPalette::Window) : QColor(LOGIN_PAGE_BG));
 
     // ---- the card: 4 px ring, 3 px solid border, white inside with 20 px of margin ----
@@ -209,8 +204,8 @@ void QUELVO_PRO::show_login_page() {
     footer_font.setItalic(true);
     footer->setFont(footer_font);
     footer->setStyleSheet(QStringLiteral("color: #4e342e;"));
-    set_background(footer, background ? QApplication::palette().color(QPalette::Window)
-                                      : QColor(LOGIN_PAGE_BG));
+    fill_background(footer, background ? QApplication::palette().color(QPalette::Window)
+                                       : QColor(LOGIN_PAGE_BG));
 
     // Placement: the background covers the frame, the card's centre sits at (50 %, 45 %), the
     // footer's bottom centre at (50 %, 97 %).

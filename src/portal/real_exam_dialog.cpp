@@ -2,8 +2,9 @@
 
 #include "portal/real_exam_dialog.h"
 
-#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
+#include "widgets/label_metrics.h"
+#include "widgets/widget_colours.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,13 +15,6 @@
 namespace quelvo {
 
 namespace {
-
-void fill_background(QWidget* widget, const QString& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QFrame* make_column(QWidget* parent, const char* name, const QString& colour,
                     const QString& heading) {

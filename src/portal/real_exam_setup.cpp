@@ -1,10 +1,10 @@
 // The REAL EXAM: opening the selection window, its live filters and the assembly of the
 // 70 questions.
 
+#include "exam/subject_lists.h"
 #include "portal/attempt_figures.h"
 #include "portal/real_exam_dialog.h"
 #include "portal/student_portal.h"
-#include "portal/subject_lists.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,10 +1,11 @@
+#include "exam/results_rows.h"
 #include "installation_settings.h"
-#include "portal/resize_hook.h"
-#include "portal/results_rows.h"
-#include "portal/scroll_control.h"
 #include "portal/student_portal.h"
-#include "portal/table_cell.h"
 #include "screens/goodbye_screen.h"
+#include "widgets/event_hook.h"
+#include "widgets/scroll_control.h"
+#include "widgets/table_cell.h"
+#include "widgets/widget_colours.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,13 +28,6 @@ constexpr int GOODBYE_AUTO_CLOSE_MS = 4000;
 
 QFont segoe(int size, bool bold) {
     return QFont(QStringLiteral("Segoe UI"), size, bold ? QFont::Bold : QFont::Normal);
-}
-
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
 }
 
 // A box of `colour`, `thickness` pixels wide, around `inner`.

@@ -1,8 +1,10 @@
-#include "portal/flat_button.h"
-#include "portal/flat_scroll_bars.h"
-#include "portal/screen_keys.h"
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "widgets/flat_button.h"
+#include "widgets/flat_scroll_bars.h"
+#include "widgets/screen_keys.h"
+#include "widgets/scroll_control.h"
+#include "widgets/table_cell.h"
+#include "widgets/widget_colours.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,78 +24,15 @@ namespace {
 const QColor REVIEW_BG("#f1f8e9");
 const QColor SELECTED_ROW("#fff59d");
 
-// A table cell: a label with a 1 px black border around its inner space, its text wrapped at
-// `wrap` px when it is wider than that (0: never). The text is laid out once, here; size hints
-// and painting reuse that layout, so a table of hundreds of cells shapes each text only once.
-class CellLabel : public QLabel {
-  public:
-    CellLabel(const QString& text, const QFont& font, Qt::Alignment alignment, QWidget* parent,
-              int pad_x, int pad_y, int wrap = 0)
-        : QLabel(text, parent), layout_(text, font), alignment_(alignment) {
-        // Cells in the table's own font inherit it: no font of their own to resolve.
-        if (!parent || parent->font() != font)
-            setFont(font);
-        setAlignment(alignment);
-        setContentsMargins(1 + pad_x, 1 + pad_y, 1 + pad_x, 1 + pad_y);
-        QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(wrap > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-        layout_.setTextOption(option);
-        layout_.setCacheEnabled(true);
-        qreal height = 0;
-        layout_.beginLayout();
-        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-            line.setLineWidth(wrap > 0 ? wrap : 1e6);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-            text_width_ = std::max(text_width_, line.naturalTextWidth());
-        }
-        layout_.endLayout();
-        text_height_ = std::max(height, QFontMetricsF(font).height());
-        const QMargins m = contentsMargins();
-        hint_ = QSize(static_cast<int>(std::ceil(text_width_)) + m.left() + m.right(),
-                      static_cast<int>(std::ceil(text_height_)) + m.top() + m.bottom());
-    }
-
-    QSize sizeHint() const override { return hint_; }
-    QSize minimumSizeHint() const override { return hint_; }
-    bool hasHeightForWidth() const override { return false; }
-    int heightForWidth(int) const override { return -1; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QRectF area = contentsRect();
-        qreal x = area.left();
-        if (alignment_ & Qt::AlignHCenter)
-            x = area.left() + (area.width() - text_width_) / 2;
-        const qreal y = area.top() + (area.height() - text_height_) / 2;
-        painter.setPen(palette().color(QPalette::WindowText));
-        layout_.draw(&painter, QPointF(x, y));
-        // The border as four filled lines: cheaper for the raster engine than an outline.
-        const QRect r = rect();
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
-    }
-
-  private:
-    QTextLayout layout_;
-    Qt::Alignment alignment_;
-    qreal text_width_ = 0;
-    qreal text_height_ = 0;
-    QSize hint_;
-};
-
 // The background a cell shows now: the GO button's own colour, a label's palette.
 QColor shade_of(const QWidget* cell) {
-    if (const auto* go = dynamic_cast<const FlatButton*>(cell))
+    if (const auto* go = qobject_cast<const FlatButton*>(cell))
         return go->background();
     return cell->palette().color(QPalette::Window);
 }
 
 void shade_cell(QWidget* cell, const QColor& colour) {
-    if (auto* go = dynamic_cast<FlatButton*>(cell))
+    if (auto* go = qobject_cast<FlatButton*>(cell))
         go->set_colours(colour, Qt::black);
     else
         set_colours(cell, colour, QColor());
@@ -108,45 +47,6 @@ QString option_cell(const QuestionItem& item, int letter) {
 bool canvas_focused(QScrollArea* canvas) {
     return canvas && canvas->window()->focusWidget() == canvas;
 }
-
-// The wheel over the table scrolls the view by whole notches (Shift: horizontally); a click
-// on the screen's background gives the table the keyboard focus.
-class ReviewEvents : public QObject {
-  public:
-    ReviewEvents(QObject* parent, QScrollArea* canvas, QWidget* background)
-        : QObject(parent), canvas_(canvas), background_(background) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Wheel:
-                if (canvas_) {
-                    const auto* wheel = static_cast<QWheelEvent*>(event);
-                    const QPoint angle = wheel->angleDelta();
-                    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-                    const int units = -(delta / 120);
-                    const bool sideways = wheel->modifiers() & Qt::ShiftModifier;
-                    QScrollBar* bar =
-                        sideways ? canvas_->horizontalScrollBar() : canvas_->verticalScrollBar();
-                    bar->setValue(bar->value() + units * bar->singleStep());
-                    return true;
-                }
-                return false;
-            case QEvent::MouseButtonPress:
-                // The background itself, not a press passed up from one of its widgets.
-                if (watched == background_ && canvas_ &&
-                    !background_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
-                    canvas_->setFocus(Qt::MouseFocusReason);
-                return false;
-            default:
-                return false;
-        }
-    }
-
-  private:
-    QPointer<QScrollArea> canvas_;
-    QPointer<QWidget> background_;
-};
 
 }  // namespace
 
@@ -233,13 +133,13 @@ void QUELVO_PRO::show_review_answers() {
         "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
         "Other Option 3", "Go to Question",  "Status"};
     for (int c = 0; c < 7; ++c) {
-        auto* label = new CellLabel(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
-                                    Qt::AlignCenter, table, 4, 4);
+        auto* label = new LaidOutCell(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
+                                      Qt::AlignCenter, table, 4, 4);
         set_colours(label, QColor("#c5e1a5"), QColor());
         grid->addWidget(label, 0, c);
     }
 
-    auto* events = new ReviewEvents(frame, canvas, frame);
+    auto* events = new NotchWheelScroll(frame, canvas, frame);
     review_row_widgets.clear();
     review_row_buttons.clear();
     _review_row_colours.clear();
@@ -268,9 +168,9 @@ void QUELVO_PRO::show_review_answers() {
         cells.reserve(7);
         for (int c = 0; c < 5; ++c) {
             // Column 0 centred; the option columns left-aligned and wrapped at 260 px.
-            auto* label = c == 0 ? new CellLabel(texts[c], base, Qt::AlignCenter, table, 4, 3)
-                                 : new CellLabel(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
-                                                 table, 4, 3, 260);
+            auto* label = c == 0 ? new LaidOutCell(texts[c], base, Qt::AlignCenter, table, 4, 3)
+                                 : new LaidOutCell(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
+                                                   table, 4, 3, 260);
             set_colours(label, shade, QColor());
             grid->addWidget(label, row, c);
             cells.emplace_back(label);
@@ -289,8 +189,8 @@ void QUELVO_PRO::show_review_answers() {
 
         const bool is_answered = !answer_of(static_cast<std::size_t>(i)).isEmpty();
         auto* status =
-            new CellLabel(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
-                          bold, Qt::AlignCenter, table, 4, 3);
+            new LaidOutCell(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
+                            bold, Qt::AlignCenter, table, 4, 3);
         set_colours(status, shade, QColor(is_answered ? "#2e7d32" : "#c62828"));
         grid->addWidget(status, row, 6);
 

@@ -1,9 +1,10 @@
-#include "portal/flat_scroll_bars.h"
-#include "portal/resize_hook.h"
-#include "portal/score_details_rows.h"
-#include "portal/scroll_control.h"
+#include "exam/score_details_rows.h"
 #include "portal/student_portal.h"
-#include "portal/table_cell.h"
+#include "widgets/event_hook.h"
+#include "widgets/flat_scroll_bars.h"
+#include "widgets/scroll_control.h"
+#include "widgets/table_cell.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -40,13 +41,6 @@ constexpr std::array<Column, 5> COLUMNS = {{{"Question", 520, 4},
                                             {"Status", 160, 1}}};
 constexpr int QUESTION_COLUMN = 0;
 constexpr int ANSWER_TEXT_COLUMN = 3;
-
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
 
 QColor status_colour(AnswerStatus status) {
     switch (status) {

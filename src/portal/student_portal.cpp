@@ -3,8 +3,8 @@
 #include "bank/bank_loader.h"
 #include "imaging/lanczos.h"
 #include "paths/path_utils.h"
-#include "portal/qt_message_boxes.h"
 #include "records/stats_store.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QDesktopServices>
 #include <QDir>

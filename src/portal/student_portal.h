@@ -6,16 +6,16 @@
 // source file per group of screens (see the section comments).
 
 #include "bank/question_item.h"
-#include "portal/main_window.h"
-#include "portal/message_boxes.h"
 #include "records/exam_result.h"
 #include "records/simulation_analytics.h"
+#include "widgets/main_window.h"
+#include "widgets/message_boxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
 #include <QFont>
 #include <QFrame>
 #include <QImage>

@@ -1,9 +1,11 @@
 // The subject selection screen: the portal's home, with one row per way to practise.
 
 #include "bank/bank_loader.h"
-#include "portal/resize_hook.h"
+#include "exam/subject_lists.h"
 #include "portal/student_portal.h"
-#include "portal/subject_lists.h"
+#include "widgets/event_hook.h"
+#include "widgets/label_metrics.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -61,13 +63,6 @@ const QString HELP_TEXT = QStringLiteral(
     "\n"
     "Use these options regularly to build speed, confidence and accuracy before your actual "
     "promotion exam.");
-
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* row_text(QWidget* row, const QString& text, const QFont& font) {
     auto* label = new QLabel(text, row);

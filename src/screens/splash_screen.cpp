@@ -2,6 +2,7 @@
 
 #include "installation_settings.h"
 #include "paths/path_utils.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,13 +20,6 @@ namespace quelvo {
 namespace {
 
 constexpr int BODY_WRAP_PX = 900;
-
-void fill_background(QWidget* widget, const QString& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, const QString& colour) {
     auto* label = new QLabel(text, parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/soft_pulse.h"
+#include "widgets/soft_pulse.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "portal/flat_button.h"
+#include "widgets/flat_button.h"
 
 #include <qdrawutil.h>
 #include <QEnterEvent>

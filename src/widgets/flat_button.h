@@ -11,6 +11,7 @@ namespace quelvo {
 // recolour (no style sheet), looks the same with every platform style, and is still a standard
 // push button for keyboard, mouse and screen readers.
 class FlatButton : public QPushButton {
+    Q_OBJECT
   public:
     explicit FlatButton(const QString& text, QWidget* parent = nullptr);
 

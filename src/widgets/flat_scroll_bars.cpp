@@ -1,4 +1,4 @@
-#include "portal/flat_scroll_bars.h"
+#include "widgets/flat_scroll_bars.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -12,6 +12,7 @@ namespace quelvo {
 // over worker threads and waits for them, which costs milliseconds on a busy machine. The bars
 // stay standard scroll bars for keyboard, mouse and screen readers.
 class FlatScrollBarStyle : public QProxyStyle {
+    Q_OBJECT
   public:
     FlatScrollBarStyle();
 

@@ -1,4 +1,4 @@
-#include "screens/gif_player.h"
+#include "widgets/gif_player.h"
 
 #include <QImageReader>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "portal/main_window.h"
+#include "widgets/main_window.h"
 
 #include <QVBoxLayout>
 

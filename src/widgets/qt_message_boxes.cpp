@@ -1,4 +1,4 @@
-#include "portal/qt_message_boxes.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "portal/screen_keys.h"
+#include "widgets/screen_keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

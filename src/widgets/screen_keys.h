@@ -14,6 +14,7 @@ namespace quelvo {
 // widget, so the handling ends with the screen; it also ends as soon as the root is detached
 // from the main window (a screen switch detaches before it deletes).
 class ScreenKeys : public QObject {
+    Q_OBJECT
   public:
     ScreenKeys(QWidget* screen_root, QWidget* main_window);
     ~ScreenKeys() override;

@@ -1,7 +1,8 @@
-#include "portal/scroll_control.h"
+#include "widgets/scroll_control.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
@@ -65,6 +66,15 @@ void scroll_area(QScrollArea* area, ScrollStep step) {
     }
 }
 
+void scroll_by_notches(QScrollArea* area, QPoint angle_delta, bool sideways) {
+    if (!area)
+        return;
+    const int delta = angle_delta.y() != 0 ? angle_delta.y() : angle_delta.x();
+    const int units = -(delta / 120);
+    QScrollBar* bar = sideways ? area->horizontalScrollBar() : area->verticalScrollBar();
+    bar->setValue(bar->value() + units * bar->singleStep());
+}
+
 bool belongs_to_window(QObject* receiver, QWidget* window) {
     if (!receiver || !window)
         return false;
@@ -124,6 +134,29 @@ bool ApplicationWheelScroll::eventFilter(QObject*, QEvent* event) {
             scroll_area(area_, delta > 0 ? ScrollStep::LineUp : ScrollStep::LineDown);
     }
     return true;
+}
+
+NotchWheelScroll::NotchWheelScroll(QObject* parent, QScrollArea* area, QWidget* background)
+    : QObject(parent), area_(area), background_(background) {}
+
+bool NotchWheelScroll::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Wheel: {
+            if (!area_)
+                return false;
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            scroll_by_notches(area_, wheel->angleDelta(),
+                              wheel->modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            if (watched == background_ && area_ &&
+                !background_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                area_->setFocus(Qt::MouseFocusReason);
+            return false;
+        default:
+            return false;
+    }
 }
 
 }  // namespace quelvo

@@ -20,6 +20,10 @@ std::optional<ScrollStep> scroll_step_for_key(int key, bool horizontal);
 // Scrolls `area` by one step; nothing when the area is gone.
 void scroll_area(QScrollArea* area, ScrollStep step);
 
+// Scrolls `area` by whole wheel notches of `angle_delta` (120 units a notch; its vertical part,
+// else its horizontal one), by a line a notch, horizontally when `sideways`.
+void scroll_by_notches(QScrollArea* area, QPoint angle_delta, bool sideways);
+
 // True when `receiver` is `window` or lies inside it (a widget of it, or its native window).
 bool belongs_to_window(QObject* receiver, QWidget* window);
 
@@ -68,6 +72,22 @@ class ApplicationWheelScroll : public QObject {
 
   private:
     QPointer<QScrollArea> area_;
+};
+
+// Events of a scrollable table on a screen: the wheel over a watched widget scrolls `area` by
+// whole notches (Shift: sideways), and a press on `background` itself, not on one of its
+// widgets, gives the area the keyboard focus. Install it on the widgets it should watch.
+class NotchWheelScroll : public QObject {
+    Q_OBJECT
+  public:
+    NotchWheelScroll(QObject* parent, QScrollArea* area, QWidget* background);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QScrollArea> area_;
+    QPointer<QWidget> background_;
 };
 
 }  // namespace quelvo

@@ -1,4 +1,6 @@
-#include "screens/soft_pulse.h"
+#include "widgets/soft_pulse.h"
+
+#include "widgets/widget_colours.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -21,12 +23,6 @@ QString soft_pulse_colour(Rgb base, Rgb pulse, int step, int steps) {
         .arg(channel(base.b, pulse.b), 2, 16, QLatin1Char('0'));
 }
 
-void set_text_colour(QLabel* label, const QString& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(colour));
-    label->setPalette(palette);
-}
-
 SoftPulse::SoftPulse(QLabel* label, Rgb base, Rgb pulse, int steps, int delay_ms)
     : QObject(label),
       label_(label),
@@ -46,7 +42,7 @@ void SoftPulse::tick() {
         stop();
         return;
     }
-    set_text_colour(label_, soft_pulse_colour(base_, pulse_, step_, steps_));
+    set_text_colour(label_, QColor(soft_pulse_colour(base_, pulse_, step_, steps_)));
     step_ += direction_;
     if (step_ >= steps_ || step_ <= 0)
         direction_ = -direction_;

@@ -45,7 +45,4 @@ class SoftPulse : public QObject {
     QTimer* timer_;
 };
 
-// Sets a label's text colour through its palette.
-void set_text_colour(QLabel* label, const QString& colour);
-
 }  // namespace quelvo

@@ -1,9 +1,10 @@
-#include "portal/table_cell.h"
+#include "widgets/table_cell.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quelvo {
@@ -124,6 +125,50 @@ void TableCell::paintEvent(QPaintEvent*) {
     const int top = inner.top() + std::max(0, (inner.height() - t.height()) / 2);
     painter.setPen(text_);
     layout_->draw(&painter, QPointF(inner.left(), top));
+}
+
+LaidOutCell::LaidOutCell(const QString& text, const QFont& font, Qt::Alignment alignment,
+                         QWidget* parent, int pad_x, int pad_y, int wrap)
+    : QLabel(text, parent), layout_(text, font), alignment_(alignment) {
+    // Cells in their parent's font inherit it: no font of their own to resolve.
+    if (!parent || parent->font() != font)
+        setFont(font);
+    setAlignment(alignment);
+    setContentsMargins(1 + pad_x, 1 + pad_y, 1 + pad_x, 1 + pad_y);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(wrap > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout_.setTextOption(option);
+    layout_.setCacheEnabled(true);
+    qreal height = 0;
+    layout_.beginLayout();
+    for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+        line.setLineWidth(wrap > 0 ? wrap : 1e6);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        text_width_ = std::max(text_width_, line.naturalTextWidth());
+    }
+    layout_.endLayout();
+    text_height_ = std::max(height, QFontMetricsF(font).height());
+    const QMargins m = contentsMargins();
+    hint_ = QSize(static_cast<int>(std::ceil(text_width_)) + m.left() + m.right(),
+                  static_cast<int>(std::ceil(text_height_)) + m.top() + m.bottom());
+}
+
+void LaidOutCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRectF area = contentsRect();
+    qreal x = area.left();
+    if (alignment_ & Qt::AlignHCenter)
+        x = area.left() + (area.width() - text_width_) / 2;
+    const qreal y = area.top() + (area.height() - text_height_) / 2;
+    painter.setPen(palette().color(QPalette::WindowText));
+    layout_.draw(&painter, QPointF(x, y));
+    // The border as four filled lines: cheaper for the raster engine than an outline.
+    const QRect r = rect();
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
 }
 
 }  // namespace quelvo

@@ -63,4 +63,30 @@ class TableCell : public QLabel {
     mutable int unbroken_width_ = -1;  // widest paragraph when no line is broken, else -1
 };
 
+// A table cell whose text is laid out once, when it is made: a label with a 1 px black border
+// around its inner space (`pad_x`, `pad_y` inside the border), its text wrapped at `wrap` px
+// when it is wider than that (0: never). Size hints and painting reuse that one layout, so a
+// table of hundreds of cells shapes each text only once. The background comes from the palette.
+class LaidOutCell : public QLabel {
+    Q_OBJECT
+  public:
+    LaidOutCell(const QString& text, const QFont& font, Qt::Alignment alignment, QWidget* parent,
+                int pad_x, int pad_y, int wrap = 0);
+
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return hint_; }
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return -1; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QTextLayout layout_;
+    Qt::Alignment alignment_;
+    qreal text_width_ = 0;
+    qreal text_height_ = 0;
+    QSize hint_;
+};
+
 }  // namespace quelvo

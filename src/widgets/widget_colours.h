@@ -19,6 +19,12 @@ inline void set_colours(QWidget* widget, const QColor& background, const QColor&
     widget->setPalette(palette);
 }
 
+// Fills the widget's background with `background`, keeping its text colour.
+inline void fill_background(QWidget* widget, const QColor& background) {
+    set_colours(widget, background, QColor());
+}
+
+// Sets the widget's text colour, keeping its background.
 inline void set_text_colour(QWidget* widget, const QColor& text) {
     set_colours(widget, QColor(), text);
 }

@@ -3,8 +3,8 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
-#include "portal/qt_message_boxes.h"
 #include "tests/support/portal_fixture.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QDir>

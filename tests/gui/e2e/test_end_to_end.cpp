@@ -72,6 +72,7 @@ Figures figures(int total, int attempted, int correct) {
 // Every real message box that comes up is noted and closed. The portal's boxes are scripted,
 // and the splash screen warns only when the agreement is not ticked: the run must show none.
 class StrayBoxWatcher : public QObject {
+    Q_OBJECT
   public:
     QStringList seen;
 

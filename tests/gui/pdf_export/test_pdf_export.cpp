@@ -122,4 +122,4 @@ class PdfExportTest : public QObject {
 };
 
 QTEST_MAIN(PdfExportTest)
-#include "pdf_export_test.moc"
+#include "test_pdf_export.moc"

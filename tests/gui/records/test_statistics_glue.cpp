@@ -83,4 +83,4 @@ void StatisticsGlueTest::save_before_any_load_writes_nothing() {
 }
 
 QTEST_MAIN(StatisticsGlueTest)
-#include "statistics_glue_test.moc"
+#include "test_statistics_glue.moc"

@@ -1,8 +1,8 @@
 // The results screen: its rows, the simulation advice, blinking, scroll keys, buttons and the
 // exit road.
 
+#include "exam/results_rows.h"
 #include "installation_settings.h"
-#include "portal/results_rows.h"
 #include "screens/goodbye_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
 

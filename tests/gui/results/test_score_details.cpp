@@ -1,7 +1,7 @@
 // The score details screen: cells and statuses, column widths and wrapping, keys and wheel,
 // "Back to Results" figures and the restart.
 
-#include "portal/score_details_rows.h"
+#include "exam/score_details_rows.h"
 #include "tests/gui/results/results_test_helpers.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 
 #include "installation_settings.h"
 #include "paths/path_utils.h"
-#include "screens/soft_pulse.h"
 #include "screens/splash_screen.h"
+#include "widgets/soft_pulse.h"
 
 #include <QCheckBox>
 #include <QLabel>

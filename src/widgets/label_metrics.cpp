@@ -1,4 +1,4 @@
-#include "portal/resize_hook.h"
+#include "widgets/label_metrics.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEvent>
-#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +13,7 @@ namespace quelvo {
 // `owner`, so it stops when the owner (a widget of the current screen) goes away; it never
 // outlives the screen that installed it.
 class EventHook : public QObject {
+    Q_OBJECT
   public:
     EventHook(QWidget* watched, QObject* owner, QEvent::Type type, std::function<void()> callback)
         : QObject(owner), watched_(watched), type_(type), callback_(std::move(callback)) {
@@ -38,12 +38,5 @@ class EventHook : public QObject {
 inline EventHook* on_resize(QWidget* watched, QObject* owner, std::function<void()> callback) {
     return new EventHook(watched, owner, QEvent::Resize, std::move(callback));
 }
-
-// Width in pixels of `chars` average characters ('0') of `font`, as a character-sized widget.
-int char_width(const QFont& font, int chars);
-
-// Makes `label` wrap its text at `wrap_px` pixels: as wide as its longest line up to that width,
-// and as tall as the wrapped text.
-void wrap_label_at(QLabel* label, int wrap_px);
 
 }  // namespace quelvo
