@@ -56,6 +56,9 @@ void QUELVO_PRO::load_real_exam() {
     // Modal without a nested loop: the dialog holds all input of the application until
     // "Cancel", the window's close button or a successful start hides it.
     dialog->setWindowModality(Qt::ApplicationModal);
+    // The size it returns to when Escape leaves full-screen mode: without one, a window first
+    // shown full-screen comes back at the toolkit's bare default of a few pixels.
+    dialog->adjustSize();
     dialog->showFullScreen();
     dialog->raise();
     dialog->activateWindow();
@@ -143,6 +146,11 @@ void QUELVO_PRO::start_real_exam() {
 
     real_exam_general_subjects = chosen;
     real_exam_profession_subject = profession;
+    // Release the modal hold, then close. Qt takes a window off its modal stack only when the
+    // window is hidden while still modal: changing the modality of a shown window is ignored
+    // until it is shown again, so a window made non-modal first and then closed would leave
+    // the main window (and the exam window built in it) blocked from every click and key.
+    dialog->hide();
     dialog->setWindowModality(Qt::NonModal);
     dialog->close();
 

@@ -1,23 +1,35 @@
 #include "widgets/qt_message_boxes.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace quelvo {
 
 int QtMessageBoxes::run(QMessageBox::Icon icon, const QString& title, const QString& text,
                         QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, title, text, buttons, main_window_);
-    box.setTextFormat(Qt::PlainText);  // texts carry the student's name as typed
+    // The box belongs to the window the student is looking at: a modal window that is open
+    // (the REAL EXAM selection, or another box), else the main window. A window manager keeps
+    // a box above the window it is transient for, so a box parented to the main window would
+    // open underneath a full-screen dialog.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = main_window_;
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setTextFormat(Qt::PlainText);  // texts carry the student's name as typed
     if (buttons & QMessageBox::No) {
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
     }
-    open_.emplace_back(&box);
-    const int result = box.exec();
+    open_.emplace_back(box);
+    // exec() returns safely even when the parent, and with it the box, goes away meanwhile.
+    const int result = box->exec();
     open_.erase(
         std::remove_if(open_.begin(), open_.end(),
-                       [&](const QPointer<QMessageBox>& p) { return p.isNull() || p == &box; }),
+                       [&](const QPointer<QMessageBox>& p) { return p.isNull() || p == box; }),
         open_.end());
+    delete box.data();
     return result;
 }
 

@@ -10,9 +10,10 @@
 
 namespace quelvo {
 
-// Modal QMessageBox boxes parented to the main window, never to a screen's widget, so a box
-// that is open while the screen is rebuilt cannot outlive its parent. Each box runs its own
-// nested event loop, so timers keep firing while it is open.
+// Modal QMessageBox boxes parented to the window the student is looking at: the open modal
+// window when there is one, else the main window; never to a screen's widget, so a box that is
+// open while the screen is rebuilt cannot outlive its parent. Each box runs its own nested
+// event loop, so timers keep firing while it is open.
 class QtMessageBoxes final : public MessageBoxes {
   public:
     explicit QtMessageBoxes(QWidget* main_window) : main_window_(main_window) {}

@@ -33,7 +33,8 @@ void write_bank_file(const QString& folder, const QString& file_name, int count,
         file.write(json.toUtf8());
 }
 
-PortalFixture::PortalFixture(const std::vector<std::pair<QString, int>>& subjects, bool with_logo)
+PortalFixture::PortalFixture(const std::vector<std::pair<QString, int>>& subjects, bool with_logo,
+                             bool real_boxes)
     : boxes_(std::make_shared<ScriptedMessageBoxes>()) {
     QDir().mkpath(assets());
     QDir().mkpath(stats_dir());
@@ -56,7 +57,8 @@ PortalFixture::PortalFixture(const std::vector<std::pair<QString, int>>& subject
     window_ = std::make_unique<MainWindow>();
     window_->resize(1280, 800);
     PortalEnvironment env;
-    env.boxes = boxes_;
+    if (!real_boxes)
+        env.boxes = boxes_;
     env.clock = [this] { return clock_now; };
     env.seed = 12345;
     env.stats_dir = stats_dir();

@@ -23,9 +23,10 @@ void write_bank_file(const QString& folder, const QString& file_name, int count,
 class PortalFixture {
   public:
     // `subjects`: (file name, number of questions) written into <temp>/assets before the
-    // controller is built.
+    // controller is built. With `real_boxes` the portal shows the application's own modal
+    // boxes instead of the scripted ones (boxes() then records nothing).
     explicit PortalFixture(const std::vector<std::pair<QString, int>>& subjects = {},
-                           bool with_logo = false);
+                           bool with_logo = false, bool real_boxes = false);
     ~PortalFixture();
 
     QString root() const { return dir_.path(); }

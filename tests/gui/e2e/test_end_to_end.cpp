@@ -1,7 +1,9 @@
 // One run of the real application on the shipped demo bank, driven with clicks and keys from
 // the agreement splash screen to the goodbye screen: a practice exam with the whole review
 // road, score details and both reports, then a Simulation Exam and a REAL EXAM, and finally
-// the statistics file that the three exams leave behind.
+// the statistics file that the three exams leave behind. Every click and key goes through the
+// window system (the widget's QWindow), so a window left blocked by a modal one fails here
+// exactly as it would for a student.
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
@@ -10,6 +12,7 @@
 #include "screens/splash_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
 #include "tests/support/portal_fixture.h"
+#include "tests/support/window_input.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,13 +32,13 @@
 using namespace quelvo;
 using namespace quelvo::testing;
 
-// Clicks a widget that must be there; the calling step ends when it is not.
-#define CLICK(widget_expression)                                                                  \
-    do {                                                                                          \
-        QWidget* clicked_widget_ = (widget_expression);                                           \
-        QVERIFY2(clicked_widget_, #widget_expression);                                            \
-        QTest::mouseClick(clicked_widget_, Qt::LeftButton, {}, clicked_widget_->rect().center()); \
-        settle();                                                                                 \
+// Clicks a widget that must be there, through its window; the calling step ends when it is
+// not there.
+#define CLICK(widget_expression)                        \
+    do {                                                \
+        QWidget* clicked_widget_ = (widget_expression); \
+        QVERIFY2(clicked_widget_, #widget_expression);  \
+        click_through_window(clicked_widget_);          \
     } while (0)
 
 // Runs a step of the road and stops the test case when it failed.
@@ -151,6 +154,7 @@ class TestEndToEnd : public QObject {
     void start_and_log_in();
     void choose_general_subject(const QString& subject);
     void answer_current(bool right);
+    void answer_current_by_key();
     void submit_through_the_three_questions();
     void check_results(const QString& subject, const Figures& expected, const QString& score_text);
     void practice_exam();
@@ -236,7 +240,9 @@ void TestEndToEnd::start_and_log_in() {
     QTRY_VERIFY_WITH_TIMEOUT(portal() && portal()->name_entry, 10000);
     QVERIFY(window->isVisible());
     QUELVO_PRO* p = portal();
-    QTest::keyClicks(p->name_entry, STUDENT);
+    CLICK(p->name_entry);
+    type_through_window(p->name_entry, STUDENT);
+    QCOMPARE(p->name_entry->text(), STUDENT);
     CLICK(find_button(p, QStringLiteral("Start Exam")));
     QCOMPARE(p->student_name, STUDENT);
     QVERIFY(p->general_combobox);
@@ -258,16 +264,16 @@ void TestEndToEnd::choose_general_subject(const QString& subject) {
     QUELVO_PRO* p = portal();
     QComboBox* combo = p->general_combobox;
     QVERIFY(combo && p->general_search_var);
-    QTest::keyClicks(p->general_search_var, subject);
+    CLICK(p->general_search_var);
+    type_through_window(p->general_search_var, subject);
     CLICK(find_button(find<QWidget>(p, QStringLiteral("general_row")), QStringLiteral("Filter")));
     QCOMPARE(combo->count(), 2);  // the empty entry and the subject
     QCOMPARE(combo->itemText(1), subject);
     CLICK(combo);  // opens the list
     QAbstractItemView* view = combo->view();
     QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    settle();
+    key_through_window(view, Qt::Key_Down);
+    key_through_window(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(p->general_subject_var(), subject);
 }
@@ -282,6 +288,22 @@ void TestEndToEnd::answer_current(bool right) {
     const int chosen = right ? correct : (correct + 1) % 4;
     CLICK(p->option_rbs.at(static_cast<std::size_t>(chosen)).data());
     QCOMPARE(p->answers.at(key).at(index), letter_at(chosen));
+}
+
+// Answers the current question right from the keyboard: the option takes the focus as from
+// the Tab key, and Space chooses it.
+void TestEndToEnd::answer_current_by_key() {
+    QUELVO_PRO* p = portal();
+    const QString key = p->current_subject.value_or(QString());
+    const auto index = static_cast<std::size_t>(p->current_question_index);
+    const int correct = letter_index(p->questions.at(key).at(index).correct);
+    QVERIFY(correct >= 0 && correct < 4);
+    QRadioButton* option = p->option_rbs.at(static_cast<std::size_t>(correct)).data();
+    QVERIFY(option);
+    option->setFocus(Qt::TabFocusReason);
+    key_through_window(option, Qt::Key_Space);
+    QVERIFY(option->isChecked());
+    QCOMPARE(p->answers.at(key).at(index), letter_at(correct));
 }
 
 // "Submit", No to reviewing, Yes to the final confirmation and Yes to submitting.
@@ -335,14 +357,14 @@ void TestEndToEnd::practice_exam() {
     STEP(answer_current(true));
     CLICK(find_button(p, QStringLiteral("Next Page")));
     STEP(answer_current(false));
-    QTest::keyClick(keys(), Qt::Key_Right);
+    key_through_window(keys(), Qt::Key_Right);
     STEP(answer_current(true));
-    QTest::keyClick(keys(), Qt::Key_Down);
+    key_through_window(keys(), Qt::Key_Down);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4") + of_total);
     // Back with the keys: each answer is shown again.
-    QTest::keyClick(keys(), Qt::Key_Left);
+    key_through_window(keys(), Qt::Key_Left);
     QVERIFY(p->option_rbs.at(static_cast<std::size_t>(correct_of(2)))->isChecked());
-    QTest::keyClick(keys(), Qt::Key_Up);
+    key_through_window(keys(), Qt::Key_Up);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2") + of_total);
     QVERIFY(p->option_rbs.at(static_cast<std::size_t>((correct_of(1) + 1) % 4))->isChecked());
     // Question 6 by its numbered button, then question 5 with "Previous Page".
@@ -362,9 +384,9 @@ void TestEndToEnd::practice_exam() {
                  .arg(total)
                  .arg(total - 5));
     for (int i = 0; i < 6; ++i)
-        QTest::keyClick(keys(), Qt::Key_Down);
+        key_through_window(keys(), Qt::Key_Down);
     QCOMPARE(p->review_selected_row_index, std::optional<int>(6));
-    QTest::keyClick(keys(), Qt::Key_Return);
+    key_through_window(keys(), Qt::Key_Return);
     settle();
     QVERIFY(!find<QScrollArea>(p, QStringLiteral("review_canvas")));
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 7") + of_total);
@@ -444,7 +466,7 @@ void TestEndToEnd::simulation_exam() {
         if (i % 2 == 0)
             CLICK(find_button(p, QStringLiteral("Next Page")));
         else
-            QTest::keyClick(keys(), Qt::Key_Right);
+            key_through_window(keys(), Qt::Key_Right);
     }
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 10 / 100"));
     STEP(submit_through_the_three_questions());
@@ -468,15 +490,14 @@ void TestEndToEnd::real_exam() {
         for (const auto& record : dialog->general_records())
             box = record.name == name ? record.box.data() : box;
         QVERIFY2(box && box->isVisible(), qPrintable(name));
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        click_through_window(box, QPoint(8, box->height() / 2));
         QVERIFY2(box->isChecked(), qPrintable(name));
     }
     QListWidget* list = dialog->prof_list();
     const auto found = list->findItems(REAL_PROFESSION, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.front()).center());
+    click_through_window(list->viewport(), list->visualItemRect(found.front()).center());
     QVERIFY(found.front()->isSelected());
     CLICK(dialog->start_button());
     QVERIFY(dialog.isNull() || !dialog->isVisible());
@@ -491,12 +512,24 @@ void TestEndToEnd::real_exam() {
     QVERIFY(find<QLabel>(p, QStringLiteral("real_exam_marquee")));
     QVERIFY(p->remaining && *p->remaining < 2700 && *p->remaining > 2600);
 
-    // Seven questions, five right and two wrong, moving with the keys.
+    // Seven questions, five right and two wrong, moving with the keys and the buttons; the
+    // fourth is answered from the keyboard, with Space on the focused option.
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(p->current_question_index, i);
-        STEP(answer_current(i != 2 && i != 5));
-        QTest::keyClick(keys(), Qt::Key_Down);
+        if (i == 3)
+            STEP(answer_current_by_key());
+        else
+            STEP(answer_current(i != 2 && i != 5));
+        if (i % 3 == 2)
+            CLICK(find_button(p, QStringLiteral("Next Page")));
+        else
+            key_through_window(keys(), Qt::Key_Down);
     }
+    // Back to question 2 by its numbered button and forward again with "Next Page".
+    CLICK(p->nav_buttons.at(1).data());
+    QCOMPARE(p->current_question_index, 1);
+    CLICK(find_button(p, QStringLiteral("Next Page")));
+    QCOMPARE(p->current_question_index, 2);
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 7 / 70"));
     STEP(submit_through_the_three_questions());
     real_ = figures(70, 7, 5);

@@ -3,9 +3,13 @@
 #include "portal/real_exam_dialog.h"
 #include "setup_bank.h"
 #include "tests/support/portal_fixture.h"
+#include "tests/support/window_input.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <map>
 #include <set>
@@ -24,17 +28,50 @@ const std::vector<std::pair<QString, int>> BANK = {
 };
 
 struct Open {
+    explicit Open(bool real_boxes = false) : fx({}, false, real_boxes) {}
     PortalFixture fx;
     RealExamDialog* dialog = nullptr;
+};
+
+// Watches for the application's own modal box, notes where it opened and closes it with a
+// real click on its OK button, through the box's own window.
+class BoxWatcher : public QObject {
+  public:
+    QString title;
+    QPointer<QWidget> parent;
+    QPointer<QWindow> transient_parent;
+    bool visible = false;
+
+    BoxWatcher() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !title.isEmpty())
+                return;
+            title = box->windowTitle();
+            parent = box->parentWidget();
+            transient_parent =
+                box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            visible = box->isVisible();
+            click_through_window(box->button(QMessageBox::Ok));
+        });
+        timer_.start();
+        // A box that a click could not close must not hang the test.
+        QTimer::singleShot(10000, this, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        });
+    }
+
+  private:
+    QTimer timer_;
 };
 
 // Logs in and presses "Open REAL EXAM Selection".
 void open_dialog(Open& o) {
     install_bank(o.fx.portal(), BANK);
     log_in(o.fx.portal(), QStringLiteral("Ada"));
-    QTest::mouseClick(find_button(o.fx.portal(), QStringLiteral("Open REAL EXAM Selection")),
-                      Qt::LeftButton);
-    settle();
+    click_through_window(find_button(o.fx.portal(), QStringLiteral("Open REAL EXAM Selection")));
     o.dialog = qobject_cast<RealExamDialog*>(o.fx.portal()->_real_exam_dialog.data());
 }
 
@@ -52,7 +89,7 @@ void tick(RealExamDialog* dialog, const QStringList& names) {
         QCheckBox* box = box_of(dialog, name);
         QVERIFY2(box && box->isVisible(), qPrintable(name));
         const bool before = box->isChecked();
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        click_through_window(box, QPoint(8, box->height() / 2));
         QVERIFY2(box->isChecked() != before, qPrintable(name));
     }
 }
@@ -61,23 +98,13 @@ void select_profession(RealExamDialog* dialog, const QString& name) {
     QListWidget* list = dialog->prof_list();
     const auto found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.front()).center());
+    list->scrollToItem(found.front());
+    click_through_window(list->viewport(), list->visualItemRect(found.front()).center());
     QVERIFY(found.front()->isSelected());
 }
 
 void press_start(RealExamDialog* dialog) {
-    QTest::mouseClick(dialog->start_button(), Qt::LeftButton);
-    settle();
-}
-
-// A click delivered the way the window system delivers it, so that modality applies.
-void click_through_window(QWidget* widget) {
-    QWidget* top = widget->window();
-    QVERIFY(top->windowHandle());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                      widget->mapTo(top, widget->rect().center()));
-    settle();
+    click_through_window(dialog->start_button());
 }
 
 // The visible check boxes from top to bottom.
@@ -108,6 +135,8 @@ class TestRealExam : public QObject {
     void short_subject_gives_insufficient_questions_data();
     void short_subject_gives_insufficient_questions();
     void quota_of_ten_and_thirty();
+    void boxes_open_above_the_window_in_view_data();
+    void boxes_open_above_the_window_in_view();
 };
 
 void TestRealExam::missing_subjects_open_no_dialog() {
@@ -166,12 +195,16 @@ void TestRealExam::dialog_is_modal_full_screen_and_lists_subjects() {
 void TestRealExam::escape_leaves_full_screen_only() {
     Open o;
     open_dialog(o);
-    QTest::keyClick(o.dialog, Qt::Key_Escape);
-    settle();
+    key_through_window(o.dialog, Qt::Key_Escape);
     QVERIFY(o.fx.portal()->_real_exam_dialog);
     QVERIFY(o.dialog->isVisible());
     QVERIFY(!o.dialog->isFullScreen());
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(o.dialog));
+    // As a normal window it still shows its whole body, down to the buttons.
+    QPushButton* start = o.dialog->start_button();
+    QVERIFY(start->isVisible() && !start->visibleRegion().isEmpty());
+    QVERIFY(o.dialog->rect().contains(start->mapTo(o.dialog, start->rect().bottomRight())));
+    QVERIFY(o.dialog->width() > 300 && o.dialog->height() > 200);
 }
 
 void TestRealExam::cancel_and_window_close_release_the_hold_data() {
@@ -186,7 +219,7 @@ void TestRealExam::cancel_and_window_close_release_the_hold() {
     open_dialog(o);
     tick(o.dialog, {"Code of Conduct"});
     if (by_cancel)
-        QTest::mouseClick(find_button(o.dialog, QStringLiteral("Cancel")), Qt::LeftButton);
+        click_through_window(find_button(o.dialog, QStringLiteral("Cancel")));
     else
         o.dialog->close();  // what the window manager's close button does
     settle();
@@ -206,7 +239,8 @@ void TestRealExam::hidden_ticks_still_count() {
     tick(o.dialog, {"Code of Conduct", "Computer Knowledge", "Financial Regulations", "Leadership",
                     "Public Service Rules"});
     // Only four ticked boxes stay visible: "Code of Conduct" is hidden but still ticked.
-    QTest::keyClicks(o.dialog->general_search(), QStringLiteral("  L  "));
+    click_through_window(o.dialog->general_search());
+    type_through_window(o.dialog->general_search(), QStringLiteral("  L  "));
     QCOMPARE(visible_column(o.dialog), (QStringList{"Computer Knowledge", "Financial Regulations",
                                                     "Leadership", "Public Service Rules"}));
     QVERIFY(box_of(o.dialog, "Code of Conduct")->isChecked());
@@ -234,7 +268,8 @@ void TestRealExam::general_filter_brings_boxes_back_at_the_bottom() {
     Open o;
     open_dialog(o);
     tick(o.dialog, {"Computer Knowledge"});
-    QTest::keyClicks(o.dialog->general_search(), QStringLiteral("p"));  // live, no button
+    click_through_window(o.dialog->general_search());
+    type_through_window(o.dialog->general_search(), QStringLiteral("p"));  // live, no button
     QCOMPARE(visible_column(o.dialog), (QStringList{"Computer Knowledge", "Leadership",
                                                     "Psychometrics", "Public Service Rules"}));
     o.dialog->general_search()->clear();
@@ -250,7 +285,8 @@ void TestRealExam::profession_filter_drops_the_selection() {
     tick(o.dialog,
          {"Code of Conduct", "Computer Knowledge", "Financial Regulations", "Leadership"});
     select_profession(o.dialog, QStringLiteral("Nursing Profession"));
-    QTest::keyClicks(o.dialog->prof_search(), QStringLiteral("NURS"));
+    click_through_window(o.dialog->prof_search());
+    type_through_window(o.dialog->prof_search(), QStringLiteral("NURS"));
     QCOMPARE(o.dialog->prof_list()->count(), 1);
     QCOMPARE(o.dialog->prof_list()->item(0)->text(), QStringLiteral("Nursing Profession"));
     QVERIFY(o.dialog->prof_list()->selectedItems().isEmpty());
@@ -338,6 +374,67 @@ void TestRealExam::quota_of_ten_and_thirty() {
     QCOMPARE(per_subject[QStringLiteral("ICT Profession")], 30);
     QVERIFY(first_profession < 40);  // mixed, not General first then Profession
     QVERIFY(p->cycle_start_indices.empty());
+
+    // The exam window takes real input once the dialog is gone: a click on an option, "Next
+    // Page" and an arrow key, each through the window system.
+    QVERIFY(p->option_rbs.at(1));
+    click_through_window(p->option_rbs.at(1).data());
+    QCOMPARE(p->answers.at(key).at(0), QStringLiteral("B"));
+    click_through_window(find_button(p, QStringLiteral("Next Page")));
+    QCOMPARE(p->current_question_index, 1);
+    key_through_window(p, Qt::Key_Right);
+    QCOMPARE(p->current_question_index, 2);
+}
+
+void TestRealExam::boxes_open_above_the_window_in_view_data() {
+    QTest::addColumn<bool>("full_screen");
+    QTest::addColumn<bool>("insufficient");
+    QTest::newRow("full screen, Selection Required") << true << false;
+    QTest::newRow("windowed, Selection Required") << false << false;
+    QTest::newRow("full screen, Insufficient Questions") << true << true;
+    QTest::newRow("windowed, Insufficient Questions") << false << true;
+}
+
+// The real boxes: each opens on the REAL EXAM dialog the student is looking at, not on the
+// main window underneath it, and takes a real click; the dialog takes input again after it.
+void TestRealExam::boxes_open_above_the_window_in_view() {
+    QFETCH(bool, full_screen);
+    QFETCH(bool, insufficient);
+    Open o(true);
+    open_dialog(o);
+    QVERIFY(o.dialog);
+    if (!full_screen) {
+        key_through_window(o.dialog, Qt::Key_Escape);
+        QVERIFY(!o.dialog->isFullScreen());
+    }
+    if (insufficient) {
+        tick(o.dialog, {"Code of Conduct", "Leadership", "Psychometrics", "Public Service Rules"});
+        select_profession(o.dialog, QStringLiteral("Nursing Profession"));
+    }
+    {
+        BoxWatcher watcher;
+        click_through_window(o.dialog->start_button());
+        QCOMPARE(watcher.title, insufficient ? QStringLiteral("Insufficient Questions")
+                                             : QStringLiteral("Selection Required"));
+        QVERIFY(watcher.visible);
+        QCOMPARE(watcher.parent.data(), static_cast<QWidget*>(o.dialog));
+        QCOMPARE(watcher.transient_parent.data(), o.dialog->windowHandle());
+    }
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(o.dialog));
+    QCOMPARE(o.dialog->isFullScreen(), full_screen);
+    QCheckBox* box = box_of(o.dialog, QStringLiteral("Computer Knowledge"));
+    click_through_window(box, QPoint(8, box->height() / 2));
+    QVERIFY(box->isChecked());
+
+    // Without a modal window, a box opens on the main window: the login's "Input Required".
+    o.dialog->close();
+    settle();
+    o.fx.portal()->show_login_page();
+    settle();
+    BoxWatcher watcher;
+    click_through_window(find_button(o.fx.portal(), QStringLiteral("Start Exam")));
+    QCOMPARE(watcher.title, QStringLiteral("Input Required"));
+    QCOMPARE(watcher.parent.data(), static_cast<QWidget*>(o.fx.window()));
 }
 
 QTEST_MAIN(TestRealExam)
