@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <algorithm>

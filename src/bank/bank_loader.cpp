@@ -5,19 +5,9 @@
 #include "bank/subject_loading.h"
 
 #include <atomic>
-#include <cstdio>
 #include <thread>
 
 namespace quelvo {
-
-LineSink stdout_sink() {
-    return [](const QString& line) {
-        const QByteArray bytes = line.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
-}
 
 BankLoader::BankLoader(std::function<QStringList()> candidate_folders, LineSink sink)
     : candidate_folders_(std::move(candidate_folders)), sink_(std::move(sink)) {}

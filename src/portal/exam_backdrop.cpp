@@ -1,9 +1,11 @@
+#include "imaging/resample.h"
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QResizeEvent>
 
 namespace quelvo {
@@ -68,7 +70,7 @@ void QUELVO_PRO::_setup_exam_background() {
     }
     QString path;
     for (const QString& name : BACKDROP_NAMES) {
-        const QString candidate = asset_path(name);
+        const QString candidate = portal_asset_path(name);
         if (QFileInfo::exists(candidate)) {
             path = candidate;
             break;

@@ -1,6 +1,9 @@
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
+#include <QLabel>
+#include <QTimer>
+
 namespace quelvo {
 
 namespace {

@@ -1,3 +1,4 @@
+#include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 #include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
@@ -5,10 +6,15 @@
 #include "widgets/widget_colours.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quelvo {
@@ -110,10 +116,10 @@ void QUELVO_PRO::show_exam_window() {
     header_row->addLayout(submit_box);
     column->addWidget(header);
 
-    start_timer(current_mode == QLatin1String("real") ? 2700 : 3600);
+    start_timer(current_mode == MODE_REAL ? REAL_EXAM_SECONDS : EXAM_SECONDS);
 
     // 2. The REAL EXAM summary strip.
-    if (current_subject && *current_subject == QLatin1String("REAL EXAM")) {
+    if (current_subject && *current_subject == REAL_EXAM) {
         column->addSpacing(4);
         auto* strip = new QFrame(content);
         strip->setObjectName(QStringLiteral("real_exam_strip"));

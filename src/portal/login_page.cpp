@@ -1,6 +1,7 @@
 // The login page: a card with the logo, the name field and the guidance for the real
 // examination, over a faint tiled watermark of the logo.
 
+#include "imaging/resample.h"
 #include "installation_settings.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
@@ -9,7 +10,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 

@@ -1,6 +1,11 @@
 #include "portal/student_portal.h"
 #include "widgets/flat_button.h"
 
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
 namespace quelvo {
 
 namespace {

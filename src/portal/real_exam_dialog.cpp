@@ -6,9 +6,13 @@
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 

@@ -1,3 +1,4 @@
+#include "exam/exam_keys.h"
 #include "exam/results_rows.h"
 #include "installation_settings.h"
 #include "portal/student_portal.h"
@@ -9,9 +10,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace quelvo {
 
@@ -84,12 +87,13 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     _result_blink_states.clear();
 
     std::optional<QString> advice;
-    if (current_subject.value_or(QString()) == QLatin1String("Simulation Exam")) {
+    if (current_subject.value_or(QString()) == SIMULATION_EXAM) {
         try {
             if (const auto analytics = analyze_simulation_performance())
                 advice = simulation_advice_text(analytics->weakest_subjects);
         } catch (const std::exception& e) {
-            std::printf("[WARN] Simulation advice left out: %s\n", e.what());
+            console()(QStringLiteral("[WARN] Simulation advice left out: %1")
+                          .arg(QString::fromUtf8(e.what())));
         }
     }
     const ResultFigures figures{
@@ -227,7 +231,7 @@ void QUELVO_PRO::show_goodbye_and_exit() {
             window->close_for_good();
     };
     new GoodbyeScreen(
-        this, close_main_window, [](const QString& name) { return asset_path(name); },
+        this, close_main_window, [](const QString& name) { return portal_asset_path(name); },
         GOODBYE_AUTO_CLOSE_MS);
 }
 

@@ -1,6 +1,7 @@
 // The subject selection screen: the portal's home, with one row per way to practise.
 
 #include "bank/bank_loader.h"
+#include "exam/exam_keys.h"
 #include "exam/subject_lists.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
@@ -8,7 +9,11 @@
 #include "widgets/widget_colours.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -307,7 +312,7 @@ void QUELVO_PRO::start_general_practice() {
                                        "bank."));
         return;
     }
-    current_mode = QStringLiteral("practice");
+    current_mode = MODE_PRACTICE;
     load_questions_for_subject(name);
 }
 
@@ -323,7 +328,7 @@ void QUELVO_PRO::start_professional_practice() {
                         QStringLiteral("Selected Profession does not exist in the question bank."));
         return;
     }
-    current_mode = QStringLiteral("practice");
+    current_mode = MODE_PRACTICE;
     load_questions_for_subject(name);
 }
 

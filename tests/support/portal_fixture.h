@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 

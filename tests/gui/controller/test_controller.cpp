@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quelvo;
@@ -95,12 +96,12 @@ void ControllerTest::portal_asset_path_looks_only_under_the_base_folder() {
     // A file in another candidate folder (the parent's assets) is not found by this lookup.
     touch(fixture.assets() + "/exam_bg.jpg");
     QCOMPARE(paths::asset_path("exam_bg.jpg"), native(fixture.assets() + "/exam_bg.jpg"));
-    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
+    QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
     // The misspelt folder serves only while the file is not in BASE_DIR/assets.
     touch(base + "/assests/exam_bg.jpg");
-    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assests/exam_bg.jpg"));
+    QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assests/exam_bg.jpg"));
     touch(base + "/assets/exam_bg.jpg");
-    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
+    QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
 }
 
 void ControllerTest::clear_widgets_forgets_the_backdrop_but_keeps_its_source() {

@@ -2,8 +2,12 @@
 
 #include "tests/support/portal_fixture.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
 
 namespace quelvo::testing {
 
