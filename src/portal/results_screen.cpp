@@ -2,6 +2,7 @@
 #include "exam/results_rows.h"
 #include "installation_settings.h"
 #include "portal/student_portal.h"
+#include "portal/theme.h"
 #include "screens/goodbye_screen.h"
 #include "widgets/event_hook.h"
 #include "widgets/scroll_control.h"
@@ -20,11 +21,6 @@ namespace quelvo {
 
 namespace {
 
-const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
-const QColor TABLE_RING(QStringLiteral("#c5e1a5"));
-const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
-const QColor BLINK_COLOUR(QStringLiteral("#c62828"));
-const QColor ROW_BG[2] = {QColor(QStringLiteral("#ffffff")), QColor(QStringLiteral("#e8f5e9"))};
 constexpr int BLINK_INTERVAL_MS = 450;
 constexpr int WRAP_DELAY_MS = 60;
 constexpr int GOODBYE_AUTO_CLOSE_MS = 4000;
@@ -61,13 +57,13 @@ QPointer<QTimer> start_blink(TableCell* cell) {
     auto* timer = new QTimer(cell);
     timer->setObjectName(QStringLiteral("result_blink"));
     timer->setInterval(BLINK_INTERVAL_MS);
-    cell->set_text_colour(BLINK_COLOUR);
+    cell->set_text_colour(ALERT_RED);
     QObject::connect(timer, &QTimer::timeout, cell,
                      [cell = QPointer<TableCell>(cell), red = true]() mutable {
                          if (!cell)
                              return;
                          red = !red;
-                         cell->set_text_colour(red ? BLINK_COLOUR : TEXT_COLOUR);
+                         cell->set_text_colour(red ? ALERT_RED : TABLE_TEXT);
                      });
     timer->start();
     return timer;
@@ -106,7 +102,7 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     outer->setContentsMargins(0, 0, 0, 0);
     auto* screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("results_screen"));
-    fill_background(screen, SCREEN_BG);
+    fill_background(screen, TABLE_SCREEN_BG);
     outer->addWidget(screen);
     auto* column = new QVBoxLayout(screen);
     column->setContentsMargins(20, 20, 20, 20);
@@ -117,7 +113,7 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     title->setTextFormat(Qt::PlainText);  // the name as typed, never read as markup
     title->setFont(QFont(QStringLiteral("Montserrat"), 20, QFont::Bold));
     QPalette title_palette = title->palette();
-    title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);
+    title_palette.setColor(QPalette::WindowText, TABLE_TEXT);
     title->setPalette(title_palette);
     column->addWidget(title);
     column->addSpacing(15);
@@ -132,18 +128,18 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     column->addWidget(canvas, 1);
 
     auto* content = new QWidget;
-    fill_background(content, SCREEN_BG);
+    fill_background(content, TABLE_SCREEN_BG);
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(0, 0, 0, 0);
     auto* grid_host = new QWidget;
-    fill_background(grid_host, SCREEN_BG);
+    fill_background(grid_host, TABLE_SCREEN_BG);
     auto* grid = new QGridLayout(grid_host);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setSpacing(1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 3);
     // A 2-pixel solid border inside a 2-pixel highlight ring.
-    QWidget* table = framed(framed(grid_host, Qt::black, 2, nullptr), TABLE_RING, 2, content);
+    QWidget* table = framed(framed(grid_host, Qt::black, 2, nullptr), TABLE_HEADER_BG, 2, content);
     table->setObjectName(QStringLiteral("results_table"));
     grid_host->setObjectName(QStringLiteral("results_grid"));
     content_layout->addWidget(table);
@@ -153,7 +149,8 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     std::vector<QPointer<TableCell>> value_cells;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const ResultRow& row = rows[r];
-        const TableCell::Style style{ROW_BG[r % 2], TEXT_COLOUR, Qt::black, QMargins(8, 4, 8, 4)};
+        const TableCell::Style style{(r % 2 == 0 ? TABLE_ROW_ODD : TABLE_ROW_EVEN), TABLE_TEXT,
+                                     Qt::black, QMargins(8, 4, 8, 4)};
         auto* left = new TableCell(row.label, segoe(14, true), style, grid_host);
         auto* right = new TableCell(row.value, segoe(14, row.emphasised), style, grid_host);
         grid->addWidget(left, static_cast<int>(r), 0);

@@ -1,4 +1,5 @@
 #include "portal/student_portal.h"
+#include "portal/theme.h"
 #include "widgets/flat_button.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/screen_keys.h"
@@ -24,7 +25,6 @@ namespace quelvo {
 
 namespace {
 
-const QColor REVIEW_BG("#f1f8e9");
 const QColor SELECTED_ROW("#fff59d");
 
 // The background a cell shows now: the GO button's own colour, a label's palette.
@@ -78,7 +78,7 @@ void QUELVO_PRO::show_review_answers() {
     outer->setContentsMargins(20, 20, 20, 20);
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("review_frame"));
-    set_colours(frame, REVIEW_BG, QColor());
+    set_colours(frame, TABLE_SCREEN_BG, QColor());
     outer->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +89,7 @@ void QUELVO_PRO::show_review_answers() {
     title->setObjectName(QStringLiteral("review_title"));
     title->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     title->setFont(BASE_FONT_LARGE());
-    set_colours(title, REVIEW_BG, QColor());
+    set_colours(title, TABLE_SCREEN_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
@@ -105,7 +105,7 @@ void QUELVO_PRO::show_review_answers() {
                    frame);
     counts->setObjectName(QStringLiteral("review_counts"));
     counts->setFont(BASE_FONT_BOLD());
-    set_colours(counts, REVIEW_BG, QColor("#1b5e20"));
+    set_colours(counts, TABLE_SCREEN_BG, TABLE_TEXT);
     column->addWidget(counts, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
@@ -119,11 +119,11 @@ void QUELVO_PRO::show_review_answers() {
     canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     canvas->setFrameShape(QFrame::NoFrame);
     use_flat_scroll_bars(canvas);
-    set_colours(canvas->viewport(), REVIEW_BG, QColor());
+    set_colours(canvas->viewport(), TABLE_SCREEN_BG, QColor());
     _review_canvas = canvas;
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("review_table"));
-    set_colours(table, REVIEW_BG, QColor());
+    set_colours(table, TABLE_SCREEN_BG, QColor());
     _review_table = table;
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +138,7 @@ void QUELVO_PRO::show_review_answers() {
     for (int c = 0; c < 7; ++c) {
         auto* label = new LaidOutCell(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
                                       Qt::AlignCenter, table, 4, 4);
-        set_colours(label, QColor("#c5e1a5"), QColor());
+        set_colours(label, TABLE_HEADER_BG, QColor());
         grid->addWidget(label, 0, c);
     }
 
@@ -153,7 +153,7 @@ void QUELVO_PRO::show_review_answers() {
         const QuestionItem& item = list[static_cast<std::size_t>(i)];
         const int row = i + 1;
         const bool odd = row % 2 == 1;
-        const QColor own_shade(odd ? "#ffffff" : "#e8f5e9");
+        const QColor own_shade = odd ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
         // Built in the colour the highlighting gives it: the first row is the selected one.
         const QColor shade = i == 0 ? SELECTED_ROW : own_shade;
         const int selected = letter_of(answer_of(static_cast<std::size_t>(i)));
@@ -194,7 +194,7 @@ void QUELVO_PRO::show_review_answers() {
         auto* status =
             new LaidOutCell(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
                             bold, Qt::AlignCenter, table, 4, 3);
-        set_colours(status, shade, QColor(is_answered ? "#2e7d32" : "#c62828"));
+        set_colours(status, shade, is_answered ? QColor(SUCCESS) : ALERT_RED);
         grid->addWidget(status, row, 6);
 
         cells.insert(cells.end(), {go, status});
@@ -240,7 +240,7 @@ void QUELVO_PRO::show_review_answers() {
     back->setMinimumWidth(wide);
     connect(back, &QPushButton::clicked, this, [this] { show_exam_window(); });
     auto* confirm = new FlatButton(QStringLiteral("Confirm Final Submit"), frame);
-    confirm->set_colours(QColor("#c62828"), Qt::white);
+    confirm->set_colours(ALERT_RED, Qt::white);
     confirm->setObjectName(QStringLiteral("confirm_final_submit"));
     confirm->setFont(bold);
     confirm->setMinimumWidth(wide);
