@@ -39,6 +39,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTimer;
+class QVBoxLayout;
 
 namespace quelvo {
 
@@ -174,6 +175,15 @@ class QUELVO_PRO : public QFrame {
     std::optional<QPixmap> login_bg_image;
     QPointer<QLabel> login_logo_label;
     std::optional<QPixmap> _login_logo_ref;
+    // The steps of show_login_page (login_page.cpp).
+    void _maximize_main_window();
+    QLabel* _build_login_background();  // nullptr without a logo
+    QFrame* _build_login_card();
+    void _build_login_title(QFrame* card, QVBoxLayout* column);
+    void _build_name_entry(QFrame* card, QVBoxLayout* column);
+    void _build_login_guidance(QFrame* card, QVBoxLayout* column);
+    QLabel* _build_login_footer(const QColor& page);
+    void _place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer);
 
     // ================= subject selection =================
     QStringList all_general_subjects;
