@@ -9,6 +9,7 @@
 
 #include "bank/question_item.h"
 #include "exam/exam_keys.h"
+#include "exam/results_rows.h"
 #include "portal/portal_environment.h"
 #include "portal/theme.h"
 #include "records/exam_result.h"
@@ -251,6 +252,11 @@ class QUELVO_PRO : public QFrame {
     QPointer<QScrollArea> _active_results_canvas;
     std::vector<QPointer<QTimer>> _result_blink_states;
     std::optional<ExamResult> _last_result;
+    // The steps of show_results (results_screen.cpp).
+    void _stop_result_blinks();
+    std::vector<ResultRow> _result_rows(const ResultFigures& figures);
+    void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
+    void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 
   private:
     std::shared_ptr<MessageBoxes> boxes_;
