@@ -24,16 +24,34 @@ cmake --build "$BUILD_DIR" --target quelvo-screenshot-tour
 mkdir -p "$OUT_DIR"
 rm -f "$OUT_DIR"/*.png
 
-# The inner script runs inside the X session: the window manager first, then the tour.
-xvfb-run -a -s "-screen 0 1920x1080x24" env -u QT_QPA_PLATFORM bash -c '
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
-  status=0
-  "$1" "$2" || status=$?
-  kill "$wm" 2>/dev/null || true
-  wait "$wm" 2>/dev/null || true
-  exit "$status"
-' tour "$BUILD_DIR/quelvo-screenshot-tour" "$OUT_DIR"
+# Runs the tour inside a virtual X screen of the given size, the window manager first:
+#   run_tour <width>x<height> [env assignments...] -- [tour arguments after the folder...]
+run_tour() {
+  local screen="$1"
+  shift
+  local envs=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
+    envs+=("$1")
+    shift
+  done
+  [ "${1:-}" = "--" ] && shift
+  xvfb-run -a -s "-screen 0 ${screen}x24" env -u QT_QPA_PLATFORM "${envs[@]}" bash -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    status=0
+    "$@" || status=$?
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    exit "$status"
+  ' tour "$BUILD_DIR/quelvo-screenshot-tour" "$OUT_DIR" "$@"
+}
+
+run_tour 1920x1080
+# The longest demo option on a 1366x768 laptop screen, at 100 % and at 125 %, full size.
+run_tour 1366x768 -- 1366 long_option
+mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768.png"
+run_tour 1366x768 QT_SCALE_FACTOR=1.25 -- 1366 long_option
+mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768_125.png"
 
 echo "[INFO] screenshots written to $OUT_DIR"

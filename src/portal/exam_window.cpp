@@ -1,4 +1,6 @@
 #include "exam/exam_keys.h"
+#include "portal/fitting_scroll_area.h"
+#include "portal/option_row.h"
 #include "portal/student_portal.h"
 #include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
@@ -184,12 +186,12 @@ void QUELVO_PRO::show_exam_window() {
     static const char* const backgrounds[] = {"#EEF2FF", "#ECFEFF", "#FFF7ED", "#F0FDF4"};
     for (int i = 0; i < 4; ++i) {
         const QString letter = QString::fromLatin1(OPTION_LETTERS[i]);
-        auto* radio = new QRadioButton(question_area);
+        auto* radio = new OptionRow(question_area);
         radio->setObjectName(QStringLiteral("option_") + letter);
         radio->setFont(option_font);
         radio->setStyleSheet(option_style(backgrounds[i]));
-        // Option texts are not wrapped; a long one is cut at the card's edge.
-        radio->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // A long option breaks into lines at the question text's width; the row grows.
+        radio->set_wrap_width(wrap);
         _option_group->addButton(radio, i);
         connect(radio, &QRadioButton::clicked, this, [this, letter] {
             selected_option = letter;
@@ -200,7 +202,13 @@ void QUELVO_PRO::show_exam_window() {
         option_rbs.emplace_back(radio);
     }
     area_box->addSpacing(6);
-    card_box->addWidget(question_area);
+    // The question and its options as tall as their texts need; on a screen too low for them
+    // the card scrolls, so nothing of a long question or option is ever cut off.
+    auto* card_scroll = new FittingScrollArea(card);
+    card_scroll->setObjectName(QStringLiteral("question_scroll"));
+    set_colours(card_scroll->viewport(), Qt::white, QColor());
+    card_scroll->setWidget(question_area);
+    card_box->addWidget(card_scroll);
     card_row->addWidget(card);
     column->addLayout(card_row);
 

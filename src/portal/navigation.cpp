@@ -73,9 +73,13 @@ void QUELVO_PRO::load_question(int index) {
     if (question_text_label)
         question_text_label->setText(item.question);
     for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
+        // A button reads "&" as a mnemonic mark: doubled, an option such as "&" or "R&D" is
+        // shown as typed, and its accessible name keeps the single "&".
+        QString shown = item.options[i];
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (option_rbs[i])
             option_rbs[i]->setText(
-                QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), item.options[i]));
+                QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
     }
     update_nav_buttons();
 }

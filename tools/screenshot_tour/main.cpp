@@ -1,7 +1,9 @@
-// quelvo-screenshot-tour <folder> [width]: walks the application's screens over the shipped
-// assets and saves one PNG of each main screen into <folder>, scaled down to `width` pixels
-// (960 unless given). The statistics file and the PDF reports go into a temporary folder that
-// is removed afterwards; no message box is shown, the tour answers each one from its script.
+// quelvo-screenshot-tour <folder> [width] [long_option]: walks the application's screens over
+// the shipped assets and saves one PNG of each main screen into <folder>, scaled down to
+// `width` pixels (960 unless given). With "long_option" it takes only the road to the demo
+// question with the longest answer option and saves that exam window. The statistics file and the
+// PDF reports go into a temporary folder that is removed afterwards; no message box is shown, the
+// tour answers each one from its script.
 
 #include "app/startup.h"
 #include "shot_album.h"
@@ -20,9 +22,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUELVO PRO"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quelvo.QuelvoPro"));
-    const int width = argc == 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 960;
-    if (argc < 2 || argc > 3 || width <= 0) {
-        std::printf("[ERROR] usage: quelvo-screenshot-tour <output folder> [width, 960]\n");
+    const int width = argc >= 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 960;
+    const bool long_option = argc == 4 && QByteArray(argv[3]) == "long_option";
+    if (argc < 2 || argc > 4 || width <= 0 || (argc == 4 && !long_option)) {
+        std::printf(
+            "[ERROR] usage: quelvo-screenshot-tour <output folder> [width, 960] [long_option]\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -50,7 +54,10 @@ int main(int argc, char** argv) {
     tour::TourRoad road(album, boxes);
     int status = 0;
     try {
-        road.run();
+        if (long_option)
+            road.run_long_option();
+        else
+            road.run();
     } catch (const tour::TourError& error) {
         std::printf("[ERROR] the tour stopped: %s\n", error.what());
         status = 1;

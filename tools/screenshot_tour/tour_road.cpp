@@ -72,6 +72,19 @@ void TourRoad::run() {
     goodbye();
 }
 
+void TourRoad::run_long_option() {
+    // The screens on the way are the full tour's pictures: this road keeps only its own.
+    road_shots_ = false;
+    splash_and_intro();
+    login_and_selection();
+    long_option_question();
+}
+
+void TourRoad::shot(QWidget* widget, const QString& name) {
+    if (road_shots_)
+        album_.save(widget, name);
+}
+
 void TourRoad::splash_and_intro() {
     // The start-up sequence of the application, up to its event loop.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -97,12 +110,12 @@ void TourRoad::splash_and_intro() {
     if (!agree->isChecked())
         throw TourError("the agreement box did not take the tick");
     wait(600);  // the pulsing texts have started
-    album_.save(splash, QStringLiteral("splash"));
+    shot(splash, QStringLiteral("splash"));
 
     click(child<QPushButton>(splash, QStringLiteral("proceed_button")));
     wait_until([] { return loading_intro() != nullptr; }, QStringLiteral("the loading intro"));
     wait(400);
-    album_.save(loading_intro(), QStringLiteral("loading"));
+    shot(loading_intro(), QStringLiteral("loading"));
 }
 
 void TourRoad::login_and_selection() {
@@ -114,13 +127,13 @@ void TourRoad::login_and_selection() {
         QStringLiteral("the login page"));
     settle(window_);
     type(portal_->name_entry, QStringLiteral("Ada Obi"));
-    album_.save(window_, QStringLiteral("login"));
+    shot(window_, QStringLiteral("login"));
 
     click(button(portal_, QStringLiteral("Start Exam")));
     wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
                QStringLiteral("the subject selection"));
     settle(window_);
-    album_.save(window_, QStringLiteral("subject_selection"));
+    shot(window_, QStringLiteral("subject_selection"));
 }
 
 void TourRoad::wait_for_exam_window() {
@@ -305,6 +318,44 @@ void TourRoad::goodbye() {
     QPointer<MainWindow> window = window_;
     wait_until([&] { return window.isNull() || !window->isVisible(); },
                QStringLiteral("the main window to close"), 8000);
+}
+
+void TourRoad::long_option_question() {
+    // The Public Procurement Profession bank has the demo's longest options (over 130
+    // characters): its practice exam, at the question that holds the longest one.
+    const QString subject = QStringLiteral("Public Procurement Profession");
+    choose(portal_->prof_combobox, subject);
+    click(button(portal_, QStringLiteral("Start My Profession")));
+    wait_for_exam_window();
+    const QuestionList& exam = portal_->questions.at(subject);
+    std::size_t longest = 0;
+    qsizetype longest_length = -1;
+    for (std::size_t i = 0; i < exam.size(); ++i) {
+        for (const QString& option : exam[i].options) {
+            if (option.size() > longest_length) {
+                longest_length = option.size();
+                longest = i;
+            }
+        }
+    }
+    if (longest >= portal_->nav_buttons.size())
+        throw TourError("the exam has no question with options");
+    click(portal_->nav_buttons[longest]);
+    if (portal_->current_question_index != static_cast<int>(longest))
+        throw TourError("the numbered button did not open its question");
+    // The student has chosen the long option: a click on the last line of its text.
+    const QuestionItem& item = exam[longest];
+    int letter = 0;
+    for (int l = 1; l < 4; ++l) {
+        if (item.options[l].size() > item.options[letter].size())
+            letter = l;
+    }
+    QRadioButton* radio = portal_->option_rbs.at(static_cast<std::size_t>(letter));
+    click(radio, QPoint(80, radio->height() - 14));
+    if (!radio->isChecked())
+        throw TourError("a click on the long option's text did not choose it");
+    wait(300);
+    album_.save(window_, QStringLiteral("exam_long_option"));
 }
 
 }  // namespace quelvo::tour

@@ -22,6 +22,10 @@ class TourRoad {
 
     // Runs the whole road; throws TourError when a step cannot be taken.
     void run();
+    // The short road to the question of the demo bank with the longest answer option, for a
+    // picture of it on a laptop-sized screen: start-up, login, that question. Throws
+    // TourError when a step cannot be taken.
+    void run_long_option();
 
   private:
     void splash_and_intro();
@@ -30,6 +34,9 @@ class TourRoad {
     void simulation_exam();
     void real_exam();
     void goodbye();
+    void long_option_question();
+    // A picture of a screen on the way, unless this road takes only its own picture.
+    void shot(QWidget* widget, const QString& name);
 
     // Answers the questions of the exam on screen from the first on: `letter_for(i)` gives
     // the letter to click for question i, or nothing to leave it unanswered; the exam stops
@@ -46,6 +53,7 @@ class TourRoad {
     std::shared_ptr<testing::ScriptedMessageBoxes> boxes_;
     QPointer<MainWindow> window_;
     QPointer<QUELVO_PRO> portal_;
+    bool road_shots_ = true;
 };
 
 }  // namespace quelvo::tour
