@@ -1,9 +1,9 @@
 #include "exam/exam_keys.h"
-#include "portal/fitting_scroll_area.h"
-#include "portal/option_row.h"
 #include "portal/student_portal.h"
+#include "widgets/fitting_scroll_area.h"
 #include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
+#include "widgets/option_row.h"
 #include "widgets/screen_keys.h"
 #include "widgets/widget_colours.h"
 

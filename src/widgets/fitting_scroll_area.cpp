@@ -1,4 +1,4 @@
-#include "portal/fitting_scroll_area.h"
+#include "widgets/fitting_scroll_area.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,4 +1,4 @@
-#include "portal/option_row.h"
+#include "widgets/option_row.h"
 
 #include <QEvent>
 #include <QFontMetrics>
