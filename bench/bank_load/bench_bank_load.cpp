@@ -7,6 +7,7 @@
 #include "bank/bank_loader.h"
 #include "bank/catalogue.h"
 #include "bank_generator.h"
+#include "bench/support/bench_timing.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,22 +29,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median_ms(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(ms_since(start));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using namespace quelvo::bench;
 
 long status_kb(const char* field) {
     std::ifstream in("/proc/self/status");

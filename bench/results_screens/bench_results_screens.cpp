@@ -1,6 +1,7 @@
 // Time to build the results screen and the score details screen of a 100-question exam, from
 // the call to the end of layout, in a 1920 x 1080 window. Prints median and worst figures.
 
+#include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 #include "widgets/main_window.h"
@@ -18,6 +19,8 @@
 using namespace quelvo;
 
 namespace {
+
+using namespace quelvo::bench;
 
 constexpr int QUESTIONS = 100;
 constexpr int ROUNDS = 41;
@@ -58,11 +61,6 @@ void let_delayed_jobs_run() {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

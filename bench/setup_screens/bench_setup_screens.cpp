@@ -1,6 +1,7 @@
 // Time to build the subject selection screen and the REAL EXAM selection window, from the call
 // to the end of layout, on a bank shaped like the demo bank (20 General subjects, 6 Professions).
 
+#include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 #include "tests/support/portal_fixture.h"
@@ -18,6 +19,8 @@
 using namespace quelvo;
 
 namespace {
+
+using namespace quelvo::bench;
 
 const char* const SUBJECTS[] = {"CBN and Monetary Policy",
                                 "Civil Service Reforms & Policies",
@@ -45,12 +48,6 @@ const char* const SUBJECTS[] = {"CBN and Monetary Policy",
                                 "Legal Profession",
                                 "Nursing Profession",
                                 "Public Procurement Profession"};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 void print(const char* name, const std::vector<double>& ms) {
     std::printf("%s_median: %.2f ms\n", name, median(ms));
