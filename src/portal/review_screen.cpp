@@ -19,6 +19,7 @@
 
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 
 namespace quelvo {
@@ -51,39 +52,68 @@ bool canvas_focused(QScrollArea* canvas) {
     return canvas && canvas->window()->focusWidget() == canvas;
 }
 
-}  // namespace
+// The current exam's questions and the answer given to each ("" for none).
+struct ReviewedExam {
+    const QuestionList* questions = nullptr;
+    std::vector<QString> answers;  // one per question
+    int answered = 0;
+};
 
-void QUELVO_PRO::show_review_answers() {
-    _bind_close_to_default();
-    disable_all_buttons();
-    clear_widgets();
-
-    const QString subject = current_subject.value_or(QString());
+ReviewedExam reviewed_exam(const std::map<QString, QuestionList>& questions,
+                           const std::map<QString, std::vector<QString>>& answers,
+                           const QString& subject) {
     static const QuestionList no_questions;
+    ReviewedExam exam;
     const auto q_it = questions.find(subject);
-    const QuestionList& list = q_it == questions.end() ? no_questions : q_it->second;
+    exam.questions = q_it == questions.end() ? &no_questions : &q_it->second;
     const auto a_it = answers.find(subject);
-    auto answer_of = [&](std::size_t i) -> QString {
-        if (a_it == answers.end() || i >= a_it->second.size())
-            return {};
-        return a_it->second[i];
-    };
-    auto letter_of = [](const QString& answer) {
-        if (answer.size() == 1 && answer[0] >= QLatin1Char('A') && answer[0] <= QLatin1Char('D'))
-            return answer[0].unicode() - u'A';
-        return -1;
-    };
+    for (std::size_t i = 0; i < exam.questions->size(); ++i) {
+        const bool given = a_it != answers.end() && i < a_it->second.size();
+        exam.answers.push_back(given ? a_it->second[i] : QString());
+        exam.answered += exam.answers.back().isEmpty() ? 0 : 1;
+    }
+    return exam;
+}
 
-    auto* outer = new QVBoxLayout(this);
+// The option a recorded answer names (0 for "A" to 3 for "D"), or -1.
+int letter_of(const QString& answer) {
+    if (answer.size() == 1 && answer[0] >= QLatin1Char('A') && answer[0] <= QLatin1Char('D'))
+        return answer[0].unicode() - u'A';
+    return -1;
+}
+
+// The texts of a question's first five cells: its number, the selected option ("Not answered"
+// without one) and the other three options in their order ("" for an empty option).
+QStringList row_texts(int row, const QuestionItem& item, int selected) {
+    QStringList texts;
+    texts << QString::number(row)
+          << (selected >= 0 ? option_cell(item, selected) : QStringLiteral("Not answered"));
+    for (int l = 0; l < 4 && texts.size() < 5; ++l) {
+        if (l == selected)
+            continue;
+        texts << (item.options[static_cast<std::size_t>(l)].isEmpty() ? QString()
+                                                                      : option_cell(item, l));
+    }
+    return texts;
+}
+
+// The page: a pale green frame 20 px inside the portal, with its column.
+QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
+    auto* outer = new QVBoxLayout(portal);
     outer->setContentsMargins(20, 20, 20, 20);
-    auto* frame = new QFrame(this);
+    frame = new QFrame(portal);
     frame->setObjectName(QStringLiteral("review_frame"));
     set_colours(frame, TABLE_SCREEN_BG, QColor());
     outer->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    return column;
+}
 
+// The title naming the student and the subject, and the answered/unanswered counts.
+void add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
+                       const QString& subject, int total, int answered) {
     auto* title =
         new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
@@ -93,10 +123,6 @@ void QUELVO_PRO::show_review_answers() {
     column->addWidget(title, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
-    const int total = static_cast<int>(list.size());
-    int answered = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        answered += answer_of(i).isEmpty() ? 0 : 1;
     auto* counts =
         new QLabel(QStringLiteral("Total Questions: %1   |   Answered: %2   |   Unanswered: %3")
                        .arg(total)
@@ -108,8 +134,10 @@ void QUELVO_PRO::show_review_answers() {
     set_colours(counts, TABLE_SCREEN_BG, TABLE_TEXT);
     column->addWidget(counts, 0, Qt::AlignLeft);
     column->addSpacing(10);
+}
 
-    // The table area: a scrollable canvas with both scroll bars.
+// The table area: a scrollable canvas with both scroll bars over a table of fixed size.
+QScrollArea* build_review_canvas(QFrame* frame, QWidget*& table, QGridLayout*& grid) {
     auto* canvas = new QScrollArea(frame);
     canvas->setObjectName(QStringLiteral("review_canvas"));
     canvas->setWidgetResizable(false);
@@ -120,18 +148,19 @@ void QUELVO_PRO::show_review_answers() {
     canvas->setFrameShape(QFrame::NoFrame);
     use_flat_scroll_bars(canvas);
     set_colours(canvas->viewport(), TABLE_SCREEN_BG, QColor());
-    _review_canvas = canvas;
-    auto* table = new QWidget;
+    table = new QWidget;
     table->setObjectName(QStringLiteral("review_table"));
     set_colours(table, TABLE_SCREEN_BG, QColor());
-    _review_table = table;
-    auto* grid = new QGridLayout(table);
+    grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     // The table always has the size of its contents; the canvas scrolls over all of it.
     grid->setSizeConstraint(QLayout::SetFixedSize);
     table->setFont(BASE_FONT());
+    return canvas;
+}
 
+void add_review_headings(QWidget* table, QGridLayout* grid) {
     static const std::array<const char*, 7> headers = {
         "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
         "Other Option 3", "Go to Question",  "Status"};
@@ -141,32 +170,62 @@ void QUELVO_PRO::show_review_answers() {
         set_colours(label, TABLE_HEADER_BG, QColor());
         grid->addWidget(label, 0, c);
     }
+}
 
+}  // namespace
+
+void QUELVO_PRO::show_review_answers() {
+    _bind_close_to_default();
+    disable_all_buttons();
+    clear_widgets();
+    const QString subject = current_subject.value_or(QString());
+    const ReviewedExam exam = reviewed_exam(questions, answers, subject);
+    const int total = static_cast<int>(exam.questions->size());
+
+    QFrame* frame = nullptr;
+    QVBoxLayout* column = build_review_frame(this, frame);
+    add_review_header(frame, column, student_name, subject, total, exam.answered);
+    QWidget* table = nullptr;
+    QGridLayout* grid = nullptr;
+    QScrollArea* canvas = build_review_canvas(frame, table, grid);
+    _review_canvas = canvas;
+    _review_table = table;
+    add_review_headings(table, grid);
     auto* events = new NotchWheelScroll(frame, canvas, frame);
+    _add_review_rows(table, grid, *exam.questions, exam.answers);
+    canvas->setWidget(table);
+    canvas->viewport()->installEventFilter(events);
+    frame->installEventFilter(events);
+    column->addWidget(canvas, 1);
+
+    review_selected_row_index = total >= 1 ? std::optional<int>(0) : std::nullopt;
+    _highlight_review_rows();
+    _bind_review_keys(frame);
+    _add_review_buttons(frame, column);
+    canvas->setFocus(Qt::OtherFocusReason);
+    enable_all_buttons();
+}
+
+// One row per question: five cells, the GO button and the status, built in the shade the
+// highlighting gives them (the first row is the selected one).
+void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const QuestionList& list,
+                                  const std::vector<QString>& given) {
     review_row_widgets.clear();
     review_row_buttons.clear();
     _review_row_colours.clear();
     review_row_widgets.reserve(list.size());
     const QFont base = BASE_FONT();
     const QFont bold = BASE_FONT_BOLD();
+    const int total = static_cast<int>(list.size());
     for (int i = 0; i < total; ++i) {
         const QuestionItem& item = list[static_cast<std::size_t>(i)];
+        const QString& answer = given[static_cast<std::size_t>(i)];
         const int row = i + 1;
         const bool odd = row % 2 == 1;
         const QColor own_shade = odd ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
-        // Built in the colour the highlighting gives it: the first row is the selected one.
         const QColor shade = i == 0 ? SELECTED_ROW : own_shade;
-        const int selected = letter_of(answer_of(static_cast<std::size_t>(i)));
+        const QStringList texts = row_texts(row, item, letter_of(answer));
 
-        QStringList texts;
-        texts << QString::number(row)
-              << (selected >= 0 ? option_cell(item, selected) : QStringLiteral("Not answered"));
-        for (int l = 0; l < 4 && texts.size() < 5; ++l) {
-            if (l == selected)
-                continue;
-            texts << (item.options[static_cast<std::size_t>(l)].isEmpty() ? QString()
-                                                                          : option_cell(item, l));
-        }
         std::vector<QPointer<QWidget>> cells;
         cells.reserve(7);
         for (int c = 0; c < 5; ++c) {
@@ -190,7 +249,7 @@ void QUELVO_PRO::show_review_answers() {
         grid->addWidget(go, row, 5);
         review_row_buttons.emplace_back(go);
 
-        const bool is_answered = !answer_of(static_cast<std::size_t>(i)).isEmpty();
+        const bool is_answered = !answer.isEmpty();
         auto* status =
             new LaidOutCell(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
                             bold, Qt::AlignCenter, table, 4, 3);
@@ -202,14 +261,11 @@ void QUELVO_PRO::show_review_answers() {
         review_row_widgets.push_back(std::move(cells));
         _review_row_colours.push_back(odd ? QStringLiteral("#ffffff") : QStringLiteral("#e8f5e9"));
     }
-    canvas->setWidget(table);
-    canvas->viewport()->installEventFilter(events);
-    frame->installEventFilter(events);
-    column->addWidget(canvas, 1);
+}
 
-    review_selected_row_index = total >= 1 ? std::optional<int>(0) : std::nullopt;
-    _highlight_review_rows();
-
+// Up and Down move the selected row (and scroll while the table has the focus); Return opens
+// the selected row's question.
+void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
     auto* keys = new ScreenKeys(frame, master);
     keys->on(Qt::Key_Up, [this] {
         if (canvas_focused(_review_canvas))
@@ -226,7 +282,11 @@ void QUELVO_PRO::show_review_answers() {
             go_to_question_from_review(*review_selected_row_index);
     };
     keys->on(Qt::Key_Return, open_selected);
+}
 
+// "Return to Exam" and "Confirm Final Submit", centred under the table.
+void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
+    const QFont bold = BASE_FONT_BOLD();
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 0, 15);
     buttons->setSpacing(20);
@@ -249,9 +309,6 @@ void QUELVO_PRO::show_review_answers() {
     buttons->addWidget(confirm);
     buttons->addStretch(1);
     column->addLayout(buttons);
-
-    canvas->setFocus(Qt::OtherFocusReason);
-    enable_all_buttons();
 }
 
 void QUELVO_PRO::_highlight_review_rows() {

@@ -34,6 +34,7 @@
 class QButtonGroup;
 class QComboBox;
 class QDialog;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -235,6 +236,11 @@ class QUELVO_PRO : public QFrame {
     QPointer<QWidget> _review_table;
     void _move_review_selection(int delta);
     void _highlight_review_rows();
+    // The steps of show_review_answers.
+    void _add_review_rows(QWidget* table, QGridLayout* grid, const QuestionList& list,
+                          const std::vector<QString>& given);
+    void _bind_review_keys(QFrame* frame);
+    void _add_review_buttons(QFrame* frame, QVBoxLayout* column);
 
     // ================= submission =================
     // Set once the current attempt is recorded; a late confirmation then does nothing.
