@@ -220,6 +220,14 @@ class QUELVO_PRO : public QFrame {
     // is kept for the frame size it was made for, so a new showing at the same size reuses it; the
     // numbered buttons remember the colour state they show, so a click restyles only the buttons
     // that change.
+    // The steps of show_exam_window (exam_window.cpp).
+    void _enter_full_screen();
+    void _add_exam_header(QFrame* content, QVBoxLayout* column);
+    void _add_real_exam_strip(QFrame* content, QVBoxLayout* column);
+    void _add_question_card(QFrame* content, QVBoxLayout* column, int wrap);
+    void _add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count);
+    void _add_question_buttons(QFrame* content, QVBoxLayout* column, int count);
+    void _bind_exam_keys(QFrame* content);
     void _rescale_backdrop(QSize size);
     void _apply_backdrop_pixmap();
     QString _bg_src_path;
