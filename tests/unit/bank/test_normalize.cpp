@@ -1,5 +1,5 @@
-#include "bank/normalize.h"
 #include "bank/json_text.h"
+#include "bank/normalize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "records/simulation_analytics.h"
 #include "records/analytics_json.h"
+#include "records/simulation_analytics.h"
 
 #include <gtest/gtest.h>
 

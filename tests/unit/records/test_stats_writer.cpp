@@ -1,5 +1,5 @@
-#include "records/stats_writer.h"
 #include "records/stats_store.h"
+#include "records/stats_writer.h"
 
 #include <gtest/gtest.h>
 
