@@ -41,6 +41,7 @@ class PortalFixture {
 
     QDateTime clock_now = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
     QStringList opened_files;
+    QStringList console_lines;  // every console line of the portal, in order
 
   private:
     QTemporaryDir dir_;
