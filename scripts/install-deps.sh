@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # Qt SQL's headers come with qt6-base-dev; its SQLite driver is a package of its own.
+  libqt6sql6-sqlite
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils

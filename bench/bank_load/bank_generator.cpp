@@ -30,10 +30,10 @@ std::string in_quotes(const std::string& s) {
 
 // One question in the shape chosen by `shape`.
 std::string question(std::mt19937& rng, int index, int shape) {
-    const std::string text = "Question " + std::to_string(index) + ": " + words(rng, 12) + "?";
+    const std::string text = "Question " + std::to_string(index) + ": " + words(rng, 16) + "?";
     std::string opt[4];
     for (auto& o : opt)
-        o = words(rng, 5);
+        o = words(rng, 7);
     const int correct = static_cast<int>(rng() % 4);
     const std::string lower(1, static_cast<char>('a' + correct));
     const std::string upper(1, static_cast<char>('A' + correct));
@@ -81,11 +81,14 @@ std::string question(std::mt19937& rng, int index, int shape) {
 
 }  // namespace
 
-std::uint64_t write_synthetic_bank(const QString& assets_folder, int questions_per_file) {
+std::uint64_t write_synthetic_bank(const QString& assets_folder, int questions_per_file,
+                                   int subjects) {
     std::mt19937 rng(20260101);
     std::uint64_t total = 0;
     int file_index = 0;
     for (const auto& row : subject_catalogue()) {
+        if (subjects >= 0 && file_index >= subjects)
+            break;
         std::string body;
         std::string previous;
         for (int i = 0; i < questions_per_file; ++i) {

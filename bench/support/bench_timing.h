@@ -26,6 +26,15 @@ inline double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The middle of `values` sorted, the upper of the two middle ones for an even count; -1 for
+// none (a figure that was not measured).
+inline double upper_median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The median time of `runs` runs of `work`, in milliseconds.
 inline double median_ms(int runs, const std::function<void()>& work) {
     std::vector<double> times;

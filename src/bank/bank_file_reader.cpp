@@ -3,10 +3,19 @@
 #include "bank/json_depth.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace quelvo {
 namespace {
@@ -23,26 +32,173 @@ bool starts_with_bom(std::string_view bytes) {
            static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
+#ifdef Q_OS_UNIX
+// Why a file of this mode and size is not read, or nothing.
+std::optional<QString> refusal(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) {
+        const char* kind = S_ISFIFO(info.st_mode)   ? "a named pipe (FIFO)"
+                           : S_ISCHR(info.st_mode)  ? "a character device"
+                           : S_ISBLK(info.st_mode)  ? "a block device"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                           : S_ISDIR(info.st_mode)  ? "a folder"
+                                                    : "not a plain file";
+        return QStringLiteral("not a regular file (%1)").arg(QLatin1String(kind));
+    }
+    if (info.st_size > MAX_BANK_FILE_BYTES)
+        return bank_file_too_large(info.st_size);
+    return std::nullopt;
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() { ::close(fd); }
+};
+#endif
+
+// Files up to this size keep their buffers for the next file read on the same thread.
+constexpr size_t KEPT_BUFFER_BYTES = size_t(8) * 1024 * 1024;
+
 }  // namespace
 
-std::optional<QString> BankFileReader::read(const QString& path, simdjson::dom::element& document) {
+QString bank_file_too_large(qint64 bytes) {
+    const auto mb = [](qint64 b) { return QString::number(double(b) / (1024.0 * 1024.0), 'f', 1); };
+    return QStringLiteral(
+               "the file is %1 MB (%2 bytes), larger than the limit of %3 MB (%4 "
+               "bytes) for a bank file")
+        .arg(mb(bytes))
+        .arg(bytes)
+        .arg(MAX_BANK_FILE_BYTES / (1024 * 1024))
+        .arg(MAX_BANK_FILE_BYTES);
+}
+
+char* BankFileReader::buffer_for(size_t bytes) {
+    if (bytes > capacity_ || !buffer_) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(bytes + simdjson::SIMDJSON_PADDING);
+        if (size_ > 0 && buffer_)
+            std::memcpy(bigger.get(), buffer_.get(), std::min(size_, bytes));
+        buffer_ = std::move(bigger);
+        capacity_ = bytes;
+    }
+    return buffer_.get();
+}
+
+std::optional<QString> BankFileReader::read_into_buffer(const QString& path) {
+    size_ = 0;
+#ifdef Q_OS_UNIX
+    // The kind is checked before opening (opening a named pipe would wait for a writer), and
+    // again on the open file, with the open itself non-blocking, in case the name was given
+    // to another file in between.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return qt_error_string(errno);
+    if (auto why = refusal(info))
+        return why;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const FileDescriptor closer{fd};
+    if (::fstat(fd, &info) != 0)
+        return qt_error_string(errno);
+    if (auto why = refusal(info))
+        return why;
+    // One byte more than the size, to see a file that grows while it is read.
+    size_t room = static_cast<size_t>(info.st_size) + 1;
+    buffer_for(room);
+    for (;;) {
+        if (size_ == capacity_) {
+            if (size_ > static_cast<size_t>(MAX_BANK_FILE_BYTES))
+                return bank_file_too_large(static_cast<qint64>(size_));
+            room = std::min(capacity_ * 2, static_cast<size_t>(MAX_BANK_FILE_BYTES) + 1);
+            buffer_for(room);
+        }
+        const ssize_t got = ::read(fd, buffer_.get() + size_, capacity_ - size_);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const QString why = qt_error_string(errno);
+            size_ = 0;
+            return why;
+        }
+        if (got == 0)
+            break;
+        size_ += static_cast<size_t>(got);
+    }
+    if (size_ > static_cast<size_t>(MAX_BANK_FILE_BYTES))
+        return bank_file_too_large(static_cast<qint64>(size_));
+    return std::nullopt;
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return QStringLiteral("not a regular file (%1)")
+            .arg(info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a special file"));
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return file.errorString();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), document);
+    const qint64 size = file.size();
+    if (size > MAX_BANK_FILE_BYTES)
+        return bank_file_too_large(size);
+    buffer_for(static_cast<size_t>(size) + 1);
+    for (;;) {
+        if (size_ == capacity_) {
+            if (size_ > static_cast<size_t>(MAX_BANK_FILE_BYTES))
+                return bank_file_too_large(static_cast<qint64>(size_));
+            buffer_for(std::min(capacity_ * 2, static_cast<size_t>(MAX_BANK_FILE_BYTES) + 1));
+        }
+        const qint64 got = file.read(buffer_.get() + size_, static_cast<qint64>(capacity_ - size_));
+        if (got < 0) {
+            size_ = 0;
+            return file.errorString();
+        }
+        if (got == 0)
+            break;
+        size_ += static_cast<size_t>(got);
+    }
+    if (size_ > static_cast<size_t>(MAX_BANK_FILE_BYTES))
+        return bank_file_too_large(static_cast<qint64>(size_));
+    return std::nullopt;
+#endif
+}
+
+std::optional<QString> BankFileReader::read(const QString& path, simdjson::dom::element& document) {
+    if (auto error = read_into_buffer(path))
+        return error;
+    return parse_buffer(document);
 }
 
 std::optional<QString> BankFileReader::parse(std::string_view bytes,
                                              simdjson::dom::element& document) {
+    size_ = 0;
+    char* out = buffer_for(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(out, bytes.data(), bytes.size());
+    size_ = bytes.size();
+    return parse_buffer(document);
+}
+
+void BankFileReader::release_large_buffers() {
+    if (capacity_ <= KEPT_BUFFER_BYTES)
+        return;
+    buffer_.reset();
+    capacity_ = 0;
+    size_ = 0;
+    parser_ = simdjson::dom::parser();
+    fallback_parser_ = simdjson::dom::parser();
+    fallback_buffer_ = simdjson::padded_string();
+}
+
+std::optional<QString> BankFileReader::parse_buffer(simdjson::dom::element& document) {
+    const std::string_view bytes(buffer_.get(), size_);
+    // The padding after the bytes is what the parser may read past the end; it is set so
+    // that its content never depends on an earlier, longer file.
+    std::memset(buffer_.get() + size_, 0, simdjson::SIMDJSON_PADDING);
     // The parser would skip a byte-order mark silently; bank files must be plain UTF-8.
     if (starts_with_bom(bytes))
         return QStringLiteral("UTF-8 byte-order mark at the start of the file");
 
-    buffer_ = simdjson::padded_string(bytes);
-    const simdjson::error_code error = parser_.parse(buffer_).get(document);
+    const simdjson::error_code error =
+        parser_.parse(bytes.data(), bytes.size(), false).get(document);
     if (error == simdjson::SUCCESS)
         return std::nullopt;
     if (error != simdjson::NUMBER_ERROR)

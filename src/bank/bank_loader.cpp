@@ -4,10 +4,31 @@
 #include "bank/file_lookup.h"
 #include "bank/subject_loading.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 namespace quelvo {
+namespace {
+
+// The cores this process may run on (a process pinned to two cores gets two).
+unsigned usable_cores() {
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return static_cast<unsigned>(std::max(1, QThread::idealThreadCount()));
+}
+
+}  // namespace
 
 BankLoader::BankLoader(std::function<QStringList()> candidate_folders, LineSink sink)
     : candidate_folders_(std::move(candidate_folders)), sink_(std::move(sink)) {}
@@ -23,14 +44,17 @@ QuestionBank BankLoader::load_full_question_bank() {
 
     std::vector<SubjectLoad> loads(catalogue.size());
     std::atomic<size_t> next{0};
+    // Files of an ordinary bank are far below the budget and load side by side; large ones
+    // take turns, so that the peak memory stays that of one large file.
+    LoadBudget budget(MAX_BANK_FILE_BYTES);
     auto work = [&] {
         BankFileReader reader;
         for (size_t i = next++; i < catalogue.size(); i = next++)
-            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), reader);
+            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), reader, &budget);
     };
     unsigned threads = thread_count_;
     if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+        threads = std::min(usable_cores(), 16u);
     if (threads <= 1) {
         work();
     } else {

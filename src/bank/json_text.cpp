@@ -126,32 +126,60 @@ QString text_form(Element value) {
     return QString();
 }
 
-std::vector<std::pair<std::string_view, Element>> unique_members(Object object) {
-    std::vector<std::pair<std::string_view, Element>> members;
+TextSpan write_text_form(Element value, TextBlockWriter& out) {
+    using simdjson::dom::element_type;
+    char digits[24];
+    auto write_ascii = [&](const char* end) {
+        return out.append_utf8(std::string_view(digits, static_cast<size_t>(end - digits)));
+    };
+    switch (value.type()) {
+        case element_type::STRING:
+            return out.append_utf8(get_or<std::string_view>(value));
+        case element_type::INT64:
+            return write_ascii(
+                std::to_chars(digits, digits + sizeof digits, get_or<int64_t>(value)).ptr);
+        case element_type::UINT64:
+            return write_ascii(
+                std::to_chars(digits, digits + sizeof digits, get_or<uint64_t>(value)).ptr);
+        case element_type::DOUBLE:
+            return out.append(float_text(get_or<double>(value)));
+        case element_type::BOOL:
+            return out.append_utf8(get_or<bool>(value) ? "true" : "false");
+        case element_type::NULL_VALUE:
+            return out.append_utf8({});
+        case element_type::ARRAY:
+        case element_type::OBJECT:
+            return out.append_utf8(simdjson::minify(value));
+    }
+    return out.append_utf8({});
+}
+
+Members unique_members(Object object) {
+    Members members;
     // Objects in bank files hold a handful of members; a linear search serves them, and an
     // index takes over for large objects so that hostile input stays linear.
     std::unordered_map<std::string_view, size_t> index;
     constexpr size_t LINEAR_LIMIT = 16;
     for (auto field : object) {
-        if (members.size() < LINEAR_LIMIT) {
+        if (static_cast<size_t>(members.size()) < LINEAR_LIMIT) {
             auto it = std::find_if(members.begin(), members.end(),
                                    [&](const auto& m) { return m.first == field.key; });
             if (it != members.end()) {
                 it->second = field.value;
                 continue;
             }
-            members.emplace_back(field.key, field.value);
-            if (members.size() == LINEAR_LIMIT) {
-                for (size_t i = 0; i < members.size(); ++i)
+            members.push_back({field.key, field.value});
+            if (static_cast<size_t>(members.size()) == LINEAR_LIMIT) {
+                for (qsizetype i = 0; i < members.size(); ++i)
                     index.emplace(members[i].first, i);
             }
             continue;
         }
-        auto [it, inserted] = index.emplace(field.key, members.size());
+        auto [it, inserted] = index.emplace(field.key, static_cast<size_t>(members.size()));
         if (inserted)
-            members.emplace_back(field.key, field.value);
+            members.push_back({field.key, field.value});
         else
-            members[it->second].second = field.value;
+            members[static_cast<qsizetype>(it->second)].second = field.value;
     }
     return members;
 }

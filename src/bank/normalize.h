@@ -3,6 +3,7 @@
 // Turns one raw question object of a bank file, in any accepted shape, into a QuestionItem.
 
 #include "bank/question_item.h"
+#include "bank/text_block.h"
 
 #include <simdjson.h>
 
@@ -17,6 +18,18 @@ struct NormalizeNotes {
 };
 
 QuestionItem normalize_question_item(simdjson::dom::object raw, NormalizeNotes* notes = nullptr);
+
+// A normalized record whose texts were written into a TextBlockWriter: the question text and
+// the options A to D (empty spans for empty texts), and the index 0..3 of the correct letter.
+struct WrittenQuestion {
+    std::array<TextSpan, 5> texts;
+    int correct = 0;
+};
+
+// The same rules as normalize_question_item(), with the texts written into `out` one after
+// the other, each followed by a zero; nothing else of what was written for the object stays.
+WrittenQuestion write_question_item(simdjson::dom::object raw, TextBlockWriter& out,
+                                    NormalizeNotes* notes = nullptr);
 
 // The four option texts A to D from the raw value of "options" (an object or a list).
 std::array<QString, 4> _normalize_options_dict(simdjson::dom::element raw);

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace quelvo {
 namespace {
@@ -35,21 +38,120 @@ QString shape_name(element_type type) {
     return QString();
 }
 
-// Records are identical when their six texts are equal, letter case included.
-struct Identity {
-    const QuestionList* list;
-    size_t operator()(size_t i) const {
-        const QuestionItem& q = (*list)[i];
-        size_t h = qHash(q.question);
-        for (const QString& o : q.options)
-            h = h * 1000003u ^ qHash(o);
-        return h * 1000003u ^ qHash(q.correct);
+// Records are identical when their six texts are equal, letter case included. The table holds
+// indices into `written` (0: free slot, else index + 1); it is open-addressed so that the
+// records of a file take no heap block each.
+class IdentityTable {
+  public:
+    IdentityTable(const TextBlockWriter& texts, const std::vector<WrittenQuestion>& written,
+                  size_t expected)
+        : texts_(texts), written_(written) {
+        size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
     }
-    bool operator()(size_t a, size_t b) const {
-        const QuestionItem& x = (*list)[a];
-        const QuestionItem& y = (*list)[b];
-        return x.question == y.question && x.options == y.options && x.correct == y.correct;
+
+    // Inserts record `index`; returns the index of an identical earlier record instead when
+    // there is one.
+    std::optional<size_t> insert(size_t index) {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        const size_t first = place(index, slots_);
+        if (first != index)
+            return first;
+        ++used_;
+        return std::nullopt;
     }
+
+  private:
+    // A fast multiply-and-rotate hash over the code units, four words at a time, seeded per
+    // process so that a file cannot be made to collide on purpose.
+    size_t hash(size_t index) const {
+        const WrittenQuestion& q = written_[index];
+        std::uint64_t h0 = seed_;
+        std::uint64_t h1 = seed_ ^ 0x243F6A8885A308D3ull;
+        std::uint64_t h2 = seed_ ^ 0x13198A2E03707344ull;
+        std::uint64_t h3 = seed_ ^ static_cast<std::uint64_t>(q.correct);
+        for (const TextSpan& t : q.texts) {
+            const QStringView text = texts_.view(t);
+            const char16_t* units = text.utf16();
+            const qsizetype n = text.size();
+            qsizetype i = 0;
+            for (; i + 16 <= n; i += 16) {
+                h0 = mix(h0, word_at(units + i));
+                h1 = mix(h1, word_at(units + i + 4));
+                h2 = mix(h2, word_at(units + i + 8));
+                h3 = mix(h3, word_at(units + i + 12));
+            }
+            if (i + 8 <= n) {
+                h0 = mix(h0, word_at(units + i));
+                h1 = mix(h1, word_at(units + i + 4));
+                i += 8;
+            }
+            if (i + 4 <= n) {
+                h2 = mix(h2, word_at(units + i));
+                i += 4;
+            }
+            std::uint64_t rest = static_cast<std::uint64_t>(n) << 48;
+            for (int k = 0; i < n; ++i, ++k)
+                rest ^= static_cast<std::uint64_t>(units[i]) << (16 * k);
+            h3 = mix(h3, rest);
+        }
+        const std::uint64_t h = mix(mix(mix(h0, h1), h2), h3);
+        return static_cast<size_t>(h ^ (h >> 31));
+    }
+
+    static std::uint64_t word_at(const char16_t* units) {
+        std::uint64_t word;
+        std::memcpy(&word, units, sizeof word);
+        return word;
+    }
+
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
+        h ^= word * 0x9E3779B97F4A7C15ull;
+        return ((h << 29) | (h >> 35)) * 0xBF58476D1CE4E5B9ull;
+    }
+
+    bool same(size_t a, size_t b) const {
+        const WrittenQuestion& x = written_[a];
+        const WrittenQuestion& y = written_[b];
+        if (x.correct != y.correct)
+            return false;
+        for (size_t i = 0; i < x.texts.size(); ++i) {
+            if (texts_.view(x.texts[i]) != texts_.view(y.texts[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The index found in, or put into, the slot of `index`'s identity.
+    size_t place(size_t index, std::vector<uint32_t>& table) const {
+        const size_t mask = table.size() - 1;
+        for (size_t i = hash(index) & mask;; i = (i + 1) & mask) {
+            if (table[i] == 0) {
+                table[i] = static_cast<uint32_t>(index + 1);
+                return index;
+            }
+            if (same(table[i] - 1, index))
+                return table[i] - 1;
+        }
+    }
+
+    void grow() {
+        std::vector<uint32_t> bigger(slots_.size() * 2, 0);
+        for (uint32_t s : slots_) {
+            if (s != 0)
+                place(s - 1, bigger);
+        }
+        slots_ = std::move(bigger);
+    }
+
+    const TextBlockWriter& texts_;
+    const std::vector<WrittenQuestion>& written_;
+    const std::uint64_t seed_ = QHashSeed::globalSeed();
+    std::vector<uint32_t> slots_;
+    size_t used_ = 0;
 };
 
 // The list of raw questions, or nothing with the reason.
@@ -81,17 +183,25 @@ std::optional<simdjson::dom::array> raw_question_list(element document, QString&
 
 }  // namespace
 
-QuestionList take_questions(element document, SubjectLoadReport& report) {
+QuestionList take_questions(element document, SubjectLoadReport& report,
+                            qsizetype expected_text_units) {
     QuestionList taken;
     const auto raw = raw_question_list(document, report.top_level_problem);
     if (!raw)
         return taken;
 
-    taken.reserve(raw->size());
+    // The texts of every record are written into one block first; the records refer to it
+    // by position until it is finished, and then become QStrings sharing it.
+    TextBlockWriter texts(expected_text_units);
+    std::vector<WrittenQuestion> written;
+    written.reserve(raw->size());
     std::vector<qsizetype> positions;  // file position of each taken record
     positions.reserve(raw->size());
-    Identity identity{&taken};
-    std::unordered_set<size_t, Identity, Identity> seen(raw->size(), identity, identity);
+    IdentityTable identities(texts, written, raw->size());
+    // Findings name records by their index in `written` until their texts are QStrings.
+    std::vector<std::pair<qsizetype, size_t>> unrecognized;
+    std::vector<std::pair<qsizetype, size_t>> duplicates;
+    std::vector<std::pair<std::pair<qsizetype, size_t>, int>> empty_fields;  // -1: question
 
     qsizetype position = 0;
     for (element value : *raw) {
@@ -101,26 +211,51 @@ QuestionList take_questions(element document, SubjectLoadReport& report) {
             continue;
         }
         NormalizeNotes notes;
-        taken.push_back(normalize_question_item(json::as_object(value), &notes));
-        const auto [it, inserted] = seen.insert(taken.size() - 1);
-        if (!inserted) {
-            report.duplicates.push_back({{position, taken.back().question}, positions[*it]});
-            taken.pop_back();
+        const qsizetype mark = texts.size();
+        written.push_back(write_question_item(json::as_object(value), texts, &notes));
+        if (const auto first = identities.insert(written.size() - 1)) {
+            duplicates.push_back({position, *first});
+            written.pop_back();
+            texts.truncate(mark);
             continue;
         }
         positions.push_back(position);
-        const QuestionItem& q = taken.back();
+        const size_t index = written.size() - 1;
+        const WrittenQuestion& q = written.back();
         if (notes.correct_fell_back)
-            report.unrecognized_answers.push_back({position, q.question});
-        if (q.question.isEmpty())
-            report.empty_fields.push_back(
-                {{position, q.question}, QStringLiteral("question text")});
+            unrecognized.push_back({position, index});
+        if (q.texts[0].size == 0)
+            empty_fields.push_back({{position, index}, -1});
         for (int i = 0; i < 4; ++i) {
-            if (q.options[static_cast<size_t>(i)].isEmpty()) {
-                report.empty_fields.push_back(
-                    {{position, q.question}, QStringLiteral("option ") + letter_text(i)});
-            }
+            if (q.texts[static_cast<size_t>(i) + 1].size == 0)
+                empty_fields.push_back({{position, index}, i});
         }
+    }
+
+    qsizetype text_count = 0;
+    for (const WrittenQuestion& q : written) {
+        for (const TextSpan& t : q.texts)
+            text_count += t.size > 0;
+    }
+    SharedTextBlock block(texts, text_count);
+    taken.resize(written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        QuestionItem& item = taken[i];
+        item.question = block.text(written[i].texts[0]);
+        for (size_t o = 0; o < 4; ++o)
+            item.options[o] = block.text(written[i].texts[o + 1]);
+        item.correct = letter_text(written[i].correct);
+    }
+
+    for (const auto& [at, index] : unrecognized)
+        report.unrecognized_answers.push_back({at, taken[index].question});
+    for (const auto& [at, first] : duplicates)
+        report.duplicates.push_back({{at, taken[first].question}, positions[first]});
+    for (const auto& [finding, field] : empty_fields) {
+        const auto& [at, index] = finding;
+        report.empty_fields.push_back({{at, taken[index].question},
+                                       field < 0 ? QStringLiteral("question text")
+                                                 : QStringLiteral("option ") + letter_text(field)});
     }
     report.elements = position;
     report.taken = static_cast<qsizetype>(taken.size());
@@ -135,7 +270,7 @@ QString folder_list_text(const QStringList& folders) {
 }
 
 SubjectLoad load_subject(const QStringList& folders, const QString& preferred_file_name,
-                         BankFileReader& reader) {
+                         BankFileReader& reader, LoadBudget* budget) {
     SubjectLoad out;
     out.report.preferred_file_name = preferred_file_name;
 
@@ -149,14 +284,23 @@ SubjectLoad load_subject(const QStringList& folders, const QString& preferred_fi
     out.report.path = located->path;
     out.report.fuzzy = located->fuzzy;
 
+    std::optional<LoadBudgetShare> share;
+    if (budget) {
+        const QFileInfo info(located->path);
+        const qint64 size = info.isFile() ? std::min(info.size(), MAX_BANK_FILE_BYTES) : 0;
+        share.emplace(*budget, size);
+    }
     element document;
     if (auto error = reader.read(located->path, document)) {
+        reader.release_large_buffers();
         out.report.outcome = SubjectLoadReport::Outcome::unreadable;
         out.lines << QStringLiteral("[ERROR] Unable to read %1: %2").arg(located->path, *error);
         return out;
     }
     out.report.outcome = SubjectLoadReport::Outcome::loaded;
-    out.questions = take_questions(document, out.report);
+    out.questions =
+        take_questions(document, out.report, static_cast<qsizetype>(reader.last_size()));
+    reader.release_large_buffers();
     out.lines << QStringLiteral("[INFO] Loaded ") + QString::number(out.questions.size()) +
                      QStringLiteral(" from ") + QFileInfo(located->path).fileName();
     return out;

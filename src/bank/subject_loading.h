@@ -5,6 +5,7 @@
 // loaded on worker threads and printed in catalogue order.
 
 #include "bank/bank_file_reader.h"
+#include "bank/load_budget.h"
 #include "bank/load_report.h"
 #include "bank/question_item.h"
 
@@ -20,12 +21,16 @@ struct SubjectLoad {
     SubjectLoadReport report;
 };
 
+// With a budget, the file's bytes are held in it while the file is read and its records made.
 SubjectLoad load_subject(const QStringList& folders, const QString& preferred_file_name,
-                         BankFileReader& reader);
+                         BankFileReader& reader, LoadBudget* budget = nullptr);
 
 // The records of a parsed document: its list of raw questions (the top level, or its
-// "questions" member), normalized, without non-objects and repeated records.
-QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report);
+// "questions" member), normalized, without non-objects and repeated records. The records'
+// texts share one block per call; `expected_text_units` sizes it at the start (the file's
+// size in bytes is a good guess, as UTF-16 takes no more code units than UTF-8 takes bytes).
+QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report,
+                            qsizetype expected_text_units = 0);
 
 // "['a', 'b']": the folders as they appear in the "[WARN] Looked in:" line.
 QString folder_list_text(const QStringList& folders);

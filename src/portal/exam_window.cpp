@@ -91,7 +91,10 @@ void QUELVO_PRO::show_exam_window() {
     QFrame* content = nullptr;
     QVBoxLayout* column = build_exam_page(this, content);
     _add_exam_header(content, column);
-    start_timer(current_mode == MODE_REAL ? REAL_EXAM_SECONDS : EXAM_SECONDS);
+    start_timer(_exam_start_seconds());
+    // A resumed exam without time left ends in its first tick: the results screen stands.
+    if (_exam_submitted)
+        return;
     if (current_subject && *current_subject == REAL_EXAM)
         _add_real_exam_strip(content, column);
     _add_question_card(content, column, wrap);
@@ -102,6 +105,7 @@ void QUELVO_PRO::show_exam_window() {
     _bind_exam_keys(content);
     load_question(current_question_index);
     update_nav_buttons();
+    _journal_exam_shown();
 }
 
 // The main window goes full-screen, its layout settled at once.

@@ -277,6 +277,8 @@ void QUELVO_PRO::start_exam() {
         return;
     }
     student_name = name;
+    if (_journal_offer_resume())
+        return;
     show_subject_selection();
 }
 

@@ -42,6 +42,7 @@ void QUELVO_PRO::save_current_answer() {
     }
     list[index] = selected_option;
     update_nav_buttons();
+    _journal_changed();
 }
 
 void QUELVO_PRO::load_question(int index) {
@@ -82,6 +83,7 @@ void QUELVO_PRO::load_question(int index) {
                 QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
     }
     update_nav_buttons();
+    _journal_changed();
 }
 
 void QUELVO_PRO::update_nav_buttons() {

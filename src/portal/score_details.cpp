@@ -219,6 +219,7 @@ void QUELVO_PRO::show_score_details() {
 
 void QUELVO_PRO::restart_exam() {
     _bind_close_to_default();
+    _journal_abandon();
     current_question_index = 0;
     if (current_subject) {
         const auto q = questions.find(*current_subject);

@@ -99,7 +99,10 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     _bind_close_to_default();
 }
 
-QUELVO_PRO::~QUELVO_PRO() = default;
+QUELVO_PRO::~QUELVO_PRO() {
+    // The journal's last write reads the exam fields and the clock: it runs while they exist.
+    _journal_state.reset();
+}
 
 void QUELVO_PRO::clear_widgets() {
     // The screen being replaced may be the one whose button handler is running now, so the

@@ -46,6 +46,8 @@ class QVBoxLayout;
 namespace quelvo {
 
 class StatsStore;
+class JournalClient;
+class ProgressWorker;
 
 // BASE_DIR/assets/relative, else BASE_DIR/assests/relative when that exists, else the first.
 // Unlike paths::asset_path, which walks every candidate asset folder, the portal's own pictures
@@ -257,6 +259,33 @@ class QUELVO_PRO : public QFrame {
     int _submissions_recorded = 0;
     // Stops the countdown, scores, records and shows the results; the one place that does.
     void _finish_submission();
+
+    // ================= exam journal (journal_glue.cpp) =================
+    // The countdown's time left (nothing while none runs), and the seconds a new countdown
+    // starts from: the full exam time, or the time left of a resumed sitting.
+    std::optional<int> _exam_time_left() const;
+    int _exam_start_seconds();
+    // The progress database's thread, opened on first use (null when there is no database):
+    // what is kept in quelvo_progress.db is written there, off the event thread.
+    ProgressWorker* _progress_worker();
+    // The journal on it; null when there is no database to keep it in.
+    JournalClient* _journal_client();
+    // After the login: offers the student's unfinished exam; true when it was resumed.
+    bool _journal_offer_resume();
+    void _journal_exam_shown();  // each showing of the exam window
+    void _journal_changed();     // an answer recorded, or a move to another question
+    // Around the statistics write of a submission (record-once across a crash).
+    void _journal_submitting(int recorded_attempts);
+    void _journal_submitted();
+    // The student's sitting is given up ("Restart Exam" and the like): its entry is removed.
+    void _journal_abandon();
+    // Test seam: runs after a submission's statistics write, before its journal entry goes.
+    std::function<void()> _after_statistics_write;
+    struct JournalState;
+    struct JournalStateDeleter {
+        void operator()(JournalState* state) const;
+    };
+    std::unique_ptr<JournalState, JournalStateDeleter> _journal_state;
 
     // ================= statistics store =================
     std::unique_ptr<StatsStore> exam_stats;

@@ -56,8 +56,14 @@ void QUELVO_PRO::_finish_submission() {
         }
     }
 
+    // The journal marks the sitting before the statistics write and drops it after: a crash
+    // in between is recognised at the next login, and the sitting is not recorded twice.
+    _journal_submitting(_get_attempt_info(key).attempts + 1);
     record_exam_result(key, result.score_percent, result.total, result.attempted, result.correct,
                        result.wrong, mode, analytics);
+    if (_after_statistics_write)
+        _after_statistics_write();
+    _journal_submitted();
     ++_submissions_recorded;
     show_results(result.total, result.attempted, result.correct, result.wrong,
                  result.score_percent);

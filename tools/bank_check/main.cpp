@@ -6,6 +6,7 @@
 
 #include "bank/bank_loader.h"
 #include "findings.h"
+#include "left_to_exit.h"
 #include "paths/path_utils.h"
 
 #include <QCoreApplication>
@@ -32,9 +33,11 @@ int main(int argc, char** argv) {
     }
 
     quelvo::BankLoader loader([] { return quelvo::paths::assets_dir_candidates(); }, sink);
-    std::vector<quelvo::SubjectLoadReport> reports;
+    // The bank and the reports live until the process ends, and are not freed then.
+    auto& reports = quelvo::bank_check::left_to_exit<std::vector<quelvo::SubjectLoadReport>>();
     loader.set_report_observer([&](const quelvo::SubjectLoadReport& r) { reports.push_back(r); });
-    const quelvo::QuestionBank bank = loader.load_full_question_bank();
+    const quelvo::QuestionBank& bank =
+        quelvo::bank_check::left_to_exit<quelvo::QuestionBank>(loader.load_full_question_bank());
     quelvo::audit_loaded_subjects(bank, sink);
 
     const auto findings = quelvo::bank_check::describe_findings(reports);

@@ -1,10 +1,21 @@
+#include "bank/bank_file_reader.h"
 #include "bank/catalogue.h"
+#include "bank/load_budget.h"
 
 #include "bank_fixture.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace quelvo {
 namespace {
@@ -165,6 +176,136 @@ TEST(LoadFile, FiftyMegabyteFile) {
     const Loaded l = load(a, "Leadership.json");
     EXPECT_EQ(l.lines,
               QStringList{"[INFO] Loaded " + QString::number(count) + " from Leadership.json"});
+}
+
+// Only regular files are read. A named pipe would block the opening for good, a device would
+// be read without end; each is refused, before any read, with its kind named.
+struct SpecialFile {
+    const char* name;
+    const char* reason;
+    bool (*make)(const QString& path);  // false where the platform has no such file
+};
+
+void PrintTo(const SpecialFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class SpecialFileAsBankFile : public testing::TestWithParam<SpecialFile> {};
+
+TEST_P(SpecialFileAsBankFile, GivesErrorLineAndEmptySubject) {
+    AssetFolders a;
+    const QString path = a.path(0, "Leadership.json");
+    if (!GetParam().make(path))
+        GTEST_SKIP() << "no such file on this platform";
+    const QString expected = "[ERROR] Unable to read " + path + ": " + GetParam().reason;
+
+    const Loaded l = load(a, "Leadership.json");
+    EXPECT_EQ(l.lines, QStringList{expected});
+    EXPECT_TRUE(l.list.empty());
+    EXPECT_EQ(l.report.outcome, SubjectLoadReport::Outcome::unreadable);
+
+    // The whole start-up goes on past it, on every thread count.
+    a.write(0, "Code of Conduct.json", ONE_QUESTION);
+    for (unsigned threads : {1u, 0u}) {
+        QStringList lines;
+        BankLoader loader = a.loader(lines);
+        loader.set_thread_count(threads);
+        const QuestionBank bank = loader.load_full_question_bank();
+        EXPECT_TRUE(lines.contains(expected));
+        EXPECT_TRUE(lines.contains("[INFO] Loaded 1 from Code of Conduct.json"));
+        EXPECT_TRUE(find_subject(bank, "Leadership")->empty());
+    }
+}
+
+bool link_to(const QString& target, const QString& path) {
+#ifdef Q_OS_UNIX
+    return QFileInfo::exists(target) && QFile::link(target, path);
+#else
+    (void)target;
+    (void)path;
+    return false;
+#endif
+}
+
+bool make_fifo(const QString& path) {
+#ifdef Q_OS_UNIX
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFileAsBankFile,
+    testing::Values(SpecialFile{"fifo", "not a regular file (a named pipe (FIFO))", make_fifo},
+                    SpecialFile{"link_to_dev_zero", "not a regular file (a character device)",
+                                [](const QString& path) { return link_to("/dev/zero", path); }},
+                    SpecialFile{"link_to_dev_urandom", "not a regular file (a character device)",
+                                [](const QString& path) { return link_to("/dev/urandom", path); }},
+                    SpecialFile{"folder", "not a regular file (a folder)",
+                                [](const QString& path) { return QDir().mkdir(path); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file over the size limit is refused by its size, without reading it: here a sparse file
+// of a few blocks on disk. A file of exactly the limit is read.
+TEST(LoadFile, SizeLimitPerBankFile) {
+    AssetFolders a;
+    const QString path = a.path(0, "Leadership.json");
+    {
+        QFile sparse(path);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(MAX_BANK_FILE_BYTES + 1));
+    }
+    const Loaded over = load(a, "Leadership.json");
+    EXPECT_EQ(over.lines, QStringList{"[ERROR] Unable to read " + path +
+                                      ": the file is 64.0 MB (67108865 bytes), larger than the "
+                                      "limit of 64 MB (67108864 bytes) for a bank file"});
+    EXPECT_TRUE(over.list.empty());
+    EXPECT_EQ(over.report.outcome, SubjectLoadReport::Outcome::unreadable);
+
+    {
+        QFile at_limit(path);
+        ASSERT_TRUE(at_limit.open(QIODevice::WriteOnly));
+        const QByteArray list = "[" + ONE_QUESTION + "]";
+        at_limit.write(list);
+        ASSERT_TRUE(at_limit.resize(MAX_BANK_FILE_BYTES));
+        ASSERT_TRUE(at_limit.seek(list.size()));
+        // Spaces after the list, written in large steps: the file is real, not sparse.
+        const QByteArray spaces(4 * 1024 * 1024, ' ');
+        qint64 left = MAX_BANK_FILE_BYTES - list.size();
+        while (left > 0) {
+            const qint64 n = std::min<qint64>(left, spaces.size());
+            ASSERT_EQ(at_limit.write(spaces.constData(), n), n);
+            left -= n;
+        }
+    }
+    ASSERT_EQ(QFileInfo(path).size(), MAX_BANK_FILE_BYTES);
+    const Loaded at = load(a, "Leadership.json");
+    EXPECT_EQ(at.lines, QStringList{"[INFO] Loaded 0 from Leadership.json"});
+}
+
+TEST(LoadBudget, LargeFilesTakeTurnsAndSmallOnesPass) {
+    LoadBudget budget(100);
+    budget.acquire(80);
+    budget.acquire(20);  // fits beside it
+    std::atomic<bool> passed{false};
+    std::thread large([&] {
+        budget.acquire(90);
+        passed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(passed);
+    budget.release(80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(passed);  // 20 + 90 is still over
+    budget.release(20);
+    large.join();
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(budget.in_work(), 90);
+    budget.release(90);
+    budget.acquire(500);  // over the whole budget, alone: let through
+    EXPECT_EQ(budget.in_work(), 500);
 }
 
 TEST(FullBank, PrintsOneResultPerSubjectInCatalogueOrder) {

@@ -1,0 +1,35 @@
+#pragma once
+
+// Whole-process runs of a program pinned to a few cores, as a student's small laptop runs it:
+// a new process each time (files already in the page cache), timed from the start of the
+// process to its end, with its peak resident memory.
+
+#include <string>
+#include <vector>
+
+namespace quelvo::bench {
+
+struct ProcessRun {
+    double ms = -1;     // wall time from spawn to exit
+    long peak_kb = -1;  // peak resident memory of the process
+    int exit_status = -1;
+};
+
+// The cores to pin to: QUELVO_BENCH_CORES ("2,3") when set, else the `count` cores that were
+// the most idle over a short sample. Empty where pinning is not available.
+std::vector<int> pick_quiet_cores(int count);
+
+// Runs `program` with `args` on `cores`, its output thrown away. The run is started by a fresh
+// small process (`measurer`, started with "--measure"), so that the peak memory reported is
+// the program's own and not inherited from this benchmark's larger process.
+ProcessRun run_pinned(const std::string& measurer, const std::string& program,
+                      const std::vector<std::string>& args, const std::vector<int>& cores);
+
+// The "--measure CORES PROGRAM ARGS..." mode: runs the program once and prints
+// "<ms> <peak kB> <exit status>".
+int measure_main(int argc, char** argv);
+
+// "2,3"
+std::string core_list_text(const std::vector<int>& cores);
+
+}  // namespace quelvo::bench

@@ -1,0 +1,84 @@
+#pragma once
+
+// The texts of a subject file in one block of UTF-16.
+//
+// Loading writes every text of a file into one growing buffer, each finished text followed by
+// a terminating zero, and then hands out QStrings that all refer to that one reference-counted
+// block, each at its own place in it. A QString made this way behaves as any other: copies
+// share the block, and changing one detaches it into a block of its own, so the block never
+// moves or changes while a text refers to it. It is freed with the last text that refers to
+// it. This takes one heap block per file instead of one per text.
+
+#include <QString>
+#include <QStringView>
+
+#include <string_view>
+
+namespace quelvo {
+
+// A text inside a TextBlockWriter: its first code unit and its length.
+struct TextSpan {
+    qsizetype begin = 0;
+    qsizetype size = 0;
+};
+
+class SharedTextBlock;
+
+class TextBlockWriter {
+  public:
+    explicit TextBlockWriter(qsizetype expected_units = 0);
+    ~TextBlockWriter();
+    TextBlockWriter(const TextBlockWriter&) = delete;
+    TextBlockWriter& operator=(const TextBlockWriter&) = delete;
+
+    qsizetype size() const { return size_; }
+
+    // Appends the text (valid UTF-8, as the JSON parser hands it out) converted to UTF-16.
+    TextSpan append_utf8(std::string_view utf8);
+    TextSpan append(QStringView text);
+
+    QStringView view(TextSpan span) const { return QStringView(data_ + span.begin, span.size); }
+
+    // The span without leading and trailing white space, as QString::trimmed() counts it.
+    TextSpan trimmed(TextSpan span) const;
+
+    // Forgets everything written from `size` on.
+    void truncate(qsizetype size) { size_ = size; }
+
+    // Moves the texts of `spans` (in order, all written at or after `from`) to `from`, each
+    // followed by a terminating zero, and forgets the rest written after `from`. Empty spans
+    // stay empty and take no room.
+    void keep(qsizetype from, TextSpan* spans, qsizetype count);
+
+  private:
+    friend class SharedTextBlock;
+    void reserve(qsizetype units);
+
+    QArrayData* header_ = nullptr;
+    char16_t* data_ = nullptr;
+    qsizetype capacity_ = 0;
+    qsizetype size_ = 0;
+};
+
+// The finished block of a writer: hands out a given number of QStrings into it.
+class SharedTextBlock {
+  public:
+    // Takes the writer's buffer (the writer is left empty), trimmed to the size written, for
+    // `texts` QStrings to come from text().
+    SharedTextBlock(TextBlockWriter& writer, qsizetype texts);
+    ~SharedTextBlock();
+    SharedTextBlock(const SharedTextBlock&) = delete;
+    SharedTextBlock& operator=(const SharedTextBlock&) = delete;
+
+    // A QString referring to the text of `span` in the block (a null QString when the span is
+    // empty, which does not count as one of the texts handed out).
+    QString text(TextSpan span);
+
+  private:
+    QArrayData* header_ = nullptr;
+    char16_t* data_ = nullptr;
+    qsizetype promised_ = 0;
+    qsizetype handed_out_ = 0;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,129 @@
+#include "journal_session.h"
+
+#include "paths/path_utils.h"
+#include "tests/support/portal_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+
+namespace quelvo::testing {
+
+JournalSession::JournalSession(QString root, int questions) : root_(std::move(root)) {
+    QDir().mkpath(root_ + QStringLiteral("/assets"));
+    QDir().mkpath(work());
+    QDir().mkpath(root_ + QStringLiteral("/base"));
+    if (!QFileInfo::exists(root_ + QStringLiteral("/assets/Leadership.json")))
+        write_bank_file(root_ + QStringLiteral("/assets"), QStringLiteral("Leadership.json"),
+                        questions);
+    paths::override_base_dir({root_ + QStringLiteral("/base"), std::nullopt});
+}
+
+JournalSession::~JournalSession() {
+    close();
+}
+
+QUELVO_PRO* JournalSession::launch(bool real_boxes) {
+    close();
+    boxes_ = std::make_shared<ScriptedMessageBoxes>();
+    window_ = std::make_unique<MainWindow>();
+    window_->resize(780, 760);
+    PortalEnvironment env;
+    if (!real_boxes)
+        env.boxes = boxes_;
+    env.clock = [this] { return clock_now; };
+    env.seed = 777;
+    env.stats_dir = work();
+    env.documents_dir = root_ + QStringLiteral("/Documents");
+    env.open_file = [](const QString&) {};
+    env.console = [this](const QString& line) { console << line; };
+    const qsizetype before = console.size();
+    portal_ = new QUELVO_PRO(window_.get(), env);
+    // The console carries every line of the portal: the bank's loading and audit lines of the
+    // construction are not the journal's, and are left out of `console`.
+    console.erase(console.begin() + before, console.end());
+    window_->show();
+    (void)QTest::qWaitForWindowExposed(window_.get());
+    portal_->show_login_page();
+    settle();
+    return portal_;
+}
+
+void JournalSession::close() {
+    if (!window_)
+        return;
+    window_->close();
+    window_.reset();
+    portal_ = nullptr;
+    settle();
+}
+
+void JournalSession::click(QWidget* widget) {
+    if (!widget)
+        qFatal("a test clicked a widget that is not there");
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(top, widget->rect().center()));
+    settle();
+}
+
+void JournalSession::login(const QString& name) {
+    QLineEdit* entry = portal_->name_entry;
+    if (!entry)
+        return;
+    entry->setFocus();
+    for (const QChar c : name)
+        QTest::keyClick(window_->windowHandle(), c.toLatin1());
+    click(find<QPushButton>(portal_, QStringLiteral("start_exam_button")));
+}
+
+void JournalSession::start_practice(const QString& subject) {
+    if (!portal_->general_combobox)
+        return;
+    portal_->general_combobox->setCurrentText(subject);
+    click(find<QPushButton>(portal_, QStringLiteral("start_general_button")));
+}
+
+void JournalSession::answer(QChar letter) {
+    click(find<QRadioButton>(portal_, QStringLiteral("option_") + letter));
+}
+
+void JournalSession::click_next() {
+    click(find<QPushButton>(portal_, QStringLiteral("next_button")));
+}
+
+void JournalSession::click_question(int index) {
+    if (index >= 0 && index < static_cast<int>(portal_->nav_buttons.size()))
+        click(portal_->nav_buttons[static_cast<std::size_t>(index)]);
+}
+
+QStringList db_rows(const QString& path, const QString& statement) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("journal_test_reader_%1").arg(counter++);
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            rows << QStringLiteral("error: ") + db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(statement))
+                rows << QStringLiteral("error: ") + query.lastError().text();
+            while (query.next())
+                rows << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+}  // namespace quelvo::testing

@@ -1,0 +1,98 @@
+#include "progress_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace quelvo::testing {
+
+ProgressFolder::ProgressFolder() = default;
+
+std::unique_ptr<ProgressDb> ProgressFolder::make_db(const QString& folder,
+                                                    std::vector<SchemaStep> steps) {
+    return std::make_unique<ProgressDb>(
+        folder.isEmpty() ? dir() : folder, [this] { return clock_now; },
+        [this](const QString& line) { lines << line; }, std::move(steps));
+}
+
+QStringList ProgressFolder::entries() const {
+    QStringList names = QDir(dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                              QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+void ProgressFolder::write(const QString& name, const QByteArray& bytes) const {
+    QFile file(dir_.filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+QByteArray ProgressFolder::read(const QString& name) const {
+    QFile file(dir_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList sql_rows(const QString& path, const QString& statement) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("test_reader_%1").arg(counter++);
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            rows << QStringLiteral("error: ") + db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(statement))
+                rows << QStringLiteral("error: ") + query.lastError().text();
+            while (query.next())
+                rows << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+bool one_diagnostic(const QStringList& lines, const QString& prefix) {
+    int matching = 0;
+    int others = 0;
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            ++matching;
+        else if (line.startsWith(QLatin1String("[WARN]")) ||
+                 line.startsWith(QLatin1String("[ERROR]")))
+            ++others;
+    }
+    return matching == 1 && others == 0;
+}
+
+TmpfsMount::TmpfsMount(const QString& size, bool read_only) {
+    QStringList options{QStringLiteral("size=") + size};
+    if (read_only)
+        options << QStringLiteral("ro");
+    mounted_ = QProcess::execute(
+                   QStringLiteral("mount"),
+                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                    options.join(QLatin1Char(',')), QStringLiteral("tmpfs"), dir_.path()}) == 0;
+}
+
+bool TmpfsMount::remount_read_only() {
+    return QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()}) ==
+           0;
+}
+
+TmpfsMount::~TmpfsMount() {
+    if (mounted_)
+        QProcess::execute(QStringLiteral("umount"), {dir_.path()});
+}
+
+}  // namespace quelvo::testing

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "records/progress_db.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+namespace quelvo::testing {
+
+// A temporary folder for quelvo_progress.db, a settable clock and the captured console lines.
+class ProgressFolder {
+  public:
+    ProgressFolder();
+
+    QString dir() const { return dir_.path(); }
+    QString db_path() const { return dir_.filePath(ProgressDb::FILE_NAME); }
+    std::unique_ptr<ProgressDb> make_db(const QString& folder = {},
+                                        std::vector<SchemaStep> steps = progress_schema_steps());
+    // Names in the folder, sorted.
+    QStringList entries() const;
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+    QDateTime clock_now = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
+    QStringList lines;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Runs one statement on a connection of its own to the file at `path` and returns the first
+// column of every row (a statement error comes back as one "error: ..." row).
+QStringList sql_rows(const QString& path, const QString& statement);
+
+// True when the lines hold exactly one line that starts with `prefix`, and no other line that
+// starts with "[WARN]" or "[ERROR]".
+bool one_diagnostic(const QStringList& lines, const QString& prefix);
+
+// A tmpfs mounted for one test (root only): empty optional when mounting is not allowed here.
+class TmpfsMount {
+  public:
+    // size e.g. "64k"; read_only mounts it read-only.
+    TmpfsMount(const QString& size, bool read_only);
+    ~TmpfsMount();
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    bool remount_read_only();
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace quelvo::testing
