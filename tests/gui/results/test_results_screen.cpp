@@ -118,7 +118,7 @@ void TestResultsScreen::practice_rows_in_order() {
     const int width = std::max(600, table->width());
     const int label_width = std::max(220, static_cast<int>(width * 0.28));
     QTRY_COMPARE(rows[9][1]->wrap_width(), std::max(300, width - label_width - 30));
-    QVERIFY(rows[0][0]->width() >= label_width);
+    QTRY_VERIFY(rows[0][0]->width() >= label_width);  // the layout follows the delayed job
 }
 
 void TestResultsScreen::simulation_exam_shows_advice_row() {
