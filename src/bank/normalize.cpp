@@ -178,12 +178,16 @@ enum Slot {
     ANSWER,
     CORRECT_ANSWER,
     CORRECT_ANSWER_CAP,
+    EXPLANATION,
+    EXPLANATION_CAP,
+    RATIONALE,
     SLOT_COUNT
 };
 
 constexpr std::array<std::string_view, SLOT_COUNT> SLOT_NAMES = {
-    "question", "Question", "title",  "options",        "correct_option", "CorrectOption",
-    "correct",  "Correct",  "answer", "correct_answer", "CorrectAnswer"};
+    "question",      "Question",    "title",       "options",  "correct_option",
+    "CorrectOption", "correct",     "Correct",     "answer",   "correct_answer",
+    "CorrectAnswer", "explanation", "Explanation", "rationale"};
 
 struct Members {
     std::array<std::optional<Element>, SLOT_COUNT> slot;
@@ -245,10 +249,23 @@ WrittenQuestion write_question_item(simdjson::dom::object raw, TextBlockWriter& 
     if (letter < 0 && m.slot[ANSWER] && m.slot[ANSWER]->is_string())
         letter = answer_text_index(*m.slot[ANSWER], options, out);
 
+    // The first explanation member whose text is not blank, written last.
+    TextSpan explanation{};
+    for (Slot s : {EXPLANATION, EXPLANATION_CAP, RATIONALE}) {
+        if (!m.slot[s] || !m.slot[s]->is_string())
+            continue;
+        const qsizetype mark = out.size();
+        explanation = out.trimmed(json::write_text_form(*m.slot[s], out));
+        if (explanation.size > 0)
+            break;
+        out.truncate(mark);
+    }
+
     if (notes)
         notes->correct_fell_back = letter < 0;
     written.correct = letter < 0 ? 0 : letter;
     std::copy(options.begin(), options.end(), written.texts.begin() + 1);
+    written.texts[EXPLANATION_TEXT] = explanation;
     out.keep(from, written.texts.data(), static_cast<qsizetype>(written.texts.size()));
     return written;
 }
@@ -265,6 +282,7 @@ QuestionItem normalize_question_item(simdjson::dom::object raw, NormalizeNotes* 
     for (size_t i = 0; i < 4; ++i)
         item.options[i] = block.text(written.texts[i + 1]);
     item.correct = letter_text(written.correct);
+    item.explanation = block.text(written.texts[EXPLANATION_TEXT]);
     return item;
 }
 

@@ -19,12 +19,18 @@ struct NormalizeNotes {
 
 QuestionItem normalize_question_item(simdjson::dom::object raw, NormalizeNotes* notes = nullptr);
 
-// A normalized record whose texts were written into a TextBlockWriter: the question text and
-// the options A to D (empty spans for empty texts), and the index 0..3 of the correct letter.
+// A normalized record whose texts were written into a TextBlockWriter: the question text,
+// the options A to D and the explanation (empty spans for empty texts), and the index 0..3 of
+// the correct letter.
 struct WrittenQuestion {
-    std::array<TextSpan, 5> texts;
+    std::array<TextSpan, 6> texts;
     int correct = 0;
 };
+
+// The texts that make a record what it is: the question and the options. Two records that
+// differ only in their explanation are the same question.
+inline constexpr std::size_t IDENTITY_TEXTS = 5;
+inline constexpr std::size_t EXPLANATION_TEXT = 5;
 
 // The same rules as normalize_question_item(), with the texts written into `out` one after
 // the other, each followed by a zero; nothing else of what was written for the object stays.

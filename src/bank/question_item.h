@@ -15,7 +15,8 @@ struct QuestionItem {
     QString question;
     std::array<QString, 4> options;         // "A", "B", "C", "D" in that order
     QString correct;                        // always one of "A".."D" after normalization
-    std::optional<QString> source_subject;  // only on Simulation Exam copies
+    std::optional<QString> source_subject;  // only on Simulation Exam and REAL EXAM copies
+    QString explanation;                    // why the answer is right; empty when none is given
 
     const QString& option(QChar letter) const { return options[letter.unicode() - u'A']; }
     bool operator==(const QuestionItem&) const = default;

@@ -38,7 +38,8 @@ QString shape_name(element_type type) {
     return QString();
 }
 
-// Records are identical when their six texts are equal, letter case included. The table holds
+// Records are identical when their six texts are equal, letter case included (an explanation
+// does not count). The table holds
 // indices into `written` (0: free slot, else index + 1); it is open-addressed so that the
 // records of a file take no heap block each.
 class IdentityTable {
@@ -73,8 +74,8 @@ class IdentityTable {
         std::uint64_t h1 = seed_ ^ 0x243F6A8885A308D3ull;
         std::uint64_t h2 = seed_ ^ 0x13198A2E03707344ull;
         std::uint64_t h3 = seed_ ^ static_cast<std::uint64_t>(q.correct);
-        for (const TextSpan& t : q.texts) {
-            const QStringView text = texts_.view(t);
+        for (std::size_t field = 0; field < IDENTITY_TEXTS; ++field) {
+            const QStringView text = texts_.view(q.texts[field]);
             const char16_t* units = text.utf16();
             const qsizetype n = text.size();
             qsizetype i = 0;
@@ -118,7 +119,7 @@ class IdentityTable {
         const WrittenQuestion& y = written_[b];
         if (x.correct != y.correct)
             return false;
-        for (size_t i = 0; i < x.texts.size(); ++i) {
+        for (size_t i = 0; i < IDENTITY_TEXTS; ++i) {
             if (texts_.view(x.texts[i]) != texts_.view(y.texts[i]))
                 return false;
         }
@@ -245,6 +246,7 @@ QuestionList take_questions(element document, SubjectLoadReport& report,
         for (size_t o = 0; o < 4; ++o)
             item.options[o] = block.text(written[i].texts[o + 1]);
         item.correct = letter_text(written[i].correct);
+        item.explanation = block.text(written[i].texts[EXPLANATION_TEXT]);
     }
 
     for (const auto& [at, index] : unrecognized)

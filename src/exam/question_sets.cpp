@@ -68,14 +68,29 @@ void draw_into(QuestionList& out, const QuestionList& pool, int count, std::mt19
     }
 }
 
-std::optional<QuestionList> assemble_real_exam(
-    const std::vector<const QuestionList*>& general_pools, const QuestionList& profession_pool,
-    std::mt19937_64& rng) {
-    const std::vector<int> quotas = general_quotas(static_cast<int>(general_pools.size()));
+namespace {
+
+// draw_into, each new copy tagged with the pool's subject unless it has one.
+void draw_tagged(QuestionList& out, const SubjectPool& pool, int count, std::mt19937_64& rng) {
+    static const QuestionList empty;
+    const std::size_t from = out.size();
+    draw_into(out, pool.questions ? *pool.questions : empty, count, rng);
+    for (std::size_t j = from; j < out.size(); ++j) {
+        if (!out[j].source_subject || out[j].source_subject->isEmpty())
+            out[j].source_subject = pool.subject;
+    }
+}
+
+}  // namespace
+
+std::optional<QuestionList> assemble_real_exam(const std::vector<SubjectPool>& general,
+                                               const SubjectPool& profession,
+                                               std::mt19937_64& rng) {
+    const std::vector<int> quotas = general_quotas(static_cast<int>(general.size()));
     QuestionList gathered;
-    for (std::size_t i = 0; i < general_pools.size(); ++i)
-        draw_into(gathered, *general_pools[i], quotas[i], rng);
-    draw_into(gathered, profession_pool, REAL_EXAM_PROFESSION_SHARE, rng);
+    for (std::size_t i = 0; i < general.size(); ++i)
+        draw_tagged(gathered, general[i], quotas[i], rng);
+    draw_tagged(gathered, profession, REAL_EXAM_PROFESSION_SHARE, rng);
     if (static_cast<int>(gathered.size()) < REAL_EXAM_SIZE)
         return std::nullopt;
     std::shuffle(gathered.begin(), gathered.end(), rng);

@@ -36,10 +36,17 @@ std::vector<int> general_quotas(int subjects);
 // appended to `out`.
 void draw_into(QuestionList& out, const QuestionList& pool, int count, std::mt19937_64& rng);
 
+// A subject's name and its pool of questions.
+struct SubjectPool {
+    QString subject;
+    const QuestionList* questions = nullptr;
+};
+
 // The REAL EXAM: each General pool's quota, then REAL_EXAM_PROFESSION_SHARE from the
 // Professional pool, shuffled and cut to REAL_EXAM_SIZE; nothing when fewer were gathered.
-std::optional<QuestionList> assemble_real_exam(
-    const std::vector<const QuestionList*>& general_pools, const QuestionList& profession_pool,
-    std::mt19937_64& rng);
+// Every drawn copy without a source subject carries the subject it came from, for the
+// per-question records.
+std::optional<QuestionList> assemble_real_exam(const std::vector<SubjectPool>& general,
+                                               const SubjectPool& profession, std::mt19937_64& rng);
 
 }  // namespace quelvo

@@ -48,6 +48,7 @@ std::vector<DetailRow> detail_rows(const QuestionList& questions,
         row.correct_answer = is_letter(correct) ? correct : DASH;
         const QString text = is_letter(correct) ? q.option(correct[0]) : QString();
         row.correct_answer_text = text.isEmpty() ? DASH : text;
+        row.explanation = q.explanation.trimmed();
         if (!is_letter(answer))
             row.status = AnswerStatus::Unanswered;
         else if (answer == correct)

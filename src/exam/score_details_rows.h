@@ -18,6 +18,7 @@ struct DetailRow {
     QString your_answer;          // "A".."D" or "—"
     QString correct_answer;       // "A".."D" or "—"
     QString correct_answer_text;  // the correct option's text or "—"
+    QString explanation;          // why that answer is right; empty when the bank gives none
     AnswerStatus status = AnswerStatus::Unanswered;
 };
 

@@ -107,11 +107,11 @@ void QUELVO_PRO::start_real_exam() {
         const auto it = shuffled_question_bank.find(subject);
         return it != shuffled_question_bank.end() ? it->second : empty;
     };
-    std::vector<const QuestionList*> general_pools;
+    std::vector<SubjectPool> general_pools;
     for (const QString& subject : chosen)
-        general_pools.push_back(&pool_of(subject));
+        general_pools.push_back({subject, &pool_of(subject)});
     std::optional<QuestionList> gathered =
-        assemble_real_exam(general_pools, pool_of(profession), rng());
+        assemble_real_exam(general_pools, {profession, &pool_of(profession)}, rng());
     if (!gathered) {
         boxes().error(QStringLiteral("Insufficient Questions"),
                       QStringLiteral("Unable to build 70 questions from the selected subjects.\n"

@@ -157,7 +157,13 @@ void QUELVO_PRO::show_score_details() {
         TableCell::Style status_style = style;
         status_style.text = status_colour(row.status);
         auto* question = new TableCell(row.question, body_font, style, table);
-        auto* answer_text = new TableCell(row.correct_answer_text, body_font, style, table);
+        // An explanation goes under the correct answer's text, in italics.
+        auto* answer_text = new TableCell(row.explanation.isEmpty()
+                                              ? row.correct_answer_text
+                                              : row.correct_answer_text + u'\n' + row.explanation,
+                                          body_font, style, table);
+        if (!row.explanation.isEmpty())
+            answer_text->set_italic_from(row.correct_answer_text.size() + 1);
         grid->addWidget(question, r, 0);
         grid->addWidget(new TableCell(row.your_answer, body_font, style, table), r, 1);
         grid->addWidget(new TableCell(row.correct_answer, body_font, style, table), r, 2);

@@ -141,6 +141,16 @@ class QUELVO_PRO : public QFrame {
     // The attempt number of a new attempt at `exam_key` (a store failure counts as none before).
     int _next_attempt_number(const QString& exam_key);
 
+    // ---- per-question records (progress_records.cpp) ----
+    // Hands one row per question of the exam just submitted to the progress database's
+    // thread; a failed write prints one [ERROR] line there and is otherwise absorbed.
+    void _record_question_rows(const QString& exam_key, const QString& mode);
+
+    // ---- My Progress (my_progress_screen.cpp) and practising mistakes (mistakes_practice.cpp)
+    // ----
+    void show_my_progress();
+    void practise_mistakes(const QString& subject);
+
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
     void show_results(int total, int attempted, int correct, int wrong, double score);
@@ -290,6 +300,9 @@ class QUELVO_PRO : public QFrame {
     // ================= statistics store =================
     std::unique_ptr<StatsStore> exam_stats;
     QString _stats_path;
+
+    // ================= My Progress =================
+    QPointer<QScrollArea> _active_progress_canvas;
 
     // ================= results screen =================
     QPointer<QScrollArea> _active_results_canvas;

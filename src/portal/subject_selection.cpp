@@ -183,7 +183,7 @@ void QUELVO_PRO::show_subject_selection() {
     instructions->setProperty("wrap_width", 600);
     on_resize(content, content, rewrap);
 
-    // ---- the four rows ----
+    // ---- the rows: four ways to practise, then My Progress ----
     column->addSpacing(5);
     auto make_row = [&](const char* name, const char* colour, const QString& title) {
         auto* row = new QFrame(content);
@@ -279,6 +279,16 @@ void QUELVO_PRO::show_subject_selection() {
                      coloured_button(row, QStringLiteral("Open REAL EXAM Selection"),
                                      QStringLiteral("#c62828"), QStringLiteral("#b71c1c")),
                      "open_real_exam_button", &QUELVO_PRO::load_real_exam);
+    }
+    {
+        auto [row, layout] = make_row("my_progress_row", "#e8f5e9", QStringLiteral("My Progress:"));
+        layout->addWidget(row_text(
+            row, QStringLiteral("Your scores over time and the questions to practise again."),
+            BASE_FONT()));
+        start_button(layout,
+                     coloured_button(row, QStringLiteral("Open My Progress"),
+                                     QStringLiteral("#2e7d32"), QStringLiteral("#1b5e20")),
+                     "open_my_progress_button", &QUELVO_PRO::show_my_progress);
     }
     column->addStretch(1);
 }

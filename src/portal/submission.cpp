@@ -65,6 +65,7 @@ void QUELVO_PRO::_finish_submission() {
         _after_statistics_write();
     _journal_submitted();
     ++_submissions_recorded;
+    _record_question_rows(key, mode);
     show_results(result.total, result.attempted, result.correct, result.wrong,
                  result.score_percent);
 }

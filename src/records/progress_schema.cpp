@@ -24,6 +24,42 @@ const std::vector<SchemaStep>& progress_schema_steps() {
              " recorded_attempts INTEGER NOT NULL DEFAULT 0,"  // the statistics count once it is
              " written_at TEXT NOT NULL"                       // local time of the last write
              ")")}},
+        // 2: one row per question of every submitted attempt.
+        {2,
+         {QStringLiteral("CREATE TABLE question_record ("
+                         " id INTEGER PRIMARY KEY,"
+                         " student TEXT NOT NULL,"           // as filed in the statistics file
+                         " exam_key TEXT NOT NULL,"          // "Leadership", "REAL EXAM", ...
+                         " mode TEXT NOT NULL,"              // practice, simulation or real
+                         " subject TEXT NOT NULL,"           // the subject the question came from
+                         " question_id TEXT NOT NULL,"       // hash of question and option texts
+                         " answer TEXT NOT NULL,"            // "A".."D", "" for none
+                         " correct TEXT NOT NULL,"           // "A".."D"
+                         " taken_at TEXT NOT NULL,"          // local time of the submission
+                         " attempt_number INTEGER NOT NULL"  // the attempt at this exam key
+                         ")"),
+          // Per student and question, kept up to date with every row written: whether it
+          // was ever missed and whether the last two answers were right. The questions to
+          // practise again are read from here without going through the whole history.
+          QStringLiteral("CREATE TABLE question_state ("
+                         " student TEXT NOT NULL,"
+                         " question_id TEXT NOT NULL,"
+                         " missed INTEGER NOT NULL,"          // 1: wrong or unanswered once
+                         " last_right INTEGER NOT NULL,"      // the last answer was right
+                         " previous_right INTEGER NOT NULL,"  // and the one before it
+                         " PRIMARY KEY (student, question_id)"
+                         ") WITHOUT ROWID"),
+          QStringLiteral("CREATE INDEX question_record_by_student"
+                         " ON question_record (student, question_id)"),
+          // Per student and source subject, the answered and right answers of all Simulation
+          // Exam and REAL EXAM attempts, kept up to date with every row written.
+          QStringLiteral("CREATE TABLE subject_tally ("
+                         " student TEXT NOT NULL,"
+                         " subject TEXT NOT NULL,"
+                         " answered INTEGER NOT NULL,"
+                         " correct INTEGER NOT NULL,"
+                         " PRIMARY KEY (student, subject)"
+                         ") WITHOUT ROWID")}},
     };
     return steps;
 }

@@ -84,7 +84,18 @@ class DetailedWriter {
                 count = std::max(count, lines[c].size());
             }
             const float height = static_cast<float>(count) * LINE + 2 * PAD;
-            if (y - height < MARGIN_B) {
+            // The explanation, in italics, fills a strip as wide as the table under the row.
+            QStringList note;
+            if (!row.explanation.isEmpty()) {
+                const MeasureText measure_italic = [this](const QString& t) {
+                    return text_width(doc_, t, PdfFont::HelveticaOblique, CELL_SIZE);
+                };
+                note = wrap_text(row.explanation, WrapRule{USABLE_W, 2 * PAD, false, QString()},
+                                 measure_italic);
+            }
+            const float note_height =
+                note.isEmpty() ? 0 : static_cast<float>(note.size()) * LINE + 2 * PAD;
+            if (y - height - note_height < MARGIN_B) {
                 doc_.add_page(PAGE_W, PAGE_H);
                 y = draw_head();
             }
@@ -99,6 +110,12 @@ class DetailedWriter {
                 x += COLUMN_W[c];
             }
             y -= height;
+            if (!note.isEmpty()) {
+                doc_.draw_rect(MARGIN_L, y - note_height, USABLE_W, note_height, fill, CELL_BORDER,
+                               0.6f);
+                draw_lines(note, MARGIN_L + PAD, y, PdfFont::HelveticaOblique);
+                y -= note_height;
+            }
         }
         if (y < MARGIN_B)
             doc_.add_page(PAGE_W, PAGE_H);
@@ -128,10 +145,11 @@ class DetailedWriter {
         return top - HEADER_ROW_H;
     }
 
-    void draw_lines(const QStringList& lines, float x, float top) {
+    void draw_lines(const QStringList& lines, float x, float top,
+                    PdfFont font = PdfFont::Helvetica) {
         float baseline = top - PAD - CELL_SIZE;
         for (const QString& line : lines) {
-            draw_text(doc_, x, baseline, line, PdfFont::Helvetica, CELL_SIZE, TABLE_TEXT);
+            draw_text(doc_, x, baseline, line, font, CELL_SIZE, TABLE_TEXT);
             baseline -= LINE;
         }
     }
@@ -182,6 +200,7 @@ DetailedRow detailed_row(int number, const QuestionItem& item, const QString& an
     if (correct.size() == 1 && correct.at(0) >= u'A' && correct.at(0) <= u'D')
         option = item.option(correct.at(0));
     row.correct_text = option.isEmpty() ? DASH : option;
+    row.explanation = item.explanation.trimmed();
     if (given.isEmpty())
         row.status = AnswerStatus::Unanswered;
     else

@@ -31,6 +31,7 @@ struct DetailedRow {
     QString correct;
     QString correct_text;
     AnswerStatus status = AnswerStatus::Unanswered;
+    QString explanation;  // drawn under the row, across the table; empty: nothing
 };
 
 DetailedRow detailed_row(int number, const QuestionItem& item, const QString& answer);

@@ -47,6 +47,18 @@ void TableCell::set_wrap_width(int pixels) {
     update();
 }
 
+void TableCell::set_italic_from(qsizetype position) {
+    position = position < 0 || position >= text().size() ? -1 : position;
+    if (position == italic_from_)
+        return;
+    italic_from_ = position;
+    layout_.reset();
+    text_size_ = QSize();
+    unbroken_width_ = -1;
+    updateGeometry();
+    update();
+}
+
 void TableCell::set_text_colour(const QColor& colour) {
     if (text_ == colour)
         return;
@@ -60,6 +72,13 @@ void TableCell::lay_out_text() const {
         shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
         layout_ = std::make_unique<QTextLayout>(shown, font());
         layout_->setCacheEnabled(true);
+        if (italic_from_ >= 0) {
+            QTextLayout::FormatRange italic;
+            italic.start = static_cast<int>(italic_from_);
+            italic.length = static_cast<int>(shown.size() - italic_from_);
+            italic.format.setFontItalic(true);
+            layout_->setFormats({italic});
+        }
     }
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(wrap_width_ > 0 ? QTextOption::WordWrap : QTextOption::ManualWrap);

@@ -35,6 +35,11 @@ class TableCell : public QLabel {
     void set_wrap_width(int pixels);
     int wrap_width() const { return wrap_width_; }
 
+    // Shows the text from `position` on (a note under the cell's main text) in italics; -1
+    // (the default) for none.
+    void set_italic_from(qsizetype position);
+    qsizetype italic_from() const { return italic_from_; }
+
     void set_text_colour(const QColor& colour);
     QColor text_colour() const { return text_; }
     QColor background_colour() const { return background_; }
@@ -58,6 +63,7 @@ class TableCell : public QLabel {
     QColor border_;
     QMargins padding_;
     int wrap_width_ = 0;
+    qsizetype italic_from_ = -1;
     mutable std::unique_ptr<QTextLayout> layout_;
     mutable QSize text_size_;          // invalid while the lines must be broken again
     mutable int unbroken_width_ = -1;  // widest paragraph when no line is broken, else -1

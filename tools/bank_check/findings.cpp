@@ -1,5 +1,6 @@
 #include "findings.h"
 
+#include <algorithm>
 #include <map>
 
 namespace quelvo::bank_check {
@@ -80,6 +81,22 @@ Findings describe_findings(const std::vector<SubjectLoadReport>& reports) {
     if (!fuzzy.isEmpty())
         out.lines << QStringLiteral("Fuzzy matches") << fuzzy;
     return out;
+}
+
+QStringList describe_explanations(const QuestionBank& bank) {
+    QStringList lines;
+    for (const auto& [subject, list] : bank) {
+        if (list.empty())
+            continue;  // a subject without questions is reported as such elsewhere
+        const auto missing = std::count_if(list.begin(), list.end(), [](const QuestionItem& q) {
+            return q.explanation.trimmed().isEmpty();
+        });
+        lines << QStringLiteral("%1: %2 of %3 questions without an explanation")
+                     .arg(subject)
+                     .arg(missing)
+                     .arg(list.size());
+    }
+    return lines;
 }
 
 }  // namespace quelvo::bank_check

@@ -1,6 +1,7 @@
 // quelvo-bank-check [BASE_DIR]: loads the question bank exactly as the app does at start-up,
 // prints the same console lines and audit, then what the audit cannot show: answers that were
-// not recognized, skipped and duplicate entries, empty texts and fuzzy file matches.
+// not recognized, skipped and duplicate entries, empty texts and fuzzy file matches, and per
+// subject how many questions carry no explanation (information, not a finding).
 // Exit status: 0 when every subject came from its own file without findings, 1 otherwise,
 // 2 when the check cannot run.
 
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
         quelvo::bank_check::left_to_exit<quelvo::QuestionBank>(loader.load_full_question_bank());
     quelvo::audit_loaded_subjects(bank, sink);
 
+    // For information only: explanations are optional and do not change the exit status.
+    sink(QStringLiteral("=== Explanations ==="));
+    for (const QString& line : quelvo::bank_check::describe_explanations(bank))
+        sink(line);
+    sink(QString());
     const auto findings = quelvo::bank_check::describe_findings(reports);
     sink(QStringLiteral("=== Bank Check Findings ==="));
     if (findings.count == 0)

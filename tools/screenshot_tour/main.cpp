@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     auto boxes = std::make_shared<testing::ScriptedMessageBoxes>();
     PortalEnvironment environment;
     environment.boxes = boxes;
-    environment.clock = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+    // A fixed start; each submission of the tour moves it on by a day.
+    auto tour_time = std::make_shared<QDateTime>(QDate(2026, 3, 7), QTime(14, 5, 9));
+    environment.clock = [tour_time] { return *tour_time; };
     environment.seed = 20260307;  // the same exams, and so the same pictures, at every run
     environment.stats_dir = stats;
     environment.documents_dir = documents;
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     set_portal_environment(environment);
 
     tour::ShotAlbum album(folder, width);
-    tour::TourRoad road(album, boxes);
+    tour::TourRoad road(album, boxes, [tour_time] { *tour_time = tour_time->addDays(1); });
     int status = 0;
     try {
         if (long_option)

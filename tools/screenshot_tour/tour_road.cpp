@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,8 +61,9 @@ QString wrong_letter(const QString& correct) {
 
 }  // namespace
 
-TourRoad::TourRoad(ShotAlbum& album, std::shared_ptr<testing::ScriptedMessageBoxes> boxes)
-    : album_(album), boxes_(std::move(boxes)) {}
+TourRoad::TourRoad(ShotAlbum& album, std::shared_ptr<testing::ScriptedMessageBoxes> boxes,
+                   std::function<void()> next_day)
+    : album_(album), boxes_(std::move(boxes)), next_day_(std::move(next_day)) {}
 
 void TourRoad::run() {
     splash_and_intro();
@@ -69,6 +71,7 @@ void TourRoad::run() {
     practice_exam();
     simulation_exam();
     real_exam();
+    my_progress();
     goodbye();
 }
 
@@ -160,6 +163,8 @@ void TourRoad::answer_questions(int stop_at, const std::function<QString(int)>& 
 }
 
 void TourRoad::submit_from_exam_window(std::deque<bool> answers) {
+    if (next_day_)
+        next_day_();
     boxes_->answers = std::move(answers);
     click(button(portal_, QStringLiteral("Submit")));
 }
@@ -299,6 +304,49 @@ void TourRoad::real_exam() {
     wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
                QStringLiteral("the results of the REAL EXAM"));
     settle(window_);
+}
+
+void TourRoad::my_progress() {
+    const QString subject = QStringLiteral("Financial Regulations");
+    const auto open_my_progress = [&] {
+        click(button(portal_, QStringLiteral("Restart Exam")));
+        wait_until(
+            [&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
+            QStringLiteral("the subject selection"));
+        click(button(portal_, QStringLiteral("Open My Progress")));
+        wait_until(
+            [&] { return portal_->findChild<QWidget*>(QStringLiteral("my_progress_screen")); },
+            QStringLiteral("My Progress"));
+        settle(window_);
+    };
+    // 0: none answered, 1: every other one right, 2: all right.
+    const auto practise = [&](int how) {
+        choose(child<QComboBox>(portal_, QStringLiteral("mistakes_subject_combobox")), subject);
+        click(child<QPushButton>(portal_, QStringLiteral("practise_mistakes_button")));
+        wait_for_exam_window();
+        const QuestionList& exam = portal_->questions.at(subject + QStringLiteral(" – Mistakes"));
+        const int count = static_cast<int>(exam.size());
+        answer_questions(count, [&](int i) -> QString {
+            const QString correct = exam.at(static_cast<std::size_t>(i)).correct;
+            if (how == 0)
+                return {};
+            return how == 2 || i % 2 == 0 ? correct : wrong_letter(correct);
+        });
+        submit_from_exam_window({false, true, true});
+        wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+                   QStringLiteral("the results of practising the mistakes"));
+        settle(window_);
+    };
+
+    // The missed questions of the practice exam, practised twice: half right, then all right.
+    open_my_progress();
+    practise(1);
+    open_my_progress();
+    practise(2);
+    open_my_progress();
+    album_.save(window_, QStringLiteral("my_progress"));
+    // Once more, to leave through the results screen.
+    practise(0);
 }
 
 void TourRoad::goodbye() {

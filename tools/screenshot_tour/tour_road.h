@@ -18,7 +18,10 @@ namespace quelvo::tour {
 // or a key press on the real widgets; every message box is answered by the script.
 class TourRoad {
   public:
-    TourRoad(ShotAlbum& album, std::shared_ptr<testing::ScriptedMessageBoxes> boxes);
+    // `next_day` moves the portal's clock on by a day: every exam is submitted on a day of its
+    // own, so the My Progress chart spreads its points.
+    TourRoad(ShotAlbum& album, std::shared_ptr<testing::ScriptedMessageBoxes> boxes,
+             std::function<void()> next_day = {});
 
     // Runs the whole road; throws TourError when a step cannot be taken.
     void run();
@@ -33,6 +36,7 @@ class TourRoad {
     void practice_exam();
     void simulation_exam();
     void real_exam();
+    void my_progress();
     void goodbye();
     void long_option_question();
     // A picture of a screen on the way, unless this road takes only its own picture.
@@ -51,6 +55,7 @@ class TourRoad {
 
     ShotAlbum& album_;
     std::shared_ptr<testing::ScriptedMessageBoxes> boxes_;
+    std::function<void()> next_day_;
     QPointer<MainWindow> window_;
     QPointer<QUELVO_PRO> portal_;
     bool road_shots_ = true;

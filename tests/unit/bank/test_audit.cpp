@@ -9,7 +9,7 @@ namespace quelvo {
 namespace {
 
 QuestionItem record(const QString& q, const QString& correct) {
-    return QuestionItem{q, {"a", "b", "c", "d"}, correct, std::nullopt};
+    return QuestionItem{q, {"a", "b", "c", "d"}, correct, std::nullopt, {}};
 }
 
 TEST(Audit, PrintsEverySubjectBetweenFrames) {

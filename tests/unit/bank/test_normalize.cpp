@@ -188,6 +188,32 @@ TEST(FloatText, ReadsLikeTheShortestDecimal) {
     EXPECT_EQ(json::float_text(1.5e-7), "1.5e-07");
 }
 
+TEST(Explanation, FirstNonBlankOfTheThreeMemberNamesTrimmed) {
+    struct Case {
+        const char* raw;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {R"({"question":"Q","explanation":" Because. "})", "Because."},
+        {R"({"question":"Q","Explanation":"Capital."})", "Capital."},
+        {R"({"question":"Q","rationale":"Why."})", "Why."},
+        // The first one with text, in the order explanation, Explanation, rationale.
+        {R"({"question":"Q","rationale":"R","Explanation":"E","explanation":"e"})", "e"},
+        {R"({"question":"Q","explanation":"  ","Explanation":"","rationale":"R"})", "R"},
+        {R"({"question":"Q","explanation":null,"Explanation":5,"rationale":"R"})", "R"},
+        {R"({"question":"Q","explanation":"a","explanation":"later wins"})", "later wins"},
+        {R"({"question":"Q","answer":"B"})", ""},
+        {R"({"question":"Q","EXPLANATION":"not a name we read"})", ""},
+    };
+    for (const Case& c : cases) {
+        Parsed p(c.raw);
+        simdjson::dom::object object;
+        ASSERT_EQ(p.element.get(object), simdjson::SUCCESS);
+        EXPECT_EQ(normalize_question_item(object).explanation, QString::fromUtf8(c.explanation))
+            << c.raw;
+    }
+}
+
 TEST(MapTextToLetter, NothingWithoutAMatch) {
     const std::array<QString, 4> options = {"Abuja", "Lagos", "", "Kano"};
     EXPECT_EQ(_map_text_to_letter(options, " KANO\t"), QString("D"));

@@ -85,10 +85,35 @@ TEST(BankCheck, CompleteCleanBankPasses) {
                 R"(","options":["A 1","B 2","C 3","D 4"],"answer":"C"}])");
     }
     const CheckerRun r = run_checker({base.path()});
+    // No question has an explanation: said per subject, and still no finding.
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(findings_section(r.lines),
               (QStringList{"=== Bank Check Findings ===", "No findings.",
                            "=== 0 findings; 0 subjects without a file, 0 unreadable ===", ""}));
+    EXPECT_LT(r.lines.indexOf("=== Explanations ==="),
+              r.lines.indexOf("=== Bank Check Findings ==="));
+    EXPECT_TRUE(r.lines.contains("Leadership: 1 of 1 questions without an explanation"));
+}
+
+TEST(BankCheck, CountsQuestionsWithoutAnExplanationPerSubject) {
+    QTemporaryDir base;
+    QDir().mkpath(base.path() + "/assets");
+    QFile f(base.path() + "/assets/Leadership.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"([
+        {"question":"Q1","options":["A 1","B 2","C 3","D 4"],"answer":"C","explanation":"Why."},
+        {"question":"Q2","options":["A 1","B 2","C 3","D 4"],"answer":"C","rationale":"So."},
+        {"question":"Q3","options":["A 1","B 2","C 3","D 4"],"answer":"C","Explanation":" "},
+        {"question":"Q4","options":["A 1","B 2","C 3","D 4"],"answer":"C"}])");
+    f.close();
+    const CheckerRun r = run_checker({base.path()});
+    const qsizetype start = r.lines.indexOf("=== Explanations ===");
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(r.lines.at(start + 1), "Leadership: 2 of 4 questions without an explanation");
+    EXPECT_EQ(r.lines.at(start + 2), "");
+    // The missing subjects are the only reason for the exit status.
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(findings_section(r.lines).at(1), "No findings.");
 }
 
 TEST(BankCheck, ShippedDemoBankHasOnlyMissingSubjects) {

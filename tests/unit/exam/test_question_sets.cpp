@@ -147,7 +147,8 @@ TEST(RealExam, AssemblesTenFromEachGeneralAndThirtyFromTheProfession) {
     const QuestionList g[4] = {numbered("A", 50), numbered("B", 50), numbered("C", 50),
                                numbered("D", 50)};
     const QuestionList profession = numbered("P", 80);
-    const auto exam = assemble_real_exam({&g[0], &g[1], &g[2], &g[3]}, profession, rng);
+    const auto exam = assemble_real_exam({{"A", &g[0]}, {"B", &g[1]}, {"C", &g[2]}, {"D", &g[3]}},
+                                         {"Prof", &profession}, rng);
     ASSERT_TRUE(exam);
     ASSERT_EQ(exam->size(), std::size_t(REAL_EXAM_SIZE));
     std::map<QChar, int> per_subject;
@@ -155,6 +156,11 @@ TEST(RealExam, AssemblesTenFromEachGeneralAndThirtyFromTheProfession) {
     for (const QuestionItem& item : *exam) {
         ++per_subject[item.question[0]];
         texts.insert(item.question);
+        // Each copy names the subject it was drawn from.
+        ASSERT_TRUE(item.source_subject);
+        EXPECT_EQ(*item.source_subject, item.question[0] == QLatin1Char('P')
+                                            ? QStringLiteral("Prof")
+                                            : QString(item.question[0]));
     }
     EXPECT_EQ(per_subject,
               (std::map<QChar, int>{{'A', 10}, {'B', 10}, {'C', 10}, {'D', 10}, {'P', 30}}));
@@ -165,8 +171,12 @@ TEST(RealExam, ShortSubjectGivesNothing) {
     std::mt19937_64 rng(11);
     const QuestionList full = numbered("A", 50);
     const QuestionList short_general = numbered("S", 9);
-    EXPECT_FALSE(assemble_real_exam({&full, &full, &full, &short_general}, numbered("P", 30), rng));
-    EXPECT_FALSE(assemble_real_exam({&full, &full, &full, &full}, numbered("P", 29), rng));
+    const QuestionList p30 = numbered("P", 30);
+    const QuestionList p29 = numbered("P", 29);
+    EXPECT_FALSE(assemble_real_exam(
+        {{"A", &full}, {"B", &full}, {"C", &full}, {"S", &short_general}}, {"P", &p30}, rng));
+    EXPECT_FALSE(assemble_real_exam({{"A", &full}, {"B", &full}, {"C", &full}, {"D", &full}},
+                                    {"P", &p29}, rng));
 }
 
 TEST(ExamKeys, NamesOfExamsAndModes) {

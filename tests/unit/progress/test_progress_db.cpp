@@ -33,7 +33,8 @@ TEST(ProgressDb, NewDatabaseIsMadeInTheFolderWithTheSchemaAndWal) {
               QStringList{QStringLiteral("wal")});
     EXPECT_EQ(sql_rows(folder.db_path(),
                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
-              QStringList{QStringLiteral("exam_journal")});
+              (QStringList{QStringLiteral("exam_journal"), QStringLiteral("question_record"),
+                           QStringLiteral("question_state"), QStringLiteral("subject_tally")}));
 }
 
 TEST(ProgressDb, MigrationStepsRunOnceInOrderAndKeepWhatEarlierStepsHold) {

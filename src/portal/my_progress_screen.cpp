@@ -1,0 +1,496 @@
+// The My Progress screen: the student's scores over time as a chart and as a table beside it,
+// the weakest subjects from the per-question records, and the way into practising mistakes.
+// The figures come from records/progress_rows; this file only lays them out.
+
+#include "portal/student_portal.h"
+#include "records/progress_rows.h"
+#include "records/progress_worker.h"
+#include "records/question_records.h"
+#include "records/stats_store.h"
+#include "widgets/scroll_control.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace quelvo {
+
+namespace {
+
+const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
+const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
+const QString ALL_EXAMS = QStringLiteral("All exams");
+constexpr int CHART_MIN_HEIGHT = 380;
+constexpr qint64 DAY_MS = 24LL * 60 * 60 * 1000;
+
+const QString EMPTY_TEXT = QStringLiteral(
+    "You have no finished exams yet.\n\nGo back to the subject selection, start a General "
+    "Subject, your Profession, the Simulation Exam or the REAL EXAM, and submit it: your "
+    "scores will appear here, with the questions to practise again.");
+
+const QString NO_WEAK_TEXT = QStringLiteral(
+    "Your weakest subjects appear here once you have answered at least 10 questions of a "
+    "subject in Simulation Exam or REAL EXAM attempts.");
+
+void fill_background(QWidget* widget, const QColor& colour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* text_label(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);  // subject names and the student's name as typed
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, TEXT_COLOUR);
+    label->setPalette(p);
+    return label;
+}
+
+QPushButton* screen_button(const QString& text, const char* background, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(BASE_FONT());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
+                       "padding: 6px 16px; } QPushButton:focus { outline: 2px solid #000000; }")
+            .arg(QLatin1String(background)));
+    return button;
+}
+
+// The line chart: one line per exam with a marker per attempt, and the 50 % line across.
+QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* parent) {
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("Score of every attempt"));
+    // The table beside the chart is its key (a swatch of each line's colour by the exam's
+    // name): a legend of its own would repeat it and cost a third of the screen's build time.
+    chart->legend()->hide();
+    chart->setMargins(QMargins(4, 4, 4, 4));
+
+    auto* x_axis = new QDateTimeAxis;
+    x_axis->setFormat(QStringLiteral("dd MMM yyyy"));
+    x_axis->setTitleText(QStringLiteral("Date"));
+    auto* y_axis = new QValueAxis;
+    y_axis->setRange(0, 100);
+    // Every 20 %: each axis label is a text item of the chart's scene, and they are a good
+    // part of the time the chart takes to lay out.
+    y_axis->setTickCount(6);
+    y_axis->setLabelFormat(QStringLiteral("%d"));
+    y_axis->setTitleText(QStringLiteral("Score (%)"));
+
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    // The best attempt of each exam, as a star over its marker.
+    auto* best = new QScatterSeries;
+    best->setName(QStringLiteral("Best of each exam"));
+    best->setObjectName(QStringLiteral("best_marks"));
+    best->setMarkerShape(QScatterSeries::MarkerShapeStar);
+    best->setMarkerSize(16);
+    best->setColor(QColor(QStringLiteral("#212121")));
+    best->setBorderColor(QColor(QStringLiteral("#212121")));
+    QList<QPointF> best_points;
+    for (const ExamProgress& exam : exams) {
+        auto* series = new QLineSeries;
+        series->setName(exam.best ? exam.exam_key + QStringLiteral(" (best ") +
+                                        percent_text(*exam.best) + u')'
+                                  : exam.exam_key);
+        series->setProperty("exam_key", exam.exam_key);
+        series->setPointsVisible(true);
+        series->setMarkerSize(9);
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(exam.points.size()));
+        for (const ScorePoint& point : exam.points) {
+            const qint64 ms = point.when.toMSecsSinceEpoch();
+            points.append(QPointF(static_cast<qreal>(ms), point.score));
+            first = std::min(first, ms);
+            last = std::max(last, ms);
+        }
+        if (exam.best) {
+            for (const QPointF& p : points) {
+                if (p.y() == *exam.best) {
+                    best_points.append(p);
+                    series->setProperty("best_point", p);
+                    break;
+                }
+            }
+        }
+        series->replace(points);
+        chart->addSeries(series);
+    }
+    if (first > last) {
+        first = QDateTime::currentMSecsSinceEpoch();
+        last = first;
+    }
+    // A day either side, so that one attempt (or one day of attempts) has room.
+    first -= DAY_MS;
+    last += DAY_MS;
+    x_axis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+
+    auto* pass_line = new QLineSeries;
+    pass_line->setName(QStringLiteral("50 % line"));
+    pass_line->setObjectName(QStringLiteral("pass_line"));
+    QPen pen(QColor(QStringLiteral("#c62828")));
+    pen.setStyle(Qt::DashLine);
+    pen.setWidth(2);
+    pass_line->setPen(pen);
+    pass_line->append(static_cast<qreal>(first), 50);
+    pass_line->append(static_cast<qreal>(last), 50);
+    chart->addSeries(pass_line);
+    best->replace(best_points);
+    chart->addSeries(best);
+    // The axes last: attaching them to each series as it comes works out the domains of all
+    // series again every time.
+    chart->addAxis(x_axis, Qt::AlignBottom);
+    chart->addAxis(y_axis, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x_axis);
+        series->attachAxis(y_axis);
+    }
+
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QStringLiteral("my_progress_chart"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(CHART_MIN_HEIGHT);
+    view->setMinimumWidth(420);
+    view->setAccessibleName(QStringLiteral("Chart of your scores over time"));
+    view->setAccessibleDescription(
+        QStringLiteral("The table beside the chart gives the same figures."));
+    return view;
+}
+
+// Shows the line of one exam (or all of them) and fits the time axis to what is shown.
+void show_exam_lines(QChart* chart, const QString& exam_key) {
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    QLineSeries* pass_line = nullptr;
+    QScatterSeries* best = nullptr;
+    QList<QPointF> best_points;
+    for (QAbstractSeries* abstract : chart->series()) {
+        if (abstract->objectName() == QLatin1String("best_marks")) {
+            best = qobject_cast<QScatterSeries*>(abstract);
+            continue;
+        }
+        auto* series = qobject_cast<QLineSeries*>(abstract);
+        if (!series)
+            continue;
+        if (series->objectName() == QLatin1String("pass_line")) {
+            pass_line = series;
+            continue;
+        }
+        const bool shown =
+            exam_key.isEmpty() || series->property("exam_key").toString() == exam_key;
+        series->setVisible(shown);
+        if (!shown)
+            continue;
+        for (const QPointF& p : series->points()) {
+            first = std::min(first, static_cast<qint64>(p.x()));
+            last = std::max(last, static_cast<qint64>(p.x()));
+        }
+        if (const QVariant b = series->property("best_point"); b.isValid())
+            best_points.append(b.toPointF());
+    }
+    if (best)
+        best->replace(best_points);
+    if (first > last || !pass_line)
+        return;
+    first -= DAY_MS;
+    last += DAY_MS;
+    const auto axes = chart->axes(Qt::Horizontal);
+    if (!axes.isEmpty())
+        axes.front()->setRange(QDateTime::fromMSecsSinceEpoch(first),
+                               QDateTime::fromMSecsSinceEpoch(last));
+    pass_line->replace(
+        QList<QPointF>{{static_cast<qreal>(first), 50.0}, {static_cast<qreal>(last), 50.0}});
+}
+
+// The same figures as the chart, as a read-only table a screen reader and the keyboard reach.
+QTableWidget* progress_table(const std::vector<ExamProgress>& exams, QChart* chart,
+                             QWidget* parent) {
+    // The colour of each exam's line, by exam key.
+    std::map<QString, QColor> colours;
+    for (QAbstractSeries* abstract : chart->series()) {
+        if (auto* series = qobject_cast<QLineSeries*>(abstract))
+            colours[series->property("exam_key").toString()] = series->color();
+    }
+    const auto& headers = progress_table_headers();
+    auto* table =
+        new QTableWidget(static_cast<int>(exams.size()), static_cast<int>(headers.size()), parent);
+    table->setObjectName(QStringLiteral("my_progress_table"));
+    table->setAccessibleName(QStringLiteral("Your scores per exam"));
+    table->setFont(BASE_FONT());
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(false);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->setVisible(false);
+    QStringList header_texts;
+    for (const QString& h : headers)
+        header_texts << h;
+    table->setHorizontalHeaderLabels(header_texts);
+    for (std::size_t r = 0; r < exams.size(); ++r) {
+        const std::vector<QString> cells = progress_table_row(exams[r]);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) {
+                const auto colour = colours.find(exams[r].exam_key);
+                if (colour != colours.end() && colour->second.isValid()) {
+                    QPixmap swatch(14, 14);
+                    swatch.fill(colour->second);
+                    item->setIcon(QIcon(swatch));
+                }
+            }
+            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    // Wide enough for every cell: the exam names are not cut short; extra room goes to them.
+    table->resizeColumnsToContents();
+    const int content_width = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                              table->verticalScrollBar()->sizeHint().width();
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < static_cast<int>(headers.size()); ++c)
+        table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table->setMinimumWidth(std::max(480, content_width));
+    return table;
+}
+
+}  // namespace
+
+void QUELVO_PRO::show_my_progress() {
+    _bind_close_x_to([this] { on_result_exit(); });
+    clear_widgets();
+
+    const QString student = StatsStore::student_key(student_name);
+    std::vector<ExamProgress> exams;
+    try {
+        exams = exam_progress(_get_student_stats_node());
+    } catch (const std::exception& error) {
+        console()(QStringLiteral("[WARN] My Progress could not read the statistics: %1")
+                      .arg(QString::fromUtf8(error.what())));
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new QWidget(this);
+    screen->setObjectName(QStringLiteral("my_progress_screen"));
+    fill_background(screen, SCREEN_BG);
+    outer->addWidget(screen);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+
+    auto* title = text_label(QStringLiteral("My Progress for ") + student_name,
+                             QFont(QStringLiteral("Montserrat"), 20, QFont::Bold), screen);
+    title->setObjectName(QStringLiteral("my_progress_title"));
+    column->addWidget(title);
+    column->addSpacing(12);
+
+    auto* canvas = new QScrollArea(screen);
+    canvas->setObjectName(QStringLiteral("my_progress_canvas"));
+    canvas->setFrameShape(QFrame::NoFrame);
+    canvas->setWidgetResizable(true);
+    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    column->addWidget(canvas, 1);
+    auto* content = new QWidget;
+    fill_background(content, SCREEN_BG);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    canvas->setWidget(content);
+
+    if (exams.empty()) {
+        auto* empty = text_label(EMPTY_TEXT, BASE_FONT_LARGE(), content);
+        empty->setObjectName(QStringLiteral("my_progress_empty"));
+        body->addWidget(empty);
+        body->addStretch(1);
+    } else {
+        // ---- which exam the chart shows ----
+        auto* pick_row = new QHBoxLayout;
+        auto* pick_label = text_label(QStringLiteral("Show:"), BASE_FONT_BOLD(), content);
+        pick_label->setWordWrap(false);
+        auto* pick = new QComboBox(content);
+        pick->setObjectName(QStringLiteral("my_progress_exam_combobox"));
+        pick->setAccessibleName(QStringLiteral("Show:"));
+        pick_label->setBuddy(pick);
+        pick->setFont(BASE_FONT());
+        pick->addItem(ALL_EXAMS);
+        for (const ExamProgress& exam : exams)
+            pick->addItem(exam.exam_key);
+        pick->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        pick_row->addWidget(pick_label);
+        pick_row->addWidget(pick);
+        pick_row->addStretch(1);
+        body->addLayout(pick_row);
+
+        // ---- the chart, and the table beside it ----
+        auto* figures = new QHBoxLayout;
+        figures->setSpacing(12);
+        QChartView* chart = progress_chart(exams, content);
+        figures->addWidget(chart, 3);
+        figures->addWidget(progress_table(exams, chart->chart(), content), 2);
+        body->addLayout(figures, 1);  // the chart and the table take the room there is
+        auto* key = text_label(
+            QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
+                           "marks your best score in each exam; the dashed red line is 50 %."),
+            BASE_FONT(), content);
+        key->setObjectName(QStringLiteral("my_progress_chart_key"));
+        body->addWidget(key);
+        connect(pick, &QComboBox::currentIndexChanged, chart,
+                [chart = QPointer<QChartView>(chart), pick = QPointer<QComboBox>(pick)](int index) {
+                    if (chart && pick)
+                        show_exam_lines(chart->chart(),
+                                        index <= 0 ? QString() : pick->itemText(index));
+                });
+
+        // ---- the weakest subjects ----
+        std::vector<WeakSubject> weak;
+        std::optional<QSet<QString>> to_practise;
+        if (ProgressWorker* worker = _progress_worker()) {
+            // Read on the database's thread, after the writes posted before.
+            worker->run([&](ProgressDb& db) {
+                if (const auto tallies = exam_subject_tallies(db, student))
+                    weak = weakest_subjects(*tallies);
+                to_practise = questions_to_practise(db, student);
+            });
+        }
+        body->addSpacing(6);
+        auto* weak_title =
+            text_label(QStringLiteral("Weakest subjects (Simulation Exam and REAL EXAM):"),
+                       BASE_FONT_BOLD(), content);
+        body->addWidget(weak_title);
+        auto* weak_box = new QWidget(content);
+        weak_box->setObjectName(QStringLiteral("weak_subjects"));
+        auto* weak_rows = new QVBoxLayout(weak_box);
+        weak_rows->setContentsMargins(0, 0, 0, 0);
+        weak_rows->setSpacing(4);
+        if (weak.empty())
+            weak_rows->addWidget(text_label(NO_WEAK_TEXT, BASE_FONT(), weak_box));
+        for (std::size_t i = 0; i < weak.size(); ++i) {
+            const WeakSubject& w = weak[i];
+            auto* row = new QHBoxLayout;
+            auto* line = text_label(QStringLiteral("%1. %2: %3 right of %4 answered")
+                                        .arg(i + 1)
+                                        .arg(w.subject, percent_text(w.share))
+                                        .arg(w.answered),
+                                    BASE_FONT(), weak_box);
+            line->setObjectName(QStringLiteral("weak_subject_%1").arg(i + 1));
+            row->addWidget(line, 1);
+            auto* practise =
+                screen_button(QStringLiteral("Practise my mistakes"), "#6a1b9a", weak_box);
+            practise->setObjectName(QStringLiteral("practise_weak_%1").arg(i + 1));
+            practise->setAccessibleName(QStringLiteral("Practise my mistakes: ") + w.subject);
+            connect(practise, &QPushButton::clicked, this,
+                    [this, subject = w.subject] { practise_mistakes(subject); });
+            row->addWidget(practise);
+            weak_rows->addLayout(row);
+        }
+        body->addWidget(weak_box);
+
+        // ---- practising the mistakes of any subject ----
+        body->addSpacing(6);
+        auto* mistakes_row = new QHBoxLayout;
+        mistakes_row->setSpacing(8);
+        auto* mistakes_label =
+            text_label(QStringLiteral("Practise my mistakes:"), BASE_FONT_BOLD(), content);
+        mistakes_label->setWordWrap(false);
+        auto* subjects = new QComboBox(content);
+        subjects->setObjectName(QStringLiteral("mistakes_subject_combobox"));
+        subjects->setAccessibleName(QStringLiteral("Practise my mistakes:"));
+        mistakes_label->setBuddy(subjects);
+        subjects->setFont(BASE_FONT());
+        // The subjects that have questions; the first one with questions to practise again is
+        // chosen.
+        const QSet<QString> ids = to_practise.value_or(QSet<QString>());
+        int first_to_practise = -1;
+        for (const auto& [subject, list] : full_question_bank) {
+            if (list.empty())
+                continue;
+            if (first_to_practise < 0 && count_to_practise(list, ids) > 0)
+                first_to_practise = subjects->count();
+            subjects->addItem(subject);
+        }
+        subjects->setCurrentIndex(std::max(0, first_to_practise));
+        subjects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        subjects->setMinimumContentsLength(40);
+        auto* count = text_label(QString(), BASE_FONT(), content);
+        count->setObjectName(QStringLiteral("mistakes_count_label"));
+        count->setWordWrap(false);
+        auto* practise = screen_button(QStringLiteral("Practise my mistakes"), "#1565c0", content);
+        practise->setObjectName(QStringLiteral("practise_mistakes_button"));
+        mistakes_row->addWidget(mistakes_label);
+        mistakes_row->addWidget(subjects);
+        mistakes_row->addWidget(count);
+        mistakes_row->addStretch(1);
+        mistakes_row->addWidget(practise);
+        body->addLayout(mistakes_row);
+
+        const auto show_count = [this, ids, count = QPointer<QLabel>(count),
+                                 subjects = QPointer<QComboBox>(subjects)] {
+            if (!count || !subjects)
+                return;
+            const QuestionList* list = find_subject(full_question_bank, subjects->currentText());
+            const int n = list ? count_to_practise(*list, ids) : 0;
+            count->setText(n == 1 ? QStringLiteral("1 question to practise again")
+                                  : QStringLiteral("%1 questions to practise again").arg(n));
+        };
+        show_count();
+        connect(subjects, &QComboBox::currentIndexChanged, count, show_count);
+        connect(practise, &QPushButton::clicked, this,
+                [this, subjects = QPointer<QComboBox>(subjects)] {
+                    if (subjects)
+                        practise_mistakes(subjects->currentText());
+                });
+    }
+
+    _active_progress_canvas = canvas;
+    // The screen's scroll keys, except while a list or the table has the focus: those keep
+    // their arrow keys for choosing.
+    new WindowScrollKeys(
+        master, canvas,
+        [this, canvas = QPointer<QScrollArea>(canvas)] {
+            if (!canvas || _active_progress_canvas != canvas)
+                return false;
+            QWidget* focus = QApplication::focusWidget();
+            return !qobject_cast<QAbstractItemView*>(focus) && !qobject_cast<QComboBox*>(focus);
+        },
+        screen);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* back = screen_button(QStringLiteral("Back"), "#00796b", screen);
+    back->setObjectName(QStringLiteral("my_progress_back_button"));
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    column->addSpacing(12);
+    column->addLayout(buttons);
+    connect(back, &QPushButton::clicked, this, [this] { show_subject_selection(); });
+}
+
+}  // namespace quelvo

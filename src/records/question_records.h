@@ -1,0 +1,84 @@
+#pragma once
+
+// Per-question records of submitted attempts, kept in the progress database (table
+// question_record): what the student answered to each question, so that the weakest subjects
+// and the questions to practise again can be worked out later.
+//
+// Bank files carry no question ids. A question is known by a hash of its trimmed text and its
+// four trimmed option texts: the identity survives a re-ordered file and edits to other
+// questions, and a changed question counts as a new one.
+
+#include "bank/question_item.h"
+#include "records/progress_db.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace quelvo {
+
+// 32 hexadecimal digits (the first half of a SHA-256 of the texts).
+QString question_identity(const QuestionItem& item);
+
+// One question of one submitted attempt.
+struct QuestionRecord {
+    QString student;  // as filed in the statistics file ("Anonymous" for an empty name)
+    QString exam_key;
+    QString mode;
+    QString subject;      // the subject the question came from
+    QString question_id;  // question_identity()
+    QString answer;       // "A".."D", "" for none
+    QString correct;      // "A".."D"
+    QDateTime taken_at;
+    int attempt_number = 0;
+};
+
+// What every row of one attempt shares.
+struct AttemptHeader {
+    QString student;
+    QString exam_key;
+    QString mode;
+    QString subject;  // for questions that carry no source subject of their own
+    QDateTime taken_at;
+    int attempt_number = 0;
+};
+
+// One record per question; a missing answer or one that is not a letter A to D counts as none.
+std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
+                                               const QuestionList& questions,
+                                               const std::vector<QString>& answers);
+
+// Writes all rows in one transaction: all or none. False on failure, with the reason in `why`.
+bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows,
+                            QString* why = nullptr);
+
+// Answered and correct answers of one subject.
+struct AnsweredTally {
+    QString subject;
+    int answered = 0;
+    int correct = 0;
+};
+
+// The student's tallies per source subject over all Simulation Exam and REAL EXAM attempts,
+// by subject name; nothing on a read failure.
+std::optional<std::vector<AnsweredTally>> exam_subject_tallies(ProgressDb& db,
+                                                               const QString& student);
+
+// The identities of the questions the student should practise again: answered wrong or left
+// unanswered in some attempt, and not answered right in both of the last two attempts at that
+// question. Nothing on a read failure.
+std::optional<QSet<QString>> questions_to_practise(ProgressDb& db, const QString& student);
+
+// How many distinct questions of `subject_questions` have their identity in `ids`.
+int count_to_practise(const QuestionList& subject_questions, const QSet<QString>& ids);
+
+// The practice set of `subject`: those of its bank questions whose identity is in `ids`, each
+// once, marked with `subject` as their source, in random order, at most `limit`.
+QuestionList mistake_set(const QuestionList& subject_questions, const QSet<QString>& ids,
+                         const QString& subject, std::mt19937_64& rng, int limit = 100);
+
+}  // namespace quelvo

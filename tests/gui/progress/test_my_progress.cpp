@@ -1,0 +1,462 @@
+// My Progress: the fifth row of the subject selection, the chart and the table from a known
+// history, the weakest subjects, the empty state, the per-question records of a submission,
+// practising mistakes until none are left, and explanations in the score details.
+
+#include "records/progress_worker.h"
+#include "records/question_records.h"
+#include "tests/support/portal_fixture.h"
+#include "tests/support/window_input.h"
+#include "widgets/table_cell.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+namespace {
+
+const QString STUDENT = QStringLiteral("Ada Obi");
+
+#define CLICK(widget)                  \
+    do {                               \
+        QWidget* target_ = (widget);   \
+        QVERIFY2(target_, #widget);    \
+        click_through_window(target_); \
+        settle();                      \
+    } while (false)
+
+void show_window(PortalFixture& f) {
+    f.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+}
+
+QString next_name() {
+    static int n = 0;
+    return QString::number(++n);
+}
+
+// First column of every row of a statement on a connection of its own.
+QStringList sql(const QString& db_path, const QString& statement) {
+    QStringList rows;
+    const QString name = QStringLiteral("test_reader_%1").arg(next_name());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(db_path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(statement)) {
+                while (q.next())
+                    rows << q.value(0).toString();
+            } else {
+                rows << QStringLiteral("error: ") + q.lastError().text();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+QChartView* chart_view(QUELVO_PRO* p) {
+    return find<QChartView>(p, QStringLiteral("my_progress_chart"));
+}
+
+QStringList visible_series(QChartView* view) {
+    QStringList names;
+    for (QAbstractSeries* s : view->chart()->series()) {
+        if (s->isVisible())
+            names << s->name();
+    }
+    return names;
+}
+
+QStringList table_row(QTableWidget* table, int row) {
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    return cells;
+}
+
+}  // namespace
+
+class TestMyProgress : public QObject {
+    Q_OBJECT
+  private slots:
+    void fifth_row_opens_the_screen_and_back_returns();
+    void chart_and_table_from_a_known_history();
+    void weakest_subjects_from_the_records();
+    void submission_records_every_question_and_mistakes_are_practised_away();
+    void a_held_database_gives_one_error_and_the_results_screen();
+    void explanation_in_italics_under_the_correct_answer();
+};
+
+void TestMyProgress::fifth_row_opens_the_screen_and_back_returns() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 12}});
+    show_window(f);
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    p->show_subject_selection();
+    settle();
+
+    auto* real_row = find<QFrame>(p, QStringLiteral("real_exam_row"));
+    auto* row = find<QFrame>(p, QStringLiteral("my_progress_row"));
+    QVERIFY(real_row && row);
+    QVERIFY(row->geometry().top() > real_row->geometry().bottom());
+    QStringList texts;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        texts << label->text();
+    QCOMPARE(texts, QStringList({"My Progress:",
+                                 "Your scores over time and the questions to practise again."}));
+    auto* open = find<QPushButton>(p, QStringLiteral("open_my_progress_button"));
+    QVERIFY(open);
+    QCOMPARE(open->text(), QStringLiteral("Open My Progress"));
+
+    CLICK(open);
+    QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("my_progress_title"))->text(),
+             QStringLiteral("My Progress for ") + STUDENT);
+    // No attempts yet: the empty state says what to do, and there is no chart.
+    auto* empty = find<QLabel>(p, QStringLiteral("my_progress_empty"));
+    QVERIFY(empty);
+    QVERIFY(empty->text().startsWith(QStringLiteral("You have no finished exams yet.")));
+    QVERIFY(!chart_view(p));
+
+    CLICK(find<QPushButton>(p, QStringLiteral("my_progress_back_button")));
+    QVERIFY(!find<QWidget>(p, QStringLiteral("my_progress_screen")));
+    QVERIFY(find<QWidget>(p, QStringLiteral("subject_selection_content")));
+}
+
+void TestMyProgress::chart_and_table_from_a_known_history() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 12}});
+    show_window(f);
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    const struct {
+        const char* key;
+        double score;
+        int day;
+    } history[] = {{"Leadership", 40, 1},
+                   {"REAL EXAM", 70, 2},
+                   {"Leadership", 55, 3},
+                   {"Leadership", 72.5, 5},
+                   {"REAL EXAM", 50, 6}};
+    for (const auto& h : history) {
+        f.clock_now = QDateTime(QDate(2026, 3, h.day), QTime(9, 30));
+        p->record_exam_result(QString::fromLatin1(h.key), h.score, 10, 10, 0, 0,
+                              QStringLiteral("practice"), std::nullopt);
+    }
+    // Another student's attempt is not shown.
+    p->student_name = QStringLiteral("Obi");
+    p->record_exam_result(QStringLiteral("Ethics"), 90, 10, 10, 9, 1, "practice", std::nullopt);
+    p->student_name = STUDENT;
+
+    p->show_my_progress();
+    settle();
+    QVERIFY(!find<QLabel>(p, QStringLiteral("my_progress_empty")));
+    QChartView* view = chart_view(p);
+    QVERIFY(view);
+    QCOMPARE(visible_series(view),
+             QStringList({"Leadership (best 72.5 %)", "REAL EXAM (best 70.0 %)", "50 % line",
+                          "Best of each exam"}));
+    const auto at = [](int day) {
+        return double(QDateTime(QDate(2026, 3, day), QTime(9, 30)).toMSecsSinceEpoch());
+    };
+    auto* best = qobject_cast<QScatterSeries*>(view->chart()->series().at(3));
+    QVERIFY(best);
+    QCOMPARE(best->points(), (QList<QPointF>{{at(5), 72.5}, {at(2), 70.0}}));
+    auto* leadership = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
+    QVERIFY(leadership && leadership->pointsVisible());
+    const QList<QPointF> points = leadership->points();
+    QCOMPARE(points.size(), 3);
+    QCOMPARE(points[0].x(), double(QDateTime(QDate(2026, 3, 1), QTime(9, 30)).toMSecsSinceEpoch()));
+    QCOMPARE(points[2].y(), 72.5);
+    auto* pass = qobject_cast<QLineSeries*>(view->chart()->series().at(2));
+    QVERIFY(pass);
+    for (const QPointF& point : pass->points())
+        QCOMPARE(point.y(), 50.0);
+
+    auto* table = find<QTableWidget>(p, QStringLiteral("my_progress_table"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 2);
+    QStringList headers;
+    for (int c = 0; c < table->columnCount(); ++c)
+        headers << table->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers, QStringList({"Exam", "Attempts", "Best", "Last", "Last 5 average", "Trend"}));
+    QCOMPARE(table_row(table, 0),
+             QStringList({"Leadership", "3", "72.5 %", "72.5 %", "55.8 %", "up"}));
+    QCOMPARE(table_row(table, 1),
+             QStringList({"REAL EXAM", "2", "70.0 %", "50.0 %", "60.0 %", "down"}));
+    QVERIFY(!table->accessibleName().isEmpty());
+    // The table is the chart's key: each exam's name carries its line's colour.
+    const QImage swatch = table->item(0, 0)->icon().pixmap(14, 14).toImage();
+    QCOMPARE(swatch.pixelColor(7, 7), leadership->color());
+
+    // One exam at a time, chosen from the keyboard: the other line is hidden.
+    auto* pick = find<QComboBox>(p, QStringLiteral("my_progress_exam_combobox"));
+    QVERIFY(pick);
+    QCOMPARE(pick->count(), 3);
+    pick->setFocus(Qt::TabFocusReason);
+    key_through_window(pick, Qt::Key_Down);
+    key_through_window(pick, Qt::Key_Down);
+    QCOMPARE(pick->currentText(), QStringLiteral("REAL EXAM"));
+    QCOMPARE(visible_series(view),
+             QStringList({"REAL EXAM (best 70.0 %)", "50 % line", "Best of each exam"}));
+    QCOMPARE(best->points(), (QList<QPointF>{{at(2), 70.0}}));
+    key_through_window(pick, Qt::Key_Home);
+    QCOMPARE(pick->currentText(), QStringLiteral("All exams"));
+    QCOMPARE(visible_series(view).size(), 4);
+    QCOMPARE(best->points().size(), 2);
+
+    // The table is reached from the keyboard and walks its cells.
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentCell(0, 0);
+    key_through_window(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), 1);
+}
+
+void TestMyProgress::weakest_subjects_from_the_records() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 12}});
+    show_window(f);
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    p->record_exam_result(QStringLiteral("Simulation Exam"), 50, 10, 10, 5, 5,
+                          QStringLiteral("simulation"), std::nullopt);
+    ProgressWorker* worker = p->_progress_worker();
+    QVERIFY(worker);
+    // answered, right: Ethics 9 answered (under the floor), Leadership 10 with 3 right,
+    // Code of Conduct 20 with 15 right; practice answers count for nothing.
+    const auto add = [&](const QString& subject, const QString& mode, int answered, int right) {
+        QuestionList questions;
+        std::vector<QString> answers;
+        for (int i = 0; i < answered; ++i) {
+            QuestionItem q;
+            q.question = subject + QString::number(i);
+            q.options = {"1", "2", "3", "4"};
+            q.correct = QStringLiteral("A");
+            questions.push_back(q);
+            answers.push_back(i < right ? QStringLiteral("A") : QStringLiteral("B"));
+        }
+        const AttemptHeader header{
+            STUDENT, QStringLiteral("Simulation Exam"), mode, subject, f.clock_now, 1};
+        bool written = false;
+        QVERIFY(worker->run([&](ProgressDb& db) {
+            written = write_question_records(db, records_of_attempt(header, questions, answers));
+        }));
+        QVERIFY(written);
+    };
+    add(QStringLiteral("Ethics"), QStringLiteral("simulation"), 9, 0);
+    add(QStringLiteral("Leadership"), QStringLiteral("real"), 10, 3);
+    add(QStringLiteral("Code of Conduct"), QStringLiteral("simulation"), 20, 15);
+    add(QStringLiteral("Current Affairs"), QStringLiteral("practice"), 30, 0);
+
+    p->show_my_progress();
+    settle();
+    auto* first = find<QLabel>(p, QStringLiteral("weak_subject_1"));
+    auto* second = find<QLabel>(p, QStringLiteral("weak_subject_2"));
+    QVERIFY(first && second);
+    QCOMPARE(first->text(), QStringLiteral("1. Leadership: 30.0 % right of 10 answered"));
+    QCOMPARE(second->text(), QStringLiteral("2. Code of Conduct: 75.0 % right of 20 answered"));
+    QVERIFY(!find<QLabel>(p, QStringLiteral("weak_subject_3")));
+    QCOMPARE(find<QPushButton>(p, QStringLiteral("practise_weak_1"))->accessibleName(),
+             QStringLiteral("Practise my mistakes: Leadership"));
+}
+
+// Answers the shown question with the option of `letter` (a click through the window).
+static void answer(QUELVO_PRO* p, int letter) {
+    QRadioButton* option = p->option_rbs.at(static_cast<std::size_t>(letter)).data();
+    QVERIFY(option);
+    click_through_window(option);
+    settle();
+}
+
+// "Submit", No to reviewing, Yes to the final confirmation and Yes to submitting.
+static void submit(PortalFixture& f) {
+    f.boxes().answers = {false, true, true};
+    click_through_window(find_button(f.portal(), QStringLiteral("Submit")));
+    settle();
+    QVERIFY(find<QWidget>(f.portal(), QStringLiteral("results_screen")));
+}
+
+void TestMyProgress::submission_records_every_question_and_mistakes_are_practised_away() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 100}});
+    show_window(f);
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    p->load_questions_for_subject(QStringLiteral("Leadership"));
+    settle();
+    QCOMPARE(p->questions.at("Leadership").size(), std::size_t(100));
+    // Questions 1 and 2 right and 3 wrong from the window; 4 to 8 unanswered; the others
+    // given right beforehand.
+    const QuestionList first_set = p->questions.at("Leadership");
+    const auto letter_of = [](const QuestionItem& q) { return q.correct.at(0).unicode() - u'A'; };
+    for (std::size_t i = 8; i < first_set.size(); ++i)
+        p->answers["Leadership"][i] = first_set[i].correct;
+    answer(p, letter_of(first_set[0]));
+    CLICK(find_button(p, QStringLiteral("Next Page")));
+    answer(p, letter_of(first_set[1]));
+    CLICK(find_button(p, QStringLiteral("Next Page")));
+    answer(p, (letter_of(first_set[2]) + 1) % 4);
+    submit(f);
+    p->_progress_worker()->wait_idle();  // the rows are written on the database's thread
+
+    const QString db_path = QDir(f.stats_dir()).filePath(ProgressDb::FILE_NAME);
+    QCOMPARE(sql(db_path, "SELECT count(*) FROM question_record"), QStringList{"100"});
+    QCOMPARE(sql(db_path,
+                 "SELECT DISTINCT student || '|' || exam_key || '|' || mode || '|' || "
+                 "subject || '|' || attempt_number || '|' || taken_at "
+                 "FROM question_record"),
+             QStringList{"Ada Obi|Leadership|practice|Leadership|1|2026-03-07T14:05:09"});
+    QCOMPARE(sql(db_path, "SELECT count(*) FROM question_record WHERE answer = ''"),
+             QStringList{"5"});
+
+    // My Progress from the results: Restart Exam, then the fifth row.
+    CLICK(find_button(p, QStringLiteral("Restart Exam")));
+    CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
+    auto* subjects = find<QComboBox>(p, QStringLiteral("mistakes_subject_combobox"));
+    QVERIFY(subjects);
+    QCOMPARE(subjects->currentText(), QStringLiteral("Leadership"));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("mistakes_count_label"))->text(),
+             QStringLiteral("6 questions to practise again"));
+    CLICK(find<QPushButton>(p, QStringLiteral("practise_mistakes_button")));
+
+    // The whole exam road, under its own key, with exactly the six missed questions.
+    const QString key = QStringLiteral("Leadership – Mistakes");
+    QCOMPARE(p->current_exam_key, std::optional<QString>(key));
+    QCOMPARE(p->current_mode, QStringLiteral("practice"));
+    QCOMPARE(p->current_attempt_number, 1);
+    QSet<QString> missed;
+    for (int i = 2; i < 8; ++i)
+        missed.insert(first_set[static_cast<std::size_t>(i)].question);
+    QSet<QString> asked;
+    for (const QuestionItem& q : p->questions.at(key))
+        asked.insert(q.question);
+    QCOMPARE(asked, missed);
+    QVERIFY(find_button(p, QStringLiteral("Submit")));
+
+    // Right twice in a row, in two attempts, and nothing is left to practise.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            CLICK(find_button(p, QStringLiteral("Restart Exam")));
+            CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
+            CLICK(find<QPushButton>(p, QStringLiteral("practise_mistakes_button")));
+            QCOMPARE(p->current_attempt_number, 2);
+        }
+        const QuestionList set = p->questions.at(key);
+        QCOMPARE(set.size(), std::size_t(6));
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            answer(p, letter_of(set[i]));
+            if (i + 1 < set.size())
+                CLICK(find_button(p, QStringLiteral("Next Page")));
+        }
+        submit(f);
+    }
+    p->_progress_worker()->wait_idle();
+    QCOMPARE(sql(db_path, "SELECT count(*) FROM question_record WHERE exam_key = '" + key +
+                              "' AND subject = 'Leadership'"),
+             QStringList{"12"});
+    CLICK(find_button(p, QStringLiteral("Restart Exam")));
+    CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("mistakes_count_label"))->text(),
+             QStringLiteral("0 questions to practise again"));
+    // The Mistakes exam has its own line and row.
+    auto* table = find<QTableWidget>(p, QStringLiteral("my_progress_table"));
+    QVERIFY(table);
+    QCOMPARE(table_row(table, 1), QStringList({key, "2", "100.0 %", "100.0 %", "100.0 %", "flat"}));
+    f.boxes().clear();
+    CLICK(find<QPushButton>(p, QStringLiteral("practise_mistakes_button")));
+    QCOMPARE(f.boxes().shown.size(), std::size_t(1));
+    QCOMPARE(f.boxes().last().kind, QStringLiteral("info"));
+    QCOMPARE(f.boxes().last().title, QStringLiteral("No Mistakes"));
+    QCOMPARE(f.boxes().last().text,
+             QStringLiteral("You have no questions of Leadership left to practise again."));
+    QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
+}
+
+void TestMyProgress::a_held_database_gives_one_error_and_the_results_screen() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 4}});
+    show_window(f);
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    QVERIFY(p->_progress_worker());  // made and opened, as at an earlier submission
+    const QString db_path = QDir(f.stats_dir()).filePath(ProgressDb::FILE_NAME);
+    QProcess locker;
+    // Held for longer than the journal's and the records' waits together; ended below.
+    locker.start(QStringLiteral(QUELVO_DB_LOCKER), {db_path, QStringLiteral("120000")});
+    QVERIFY(locker.waitForStarted());
+    QVERIFY(locker.waitForReadyRead(10000));
+    QCOMPARE(locker.readLine().trimmed(), QByteArray("locked"));
+
+    p->load_questions_for_subject(QStringLiteral("Leadership"));
+    settle();
+    const qsizetype before = f.console_lines.size();
+    submit(f);
+    // The results are shown; the write waits on the database's thread until it gives up.
+    p->_progress_worker()->wait_idle();
+    // The portal's console lines since the submission (its one console sink).
+    const QStringList lines = f.console_lines.mid(before);
+    // The journal reports its own failed writes; the records give exactly one line.
+    QStringList diagnostics;
+    for (const QString& line : lines) {
+        if (line.contains("were not kept for My Progress"))
+            diagnostics << line;
+    }
+    QCOMPARE(diagnostics.size(), 1);
+    QVERIFY2(diagnostics[0].startsWith(QStringLiteral(
+                 "[ERROR] The answers of this attempt at Leadership were not kept for My "
+                 "Progress (")),
+             qPrintable(diagnostics[0]));
+    QVERIFY(find<QWidget>(p, QStringLiteral("results_screen")));
+    locker.kill();
+    QVERIFY(locker.waitForFinished(20000));
+    QCOMPARE(sql(db_path, "SELECT count(*) FROM question_record"), QStringList{"0"});
+    // The statistics file has the attempt all the same.
+    QCOMPARE(p->_get_attempt_info(QStringLiteral("Leadership")).attempts, 1);
+}
+
+void TestMyProgress::explanation_in_italics_under_the_correct_answer() {
+    PortalFixture f;
+    show_window(f);
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    QuestionList list(2);
+    for (int i = 0; i < 2; ++i) {
+        list[i].question = QStringLiteral("Question %1?").arg(i + 1);
+        list[i].options = {"North", "South", "East", "West"};
+        list[i].correct = QStringLiteral("C");
+    }
+    list[0].explanation = QStringLiteral("The sun rises in the east.");
+    p->current_subject = QStringLiteral("Leadership");
+    p->questions["Leadership"] = list;
+    p->answers["Leadership"] = {"A", ""};
+    p->show_score_details();
+    settle();
+    auto* grid_host = find<QWidget>(p, QStringLiteral("score_details_table"));
+    auto* grid = qobject_cast<QGridLayout*>(grid_host->layout());
+    QVERIFY(grid);
+    auto* with = qobject_cast<TableCell*>(grid->itemAtPosition(1, 3)->widget());
+    auto* without = qobject_cast<TableCell*>(grid->itemAtPosition(2, 3)->widget());
+    QVERIFY(with && without);
+    QCOMPARE(with->text(), QStringLiteral("East\nThe sun rises in the east."));
+    QCOMPARE(with->italic_from(), qsizetype(5));
+    QCOMPARE(without->text(), QStringLiteral("East"));
+    QCOMPARE(without->italic_from(), qsizetype(-1));
+    // The note makes the cell taller than a one-line cell.
+    QVERIFY(with->sizeHint().height() > without->sizeHint().height());
+}
+
+QTEST_MAIN(TestMyProgress)
+#include "test_my_progress.moc"
