@@ -44,7 +44,7 @@ run_tour() {
     kill "$wm" 2>/dev/null || true
     wait "$wm" 2>/dev/null || true
     exit "$status"
-  ' tour "$BUILD_DIR/quelvo-screenshot-tour" "$OUT_DIR" "$@"
+  ' tour "$BUILD_DIR/quelvo-screenshot-tour" "${TOUR_OUT:-$OUT_DIR}" "$@"
 }
 
 run_tour 1920x1080
@@ -53,5 +53,14 @@ run_tour 1366x768 -- 1366 long_option
 mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768.png"
 run_tour 1366x768 QT_SCALE_FACTOR=1.25 -- 1366 long_option
 mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768_125.png"
+
+# Every screen again on a 1366x768 laptop at 125 % and a 1920x1080 screen at 150 % (logical
+# sizes of about 1093x614 and 1280x720), full size, each set in its own sub-folder.
+for setup in "1366x768 1.25 1366x768_125 1366" "1920x1080 1.5 1920x1080_150 1920"; do
+  read -r screen scale folder width <<<"$setup"
+  mkdir -p "$OUT_DIR/$folder"
+  rm -f "$OUT_DIR/$folder"/*.png
+  TOUR_OUT="$OUT_DIR/$folder" run_tour "$screen" QT_SCALE_FACTOR="$scale" -- "$width"
+done
 
 echo "[INFO] screenshots written to $OUT_DIR"

@@ -3,6 +3,7 @@
 #include "imaging/lanczos.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
+#include "portal/focus_ring.h"
 #include "portal/student_portal.h"
 #include "screens/splash_screen.h"
 
@@ -188,6 +189,7 @@ void proceed_callback(MainWindow* main_window) {
 }
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
+    FocusRing::install();  // the splash screen's controls show their focus too
     SplashScreen* splash = nullptr;
     try {
         splash = new SplashScreen(main_window, [main_window] { proceed_callback(main_window); });

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
 namespace quelvo {
 
 namespace {
@@ -28,53 +30,82 @@ void cancel_tick(QPointer<QTimer>& tick) {
 
 }  // namespace
 
+// The exam's time is a deadline on a steady clock, set when an attempt's exam window is first
+// shown. Ticks only display it: time spent on the review screen, behind an open box or in a
+// slow event loop counts, and a return to the exam window shows the time really left.
+
+qint64 QUELVO_PRO::_monotonic_ms() const {
+    if (environment_.monotonic_ms)
+        return environment_.monotonic_ms();
+    static const QElapsedTimer steady = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return steady.elapsed();
+}
+
+std::optional<int> QUELVO_PRO::remaining_seconds() const {
+    if (!_exam_deadline_ms)
+        return std::nullopt;
+    const qint64 left_ms = *_exam_deadline_ms - _monotonic_ms();
+    if (left_ms <= 0)
+        return 0;
+    return static_cast<int>((left_ms + 999) / 1000);  // a second begun counts as left
+}
+
 void QUELVO_PRO::start_timer(int seconds) {
     cancel_tick(timer_id);
+    _exam_deadline_ms = _monotonic_ms() + static_cast<qint64>(seconds) * 1000;
     remaining = seconds;
     time_warning_shown = false;
     timer_blink_state = false;
     update_timer();
 }
 
-void QUELVO_PRO::update_timer() {
-    if (!remaining) {
-        timer_id.clear();
-        return;
-    }
-    const int left = *remaining;
-    // The label counts as gone once a screen switch has detached it from the controller.
-    if (!timer_label || !isAncestorOf(timer_label)) {
+void QUELVO_PRO::_resume_timer() {
+    cancel_tick(timer_id);
+    const auto left = remaining_seconds();
+    if (!left || _exam_submitted) {
         remaining.reset();
-        cancel_tick(timer_id);
         return;
     }
-    QString colour;
-    if (left <= 300) {
-        timer_blink_state = !timer_blink_state;
-        colour = timer_blink_state ? QStringLiteral("red") : EXAM_NAV_BG;
-    } else {
-        colour = QStringLiteral("yellow");
-        timer_blink_state = false;
-    }
-    timer_label->setText(format_clock(std::max(0, left)));
-    set_text_colour(timer_label, QColor(colour));
+    // The screen is still being built: the time is shown now, and a warning or time-up that
+    // fell due meanwhile comes from a tick once control is back in the event loop.
+    remaining = *left;
+    if (!_show_time_left(*left))
+        return;
+    _schedule_tick(0);
+}
 
-    if (left == 300 && !time_warning_shown) {
-        time_warning_shown = true;
-        boxes().info(QStringLiteral("Time Warning"),
-                     QStringLiteral("You have 5 minutes remaining...\n\n"
-                                    "Please review and submit your answers."));
+QLabel* QUELVO_PRO::_clock_label() const {
+    // A label counts as gone once a screen switch has detached it from the controller.
+    if (timer_label && isAncestorOf(timer_label))
+        return timer_label;
+    if (review_timer_label && isAncestorOf(review_timer_label))
+        return review_timer_label;
+    return nullptr;
+}
+
+bool QUELVO_PRO::_show_time_left(int left) {
+    QLabel* label = _clock_label();
+    if (!label)
+        return false;
+    // The last five minutes blink: red on an even number of seconds left, the header's own
+    // colour (invisible) on an odd one; yellow before.
+    QString colour = QStringLiteral("yellow");
+    timer_blink_state = false;
+    if (left <= 300) {
+        timer_blink_state = left % 2 == 0;
+        colour = timer_blink_state ? QStringLiteral("red") : EXAM_NAV_BG;
     }
-    if (left <= 0) {
-        remaining.reset();
-        cancel_tick(timer_id);
-        boxes().info(QStringLiteral("Time's up"),
-                     QStringLiteral("Time is up! Your exam will be submitted automatically."));
-        _submit_automatically();
-        return;
-    }
-    remaining = left - 1;
-    // At most one countdown: a tick still pending (a tick run by hand) is replaced.
+    const QString time = format_clock(std::max(0, left));
+    label->setText(label == timer_label ? time : QStringLiteral("Time left: ") + time);
+    set_text_colour(label, QColor(colour));
+    return true;
+}
+
+void QUELVO_PRO::_schedule_tick(int delay_ms) {
     cancel_tick(timer_id);
     auto* tick = new QTimer(this);
     tick->setSingleShot(true);
@@ -85,7 +116,52 @@ void QUELVO_PRO::update_timer() {
         update_timer();
     });
     timer_id = tick;
-    tick->start(1000);
+    tick->start(delay_ms);
+}
+
+void QUELVO_PRO::update_timer() {
+    cancel_tick(timer_id);
+    auto left = remaining_seconds();
+    if (!left || _exam_submitted) {
+        remaining.reset();
+        return;
+    }
+    remaining = *left;
+    if (!_show_time_left(*left)) {
+        // No exam screen shows the time: the countdown display ends silently. The deadline
+        // stays, so a later showing of the exam resumes it.
+        remaining.reset();
+        return;
+    }
+
+    if (*left <= 300 && *left > 0 && !time_warning_shown) {
+        time_warning_shown = true;
+        boxes().info(QStringLiteral("Time Warning"),
+                     QStringLiteral("You have 5 minutes remaining...\n\n"
+                                    "Please review and submit your answers."));
+        // The time went on while the box was open.
+        left = remaining_seconds();
+        if (!left || _exam_submitted) {
+            remaining.reset();
+            return;
+        }
+        remaining = *left;
+        if (!_show_time_left(*left)) {
+            remaining.reset();
+            return;
+        }
+    }
+    if (*left <= 0) {
+        remaining.reset();
+        boxes().info(QStringLiteral("Time's up"),
+                     QStringLiteral("Time is up! Your exam will be submitted automatically."));
+        _submit_automatically();
+        return;
+    }
+    // The next tick falls when the shown second ends, so the display keeps to the deadline.
+    const qint64 left_ms = *_exam_deadline_ms - _monotonic_ms();
+    const qint64 until_change = left_ms - static_cast<qint64>(*left - 1) * 1000;
+    _schedule_tick(static_cast<int>(std::clamp<qint64>(until_change, 1, 1000)));
 }
 
 }  // namespace quelvo

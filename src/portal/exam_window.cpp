@@ -1,5 +1,6 @@
 #include "exam/exam_keys.h"
 #include "portal/student_portal.h"
+#include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
 #include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quelvo {
 
@@ -47,8 +50,20 @@ QString real_exam_summary(const QStringList& general, const QString& profession)
         .arg(numbered.join(QStringLiteral(", ")), profession);
 }
 
+// A header text on one line where there is room; on a screen too narrow it wraps rather than
+// pushing "Submit" off the bar.
+class HeaderLabel : public QLabel {
+  public:
+    HeaderLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2;
+        return {width, heightForWidth(width)};
+    }
+};
+
 QLabel* header_label(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new HeaderLabel(text, parent);
     label->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     label->setObjectName(name);
     label->setFont(BASE_FONT_BOLD());
@@ -91,7 +106,7 @@ void QUELVO_PRO::show_exam_window() {
     QFrame* content = nullptr;
     QVBoxLayout* column = build_exam_page(this, content);
     _add_exam_header(content, column);
-    start_timer(_exam_start_seconds());
+    _start_or_continue_clock();
     // A resumed exam without time left ends in its first tick: the results screen stands.
     if (_exam_submitted)
         return;
@@ -115,6 +130,15 @@ void QUELVO_PRO::_enter_full_screen() {
     master->showFullScreen();
     if (master->layout())
         master->layout()->activate();
+}
+
+// An attempt has one clock: a return from the review continues it, and only a new attempt (or a
+// resumed sitting, from its time left) starts it.
+void QUELVO_PRO::_start_or_continue_clock() {
+    if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
+        _resume_timer();
+    else
+        start_timer(_exam_start_seconds());
 }
 
 // 1. The header bar: student, subject, attempt, the clock and "Submit".
@@ -144,6 +168,7 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     submit->setObjectName(QStringLiteral("submit_button"));
     submit->setFont(BASE_FONT());
     submit->setMinimumWidth(button_width(BASE_FONT(), 12));
+    submit->setToolTip(QStringLiteral("Key S: submit"));
     connect(submit, &QPushButton::clicked, this, [this] { confirm_submit(); });
     auto* submit_box = new QVBoxLayout;
     submit_box->setContentsMargins(0, 10, 10, 10);
@@ -225,15 +250,21 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
         radio->setStyleSheet(option_style(backgrounds[i]));
         // A long option breaks into lines at the question text's width; the row grows.
         radio->set_wrap_width(wrap);
+        radio->setToolTip(QStringLiteral("Key %1: choose option %1").arg(letter));
         _option_group->addButton(radio, i);
-        connect(radio, &QRadioButton::clicked, this, [this, letter] {
-            selected_option = letter;
-            save_current_answer();
-        });
         area_box->addSpacing(i == 0 ? 6 : 12);
         area_box->addWidget(radio);
         option_rbs.emplace_back(radio);
     }
+    // An option becomes chosen by a click, by Space, by a letter key or by an assistive tool
+    // (whose "Toggle" action emits no click): the answer is recorded from the change itself,
+    // once per change. Options set while a question is loaded are not choices.
+    connect(_option_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked || _loading_question || id < 0 || id >= 4)
+            return;
+        selected_option = QString::fromLatin1(OPTION_LETTERS[id]);
+        save_current_answer();
+    });
     area_box->addSpacing(6);
     // The question and its options as tall as their texts need; on a screen too low for them
     // the card scrolls, so nothing of a long question or option is ever cut off.
@@ -262,11 +293,13 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     previous->setObjectName(QStringLiteral("previous_button"));
     previous->setFont(BASE_FONT());
     previous->setMinimumWidth(move_width);
+    previous->setToolTip(QStringLiteral("Key P (or Left, Up): previous question"));
     connect(previous, &QPushButton::clicked, this, [this] { prev_question(); });
     auto* next = new QPushButton(QStringLiteral("Next Page"), bar);
     next->setObjectName(QStringLiteral("next_button"));
     next->setFont(BASE_FONT());
     next->setMinimumWidth(move_width);
+    next->setToolTip(QStringLiteral("Key N (or Right, Down): next question"));
     connect(next, &QPushButton::clicked, this, [this] { next_question(); });
     bar_box->addWidget(previous);
     bar_box->addWidget(next);
@@ -300,11 +333,41 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
         auto* button = new FlatButton(QString::number(i + 1), grid_frame);
         button->setMinimumWidth(number_width);
         connect(button, &QPushButton::clicked, this, [this, i] { go_to_question(i); });
-        grid->addWidget(button, i / 25, i % 25);
         nav_buttons.emplace_back(button);
     }
+    // 25 to a row; where 25 do not fit the width really available (a small screen), as many
+    // as fit, so that every button stays on the screen.
+    auto columns = std::make_shared<int>(0);
+    const auto place_numbers = [this, grid, columns, number_width,
+                                area = QPointer<QWidget>(content)] {
+        if (!area)
+            return;
+        const int cell = number_width + grid->horizontalSpacing();
+        const int room = area->width() - 2 * 2 - 4;
+        const int fit = std::clamp((room + grid->horizontalSpacing()) / std::max(1, cell), 1, 25);
+        if (fit == *columns)
+            return;
+        for (int c = 0; c < 25; ++c)
+            grid->setColumnStretch(c, 0);
+        for (std::size_t i = 0; i < nav_buttons.size(); ++i) {
+            if (!nav_buttons[i])
+                continue;
+            grid->removeWidget(nav_buttons[i]);
+            const int n = static_cast<int>(i);
+            grid->addWidget(nav_buttons[i], n / fit, n % fit);
+        }
+        for (int c = 0; c < std::min(static_cast<int>(nav_buttons.size()), fit); ++c)
+            grid->setColumnStretch(c, 1);
+        *columns = fit;
+    };
+    *columns = 25;
+    for (std::size_t i = 0; i < nav_buttons.size(); ++i)
+        grid->addWidget(nav_buttons[i], static_cast<int>(i) / 25, static_cast<int>(i) % 25);
     for (int c = 0; c < std::min(count, 25); ++c)
         grid->setColumnStretch(c, 1);
+    // The rows' own width never widens the window: it follows the width there is.
+    grid_frame->setMinimumWidth(1);
+    on_resize(content, grid_frame, place_numbers);
     grid_row->addStretch(1);
     grid_row->addWidget(grid_frame);
     grid_row->addStretch(1);
@@ -313,13 +376,33 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
     column->addStretch(1);
 }
 
-// Arrow keys of the main window move between questions while this window is shown.
-void QUELVO_PRO::_bind_exam_keys(QFrame* content) {
-    auto* keys = new ScreenKeys(content, master);
-    keys->on(Qt::Key_Left, [this] { prev_question(); });
-    keys->on(Qt::Key_Up, [this] { prev_question(); });
-    keys->on(Qt::Key_Right, [this] { next_question(); });
-    keys->on(Qt::Key_Down, [this] { next_question(); });
+void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {
+    // Keys of the main window while this window is shown, whichever widget has the focus (a
+    // focused button never takes them): the arrows and the keys of the national CBT centres,
+    // A to D choosing an option as a click does, N and P moving, S starting the Submit road.
+    // None acts while a box is open.
+    auto* keys = new ScreenKeys(screen_root, master);
+    auto when_free = [this](std::function<void()> action) {
+        return [this, action = std::move(action)] {
+            if (!boxes().any_open())
+                action();
+        };
+    };
+    keys->on(Qt::Key_Left, when_free([this] { prev_question(); }));
+    keys->on(Qt::Key_Up, when_free([this] { prev_question(); }));
+    keys->on(Qt::Key_P, when_free([this] { prev_question(); }));
+    keys->on(Qt::Key_Right, when_free([this] { next_question(); }));
+    keys->on(Qt::Key_Down, when_free([this] { next_question(); }));
+    keys->on(Qt::Key_N, when_free([this] { next_question(); }));
+    keys->on(Qt::Key_S, when_free([this] { confirm_submit(); }));
+    for (int i = 0; i < 4; ++i) {
+        keys->on(Qt::Key_A + i, when_free([this, i] {
+                     const auto index = static_cast<std::size_t>(i);
+                     if (index < option_rbs.size() && option_rbs[index] &&
+                         option_rbs[index]->isEnabled())
+                         option_rbs[index]->click();
+                 }));
+    }
 }
 
 void QUELVO_PRO::_start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms) {

@@ -120,10 +120,8 @@ JournalClient* QUELVO_PRO::_journal_client() {
 }
 
 std::optional<int> QUELVO_PRO::_exam_time_left() const {
-    // The countdown holds the value of its next tick: the time on display is one more.
-    if (!remaining)
-        return std::nullopt;
-    return std::max(0, *remaining + 1);
+    // The attempt's clock: the time really left, also on the review screen.
+    return remaining_seconds();
 }
 
 int QUELVO_PRO::_exam_start_seconds() {

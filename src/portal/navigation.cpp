@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace quelvo {
 
 namespace {
@@ -40,8 +42,11 @@ void QUELVO_PRO::save_current_answer() {
             return;
         list.resize(count);
     }
+    const bool changed = list[index] != selected_option;
     list[index] = selected_option;
     update_nav_buttons();
+    if (changed)
+        emit answer_recorded(current_question_index, selected_option);
     _journal_changed();
 }
 
@@ -61,12 +66,14 @@ void QUELVO_PRO::load_question(int index) {
                           : QString();
     if (_option_group) {
         // An exclusive group cannot show "nothing selected" once a button is checked.
+        const bool was_loading = std::exchange(_loading_question, true);
         _option_group->setExclusive(false);
         for (std::size_t i = 0; i < option_rbs.size(); ++i) {
             if (option_rbs[i])
                 option_rbs[i]->setChecked(selected_option == QLatin1String(OPTION_LETTERS[i]));
         }
         _option_group->setExclusive(true);
+        _loading_question = was_loading;
     }
     if (question_number_label)
         question_number_label->setText(

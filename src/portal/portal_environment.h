@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@ struct PortalEnvironment {
     QString documents_dir;                          // empty: <home>/Documents
     std::function<void(const QString&)> open_file;  // null: the desktop's handler
     LineSink console;                               // null: standard output
+    std::function<qint64()> monotonic_ms;           // null: a steady clock (exam time)
 };
 
 }  // namespace quelvo

@@ -3,6 +3,7 @@
 #include "portal/real_exam_dialog.h"
 
 #include "portal/student_portal.h"
+#include "portal/wrapping_check_box.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
@@ -99,9 +100,7 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     general_column_->setSpacing(4);
     general_column_->setAlignment(Qt::AlignTop);
     for (const QString& name : general) {
-        // "&" would be read as a shortcut marker: "Reforms & Policies" must show as written.
-        auto* box = new QCheckBox(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                  boxes_widget);
+        auto* box = new WrappingCheckBox(name, boxes_widget);
         box->setFont(BASE_FONT());
         general_column_->addWidget(box, 0, Qt::AlignLeft);
         general_.push_back({name, box});

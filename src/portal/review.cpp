@@ -41,9 +41,14 @@ void QUELVO_PRO::go_to_question_from_review(int index) {
     save_current_answer();
     current_question_index = index;
     clear_widgets();
-    show_exam_window();
+    _return_to_exam();
     load_question(index);
     enable_all_buttons();
+}
+
+void QUELVO_PRO::_return_to_exam() {
+    _returning_to_exam = true;
+    show_exam_window();
 }
 
 }  // namespace quelvo

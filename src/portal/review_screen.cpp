@@ -111,9 +111,10 @@ QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
     return column;
 }
 
-// The title naming the student and the subject, and the answered/unanswered counts.
-void add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
-                       const QString& subject, int total, int answered) {
+// The title naming the student and the subject, the answered/unanswered counts and beside them
+// the time left (shown while the attempt's clock runs), which is returned.
+QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
+                          const QString& subject, int total, int answered, bool clock_runs) {
     auto* title =
         new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
@@ -132,8 +133,23 @@ void add_review_header(QFrame* frame, QVBoxLayout* column, const QString& studen
     counts->setObjectName(QStringLiteral("review_counts"));
     counts->setFont(BASE_FONT_BOLD());
     set_colours(counts, TABLE_SCREEN_BG, TABLE_TEXT);
-    column->addWidget(counts, 0, Qt::AlignLeft);
+    // The review is exam time: the time left stands beside the totals, in the colours of the
+    // exam window's header (yellow, then blinking red on its dark ground).
+    auto* totals_row = new QHBoxLayout;
+    totals_row->setContentsMargins(0, 0, 0, 0);
+    totals_row->setSpacing(30);
+    totals_row->addWidget(counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* time_left = new QLabel(frame);
+    time_left->setObjectName(QStringLiteral("review_timer_label"));
+    time_left->setFont(BASE_FONT_BOLD());
+    time_left->setContentsMargins(12, 4, 12, 4);
+    set_colours(time_left, QColor(EXAM_NAV_BG), QColor("yellow"));
+    time_left->setVisible(clock_runs);
+    totals_row->addWidget(time_left, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    totals_row->addStretch(1);
+    column->addLayout(totals_row);
     column->addSpacing(10);
+    return time_left;
 }
 
 // The table area: a scrollable canvas with both scroll bars over a table of fixed size.
@@ -184,7 +200,9 @@ void QUELVO_PRO::show_review_answers() {
 
     QFrame* frame = nullptr;
     QVBoxLayout* column = build_review_frame(this, frame);
-    add_review_header(frame, column, student_name, subject, total, exam.answered);
+    review_timer_label =
+        add_review_header(frame, column, student_name, subject, total, exam.answered,
+                          _exam_deadline_ms.has_value() && !_exam_submitted);
     QWidget* table = nullptr;
     QGridLayout* grid = nullptr;
     QScrollArea* canvas = build_review_canvas(frame, table, grid);
@@ -204,6 +222,7 @@ void QUELVO_PRO::show_review_answers() {
     _add_review_buttons(frame, column);
     canvas->setFocus(Qt::OtherFocusReason);
     enable_all_buttons();
+    _resume_timer();
 }
 
 // One row per question: five cells, the GO button and the status, built in the shade the
@@ -298,7 +317,7 @@ void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
     back->setObjectName(QStringLiteral("return_to_exam"));
     back->setFont(bold);
     back->setMinimumWidth(wide);
-    connect(back, &QPushButton::clicked, this, [this] { show_exam_window(); });
+    connect(back, &QPushButton::clicked, this, [this] { _return_to_exam(); });
     auto* confirm = new FlatButton(QStringLiteral("Confirm Final Submit"), frame);
     confirm->set_colours(ALERT_RED, Qt::white);
     confirm->setObjectName(QStringLiteral("confirm_final_submit"));

@@ -4,6 +4,7 @@
 #include "console/line_sink.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
+#include "portal/focus_ring.h"
 #include "records/stats_store.h"
 #include "widgets/qt_message_boxes.h"
 
@@ -77,6 +78,7 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
       rng_(environment.seed ? *environment.seed : random_seed()),
       environment_(std::move(environment)) {
     setObjectName(QStringLiteral("QUELVO_PRO"));
+    FocusRing::install();  // every focused control of every screen shows a ring
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);
     clock_ = environment_.clock ? environment_.clock : [] { return QDateTime::currentDateTime(); };

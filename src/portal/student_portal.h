@@ -105,6 +105,7 @@ class QUELVO_PRO : public QFrame {
     void _setup_exam_background();
     void show_exam_window();
     void _start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms = 150);
+    void _bind_exam_keys(QWidget* screen_root);
     void save_current_answer();
     void load_question(int index);
     void update_nav_buttons();
@@ -113,6 +114,9 @@ class QUELVO_PRO : public QFrame {
     void go_to_question(int index);
     void start_timer(int seconds);
     void update_timer();
+    // Whole seconds left of the current attempt (a second begun counts), 0 once the time is
+    // up, none when no attempt's clock runs.
+    std::optional<int> remaining_seconds() const;
 
     // ---- review (review.cpp; the review screen in review_screen.cpp) and submission
     //      (submission.cpp) ----
@@ -162,6 +166,11 @@ class QUELVO_PRO : public QFrame {
     QString export_results_to_pdf(int total, int attempted, int correct, int wrong, double score);
     QString export_detailed_results_to_pdf();
 
+  signals:
+    // An answer of the current exam changed: a choice of the student, stored at once.
+    void answer_recorded(int question_index, const QString& letter);
+
+  public:
     // ================= fields set by the constructor =================
     QPointer<MainWindow> master;
     std::optional<QImage> pro_logo_base;  // RGBA, at most 260 x 260
@@ -221,25 +230,38 @@ class QUELVO_PRO : public QFrame {
     QPointer<QLabel> question_text_label;
     std::vector<QPointer<QRadioButton>> option_rbs;
     QPointer<QButtonGroup> _option_group;
+    bool _loading_question = false;  // options are being set to a stored answer, not chosen
     QPointer<QWidget> nav_buttons_frame;
     QPointer<QLabel> attempted_label;
     QPointer<QLabel> timer_label;
     bool _bg_bind_id = false;
-    std::optional<int> remaining;
-    bool time_warning_shown = false;
+    std::optional<int> remaining;     // the time left as last shown; none while no tick runs
+    bool time_warning_shown = false;  // once per attempt
     bool timer_blink_state = false;
-    // Internals of the exam window (exam_backdrop.cpp, navigation.cpp): the backdrop's scaled image
-    // is kept for the frame size it was made for, so a new showing at the same size reuses it; the
-    // numbered buttons remember the colour state they show, so a click restyles only the buttons
-    // that change.
+    // One clock per attempt: the deadline on the steady clock, set by start_timer at the
+    // attempt's first showing of the exam window and dropped when the attempt is submitted.
+    std::optional<qint64> _exam_deadline_ms;
+    // Set by the review screen's ways back: the next showing continues the attempt's clock.
+    bool _returning_to_exam = false;
+    QPointer<QLabel> review_timer_label;  // "Time left: ..." beside the review's totals
+    qint64 _monotonic_ms() const;
+    void _resume_timer();
+    void _schedule_tick(int delay_ms);
+    QLabel* _clock_label() const;
+    bool _show_time_left(int left);
+    void _return_to_exam();
     // The steps of show_exam_window (exam_window.cpp).
     void _enter_full_screen();
+    void _start_or_continue_clock();
     void _add_exam_header(QFrame* content, QVBoxLayout* column);
     void _add_real_exam_strip(QFrame* content, QVBoxLayout* column);
     void _add_question_card(QFrame* content, QVBoxLayout* column, int wrap);
     void _add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count);
     void _add_question_buttons(QFrame* content, QVBoxLayout* column, int count);
-    void _bind_exam_keys(QFrame* content);
+    // Internals of the exam window (exam_backdrop.cpp, navigation.cpp): the backdrop's scaled
+    // image is kept for the frame size it was made for, so a new showing at the same size reuses
+    // it; the numbered buttons remember the colour state they show, so a click restyles only the
+    // buttons that change.
     void _rescale_backdrop(QSize size);
     void _apply_backdrop_pixmap();
     QString _bg_src_path;

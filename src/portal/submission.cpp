@@ -31,6 +31,8 @@ void QUELVO_PRO::_submit_automatically() {
 
 void QUELVO_PRO::_finish_submission() {
     _exam_submitted = true;
+    _exam_deadline_ms.reset();
+    remaining.reset();
     if (timer_id) {
         timer_id->stop();
         timer_id->deleteLater();

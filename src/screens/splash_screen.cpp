@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -44,7 +45,36 @@ void wrap_at(QLabel* label, int wrap_px) {
         longest = std::max(longest, metrics.horizontalAdvance(line));
     label->setMinimumWidth(std::min(wrap_px, longest + 2));
     label->setMaximumWidth(wrap_px);
+    label->setProperty("wanted_min_width", label->minimumWidth());
 }
+
+// Narrows the wrap of the body texts to the width the scroll area really has when that is
+// less than their fixed wrap width (a small or scaled screen), so no line runs off the card.
+class FitBodiesToView : public QObject {
+  public:
+    FitBodiesToView(QScrollArea* area) : QObject(area), area_(area) {
+        area->viewport()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && area_ && watched == area_->viewport() &&
+            area_->widget()) {
+            const int room = std::max(100, area_->viewport()->width() - 8);
+            for (QLabel* label : area_->widget()->findChildren<QLabel*>()) {
+                const QVariant wanted = label->property("wanted_min_width");
+                if (!wanted.isValid())
+                    continue;
+                label->setMinimumWidth(std::min(wanted.toInt(), room));
+                label->setMaximumWidth(std::min(BODY_WRAP_PX, std::max(room, 100)));
+            }
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QScrollArea> area_;
+};
 
 QString contact_emails() {
     QStringList addresses;
@@ -215,6 +245,7 @@ QWidget* SplashScreen::_build_card() {
     // The scrollable extent follows the column's size whenever it changes.
     scroll->setWidgetResizable(true);
     scroll->setWidget(_build_column());
+    new FitBodiesToView(scroll);
     card_layout->addWidget(scroll);
     return border;
 }

@@ -60,6 +60,7 @@ PortalFixture::PortalFixture(const std::vector<std::pair<QString, int>>& subject
     if (!real_boxes)
         env.boxes = boxes_;
     env.clock = [this] { return clock_now; };
+    env.monotonic_ms = [this] { return steady_ms; };
     env.seed = 12345;
     env.stats_dir = stats_dir();
     env.documents_dir = documents();

@@ -40,6 +40,7 @@ class PortalFixture {
     ScriptedMessageBoxes& boxes() { return *boxes_; }
 
     QDateTime clock_now = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
+    qint64 steady_ms = 0;  // the portal's steady clock (exam time), moved by hand
     QStringList opened_files;
     QStringList console_lines;  // every console line of the portal, in order
 

@@ -497,6 +497,9 @@ void TestEndToEnd::real_exam() {
         for (const auto& record : dialog->general_records())
             box = record.name == name ? record.box.data() : box;
         QVERIFY2(box && box->isVisible(), qPrintable(name));
+        // Scrolled into view first where the column is longer than the screen is high.
+        if (auto* column = find<QScrollArea>(dialog, QStringLiteral("real_exam_general_scroll")))
+            column->ensureWidgetVisible(box);
         click_through_window(box, QPoint(8, box->height() / 2));
         QVERIFY2(box->isChecked(), qPrintable(name));
     }
@@ -517,7 +520,7 @@ void TestEndToEnd::real_exam() {
     QCOMPARE(p->real_exam_profession_subject, REAL_PROFESSION);
     QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + REAL);
     QVERIFY(find<QLabel>(p, QStringLiteral("real_exam_marquee")));
-    QVERIFY(p->remaining && *p->remaining < 2700 && *p->remaining > 2600);
+    QVERIFY(p->remaining && *p->remaining <= 2700 && *p->remaining > 2600);
 
     // Seven questions, five right and two wrong, moving with the keys and the buttons; the
     // fourth is answered from the keyboard, with Space on the focused option.

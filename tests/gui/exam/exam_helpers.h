@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace quelvo::testing {
 
@@ -43,6 +45,33 @@ inline QString colour_of(QWidget* widget, QPalette::ColorRole role) {
 inline QString fill_of(QWidget* widget) {
     const QImage image = widget->grab().toImage();
     return image.pixelColor(4, image.height() / 2).name();
+}
+
+// Moves the portal's steady clock to `seconds` before the attempt's deadline and runs a tick.
+inline void set_time_left(PortalFixture& f, QUELVO_PRO* portal, int seconds) {
+    f.steady_ms = portal->_exam_deadline_ms.value_or(0) - static_cast<qint64>(seconds) * 1000;
+    portal->update_timer();
+}
+
+// Lets `ms` of exam time pass and runs the tick that is due, as the event loop would.
+inline void pass_time(PortalFixture& f, QUELVO_PRO* portal, qint64 ms) {
+    f.steady_ms += ms;
+    if (portal->timer_id)
+        QMetaObject::invokeMethod(portal->timer_id, "timeout");
+}
+
+// A left click on the middle of `widget`, delivered through its window like real input.
+inline void click_in_window(QWidget* widget) {
+    QVERIFY(widget && widget->window()->windowHandle());
+    // The screen was just built: its widgets are shown and placed once the loop runs.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(widget->window(), widget->rect().center()));
+}
+
+// A key pressed in the window that holds `widget`, delivered through the window system.
+inline void key_in_window(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
 }
 
 inline QStringList titles(const ScriptedMessageBoxes& boxes) {

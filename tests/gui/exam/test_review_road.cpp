@@ -267,14 +267,14 @@ void TestReviewRoad::go_and_return_keep_the_answers() {
     QTest::mouseClick(p->nav_buttons[41], Qt::LeftButton);
     QTest::mouseClick(p->option_rbs[3], Qt::LeftButton);
     QTest::mouseClick(p->nav_buttons[9], Qt::LeftButton);
-    p->remaining = 200;
+    set_time_left(f, p, 200);
     f.boxes().answers = {true};
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
 
     QTest::mouseClick(p->review_row_buttons[41], Qt::LeftButton);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 42 of 50"));
     QVERIFY(p->option_rbs[3]->isChecked());
-    QCOMPARE(p->timer_label->text(), QStringLiteral("01:00:00"));
+    QCOMPARE(p->timer_label->text(), QStringLiteral("00:03:20"));
 
     f.boxes().answers = {true};
     QTest::mouseClick(p->nav_buttons[9], Qt::LeftButton);
@@ -315,9 +315,9 @@ void TestReviewRoad::time_up_under_an_open_question_records_once() {
     f.boxes().while_open = [&](const ScriptedMessageBoxes::Shown& shown) {
         if (shown.title != open_question)
             return;
-        p->remaining = 1;
-        p->update_timer();                                  // 00:00:01
-        QMetaObject::invokeMethod(p->timer_id, "timeout");  // 00:00:00, time's up
+        p->time_warning_shown = true;  // given earlier in the attempt
+        set_time_left(f, p, 1);        // 00:00:01
+        pass_time(f, p, 1000);         // 00:00:00, time's up
     };
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
 
@@ -339,8 +339,7 @@ void TestReviewRoad::late_yes_after_submission_does_nothing() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 10);
     p->show_exam_window();
-    p->remaining = 0;
-    p->update_timer();
+    set_time_left(f, p, 0);
     QCOMPARE(p->_submissions_recorded, 1);
     f.boxes().clear();
 

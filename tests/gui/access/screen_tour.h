@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tests/support/portal_fixture.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace quelvo::testing {
+
+// Starts the offscreen platform with one screen of `width` x `height` logical pixels, before
+// the application object exists (the platform reads it once).
+void use_offscreen_screen(int width, int height);
+
+// One screen of the application, built from nothing in a fresh fixture; returns the window
+// that shows it (the main window, the REAL EXAM dialog or the splash window).
+struct ScreenCase {
+    QString name;
+    std::function<QWidget*(PortalFixture&)> build;
+};
+
+// Splash, login, subject selection, REAL EXAM dialog, exam window, review, results, score
+// details and goodbye.
+std::vector<ScreenCase> every_screen();
+
+// The fixture every screen case is built in: a bank with General and Professional subjects.
+std::vector<std::pair<QString, int>> tour_bank();
+
+// Why `control` cannot be seen and pressed in `top` (empty when it can): it must lie inside
+// the window and inside every widget around it, or inside a scroll area that can reach it.
+QString unreachable_reason(QWidget* control, QWidget* top);
+
+// The visible, enabled controls under `top` that take the keyboard focus.
+std::vector<QWidget*> focusable_controls(QWidget* top);
+
+// Scrolls every scroll area around `control` so that it is in view.
+void bring_into_view(QWidget* control);
+
+}  // namespace quelvo::testing

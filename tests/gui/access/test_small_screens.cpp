@@ -1,0 +1,80 @@
+// Every screen built in a 1024 x 576 logical window (a 1366 x 768 laptop at 125 % scaling is a
+// little larger): every button and other control lies inside the visible area, or inside a
+// scroll area that can reach it.
+#include "screen_tour.h"
+#include "setup_bank.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+class TestSmallScreens : public QObject {
+    Q_OBJECT
+  private slots:
+    void every_control_is_reachable_data();
+    void every_control_is_reachable();
+    void splash_text_wraps_to_the_card();
+};
+
+void TestSmallScreens::every_control_is_reachable_data() {
+    QTest::addColumn<int>("index");
+    const auto screens = every_screen();
+    for (int i = 0; i < static_cast<int>(screens.size()); ++i)
+        QTest::newRow(qPrintable(screens[static_cast<std::size_t>(i)].name)) << i;
+}
+
+void TestSmallScreens::every_control_is_reachable() {
+    QFETCH(int, index);
+    PortalFixture f;
+    install_bank(f.portal(), tour_bank());
+    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(f);
+    QVERIFY(top);
+    settle();
+    // Never larger than the screen (a maximised window may be a little smaller).
+    QVERIFY2(top->width() <= 1024 && top->height() <= 576,
+             qPrintable(QStringLiteral("%1x%2").arg(top->width()).arg(top->height())));
+
+    QStringList faults;
+    int buttons = 0;
+    for (QWidget* control : focusable_controls(top)) {
+        buttons += qobject_cast<QAbstractButton*>(control) ? 1 : 0;
+        const QString why = unreachable_reason(control, top);
+        if (!why.isEmpty()) {
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            faults << QStringLiteral("%1 \"%2\": %3")
+                          .arg(QString::fromLatin1(control->metaObject()->className()),
+                               button ? button->text() : control->objectName(), why);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY(buttons > 0 || every_screen()[static_cast<std::size_t>(index)].name == "goodbye");
+}
+
+void TestSmallScreens::splash_text_wraps_to_the_card() {
+    // The instructions wrap at the card's real width: no line runs off its right edge.
+    PortalFixture f;
+    QWidget* top = every_screen().front().build(f);
+    QVERIFY(top);
+    settle();
+    auto* area = top->findChild<QScrollArea*>(QStringLiteral("splash_scroll_area"));
+    QVERIFY(area);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    for (QLabel* label : area->widget()->findChildren<QLabel*>())
+        QVERIFY2(label->geometry().right() <= area->viewport()->width(), qPrintable(label->text()));
+    top->close();
+}
+
+int main(int argc, char** argv) {
+    use_offscreen_screen(1024, 576);
+    QApplication app(argc, argv);
+    TestSmallScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_small_screens.moc"
