@@ -3,9 +3,9 @@
 #include "imaging/lanczos.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
-#include "portal/focus_ring.h"
 #include "portal/student_portal.h"
 #include "screens/splash_screen.h"
+#include "widgets/focus_ring.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "portal/real_exam_dialog.h"
 
 #include "portal/student_portal.h"
-#include "portal/wrapping_check_box.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -4,8 +4,8 @@
 #include "console/line_sink.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
-#include "portal/focus_ring.h"
 #include "records/stats_store.h"
+#include "widgets/focus_ring.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QDesktopServices>

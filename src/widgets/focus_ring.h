@@ -14,6 +14,7 @@ namespace quelvo {
 // colour for the surroundings and its inner line the one for the control. The colours are
 // chosen again whenever the control is redrawn.
 class FocusRing : public QObject {
+    Q_OBJECT
   public:
     static constexpr int WIDTH = 2;
 

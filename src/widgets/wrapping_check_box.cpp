@@ -1,4 +1,4 @@
-#include "portal/wrapping_check_box.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QEvent>
 #include <QStyleOptionButton>

@@ -10,6 +10,7 @@ namespace quelvo {
 // label beside the indicator, at most `wrap_px` wide; a click anywhere on the box or its name
 // ticks it. text() and the accessible name stay the name as given.
 class WrappingCheckBox : public QCheckBox {
+    Q_OBJECT
   public:
     WrappingCheckBox(const QString& name, QWidget* parent, int wrap_px = 350);
 
