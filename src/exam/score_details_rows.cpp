@@ -1,4 +1,5 @@
 #include "exam/score_details_rows.h"
+#include "exam/bank_text.h"
 
 namespace quelvo {
 
@@ -43,12 +44,12 @@ std::vector<DetailRow> detail_rows(const QuestionList& questions,
         const QString correct = normalized(q.correct);
         DetailRow row;
         row.question = QString::number(i + 1) + QStringLiteral(". ") +
-                       (q.question.isEmpty() ? DASH : q.question);
+                       (q.question.isEmpty() ? DASH : shown_bank_text(q.question));
         row.your_answer = is_letter(answer) ? answer : DASH;
         row.correct_answer = is_letter(correct) ? correct : DASH;
         const QString text = is_letter(correct) ? q.option(correct[0]) : QString();
-        row.correct_answer_text = text.isEmpty() ? DASH : text;
-        row.explanation = q.explanation.trimmed();
+        row.correct_answer_text = text.isEmpty() ? DASH : shown_bank_text(text);
+        row.explanation = shown_bank_text(q.explanation.trimmed());
         if (!is_letter(answer))
             row.status = AnswerStatus::Unanswered;
         else if (answer == correct)

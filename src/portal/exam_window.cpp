@@ -1,4 +1,5 @@
 #include "exam/exam_keys.h"
+#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace quelvo {
@@ -50,21 +52,10 @@ QString real_exam_summary(const QStringList& general, const QString& profession)
         .arg(numbered.join(QStringLiteral(", ")), profession);
 }
 
-// A header text on one line where there is room; on a screen too narrow it wraps rather than
-// pushing "Submit" off the bar.
-class HeaderLabel : public QLabel {
-  public:
-    HeaderLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
-    QSize sizeHint() const override {
-        const QMargins m = contentsMargins();
-        const int width = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2;
-        return {width, heightForWidth(width)};
-    }
-};
-
 QLabel* header_label(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new HeaderLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
+    // One line in a bar of fixed width: a long name or subject is cut with "…" (whole in the
+    // tooltip and the accessible name) and never pushes the timer and Submit off the screen.
+    auto* label = new ElidedLabel(text, parent);
     label->setObjectName(name);
     label->setFont(BASE_FONT_BOLD());
     label->setContentsMargins(20, 10, 20, 10);
@@ -151,12 +142,23 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     header_row->setSpacing(0);
     header_row->addWidget(header_label(QStringLiteral("student_label"),
                                        QStringLiteral("Student: ") + student_name, header));
-    header_row->addWidget(header_label(QStringLiteral("subject_label"),
-                                       QStringLiteral("Subject: ") + current_subject.value_or(""),
-                                       header));
-    header_row->addWidget(header_label(QStringLiteral("attempt_label"),
-                                       QStringLiteral("Attempt: %1").arg(current_attempt_number),
-                                       header));
+    // A long name gives way first: on a screen of 1000 pixels or more the subject keeps up to a
+    // quarter of its width and the attempt number all of its text. (On a narrower screen every
+    // header text may be cut, so that the bar still fits.)
+    QLabel* subject_label =
+        header_label(QStringLiteral("subject_label"),
+                     QStringLiteral("Subject: ") + current_subject.value_or(""), header);
+    const int screen_width = screen ? screen->geometry().width() : 1000;
+    const bool wide = screen_width >= 1000;
+    subject_label->setMinimumWidth(
+        std::min(subject_label->sizeHint().width(), screen_width / (wide ? 4 : 8)));
+    header_row->addWidget(subject_label);
+    QLabel* attempt_label =
+        header_label(QStringLiteral("attempt_label"),
+                     QStringLiteral("Attempt: %1").arg(current_attempt_number), header);
+    if (wide)
+        attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
+    header_row->addWidget(attempt_label);
     header_row->addStretch(1);
     timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
     timer_label->setObjectName(QStringLiteral("timer_label"));

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "portal/long_text.h"
+
 #include <utility>
 
 namespace quelvo {
@@ -78,12 +80,14 @@ void QUELVO_PRO::load_question(int index) {
     if (question_number_label)
         question_number_label->setText(
             QStringLiteral("Question %1 of %2").arg(index + 1).arg(it->second.size()));
+    // A text of any length from a bank file is shown up to a length a screen can lay out
+    // at once.
     if (question_text_label)
-        question_text_label->setText(item.question);
+        question_text_label->setText(shown_bank_text(item.question));
     for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
         // A button reads "&" as a mnemonic mark: doubled, an option such as "&" or "R&D" is
         // shown as typed, and its accessible name keeps the single "&".
-        QString shown = item.options[i];
+        QString shown = shown_bank_text(item.options[i]);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (option_rbs[i])
             option_rbs[i]->setText(

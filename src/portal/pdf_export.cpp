@@ -1,6 +1,7 @@
 #include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 
+#include "bank/bank_loader.h"
 #include "installation_settings.h"
 #include "paths/path_utils.h"
 #include "reports/detailed_report.h"
@@ -24,8 +25,12 @@ QString write_and_open(const QUELVO_PRO& portal, Data& data, Writer write) {
     data.folder = portal.documents_dir();
     data.timestamp = portal.now();
     const auto path = write(data);
-    if (!path)
+    if (!path) {
+        stdout_sink()(QStringLiteral("[ERROR] Could not write the PDF report in %1 (the disk may "
+                                     "be full or the folder not writable)")
+                          .arg(data.folder));
         return {};
+    }
     portal.open_file(*path);
     return *path;
 }

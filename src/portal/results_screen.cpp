@@ -1,6 +1,7 @@
 #include "exam/exam_keys.h"
 #include "exam/results_rows.h"
 #include "installation_settings.h"
+#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "screens/goodbye_screen.h"
@@ -90,9 +91,9 @@ QVBoxLayout* build_results_page(QWidget* frame, QWidget*& screen, const QString&
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
 
-    auto* title = new QLabel(QStringLiteral("Exam Results for ") + student_name, screen);
+    // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
+    auto* title = new ElidedLabel(QStringLiteral("Exam Results for ") + student_name, screen);
     title->setObjectName(QStringLiteral("results_title"));
-    title->setTextFormat(Qt::PlainText);  // the name as typed, never read as markup
     title->setFont(QFont(QStringLiteral("Montserrat"), 20, QFont::Bold));
     QPalette title_palette = title->palette();
     title_palette.setColor(QPalette::WindowText, TABLE_TEXT);

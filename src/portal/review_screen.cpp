@@ -1,3 +1,4 @@
+#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/flat_button.h"
@@ -43,8 +44,9 @@ void shade_cell(QWidget* cell, const QColor& colour) {
 }
 
 QString option_cell(const QuestionItem& item, int letter) {
-    return QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[letter]),
-                                        item.options[static_cast<std::size_t>(letter)]);
+    return QStringLiteral("%1. %2").arg(
+        QLatin1String(OPTION_LETTERS[letter]),
+        shown_bank_text(item.options[static_cast<std::size_t>(letter)]));
 }
 
 // The table's canvas is the focus widget of its window (keys reach only the active window).
@@ -115,10 +117,10 @@ QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
 // the time left (shown while the attempt's clock runs), which is returned.
 QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
                           const QString& subject, int total, int answered, bool clock_runs) {
-    auto* title =
-        new QLabel(QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
+    // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
+    auto* title = new ElidedLabel(
+        QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
-    title->setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
     title->setFont(BASE_FONT_LARGE());
     set_colours(title, TABLE_SCREEN_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);

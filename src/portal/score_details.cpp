@@ -1,4 +1,5 @@
 #include "exam/score_details_rows.h"
+#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/event_hook.h"
@@ -97,9 +98,9 @@ void QUELVO_PRO::show_score_details() {
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
 
-    auto* title = new QLabel(QStringLiteral("Detailed Results for ") + student_name, screen);
+    // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
+    auto* title = new ElidedLabel(QStringLiteral("Detailed Results for ") + student_name, screen);
     title->setObjectName(QStringLiteral("score_details_title"));
-    title->setTextFormat(Qt::PlainText);  // the name as typed, never read as markup
     title->setFont(BASE_FONT_BOLD());
     QPalette title_palette = title->palette();
     title_palette.setColor(QPalette::WindowText, TABLE_TEXT);

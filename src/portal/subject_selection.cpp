@@ -3,6 +3,7 @@
 #include "bank/bank_loader.h"
 #include "exam/exam_keys.h"
 #include "exam/subject_lists.h"
+#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
 #include "widgets/label_metrics.h"
@@ -151,8 +152,10 @@ void QUELVO_PRO::show_subject_selection() {
     auto* intro = new QHBoxLayout();
     intro->setContentsMargins(10, 0, 10, 10);
     intro->setSpacing(10);
-    auto* instructions = new QLabel(
-        QStringLiteral("Welcome ") + student_name + QStringLiteral("\n\n") + INSTRUCTIONS, content);
+    // Wrapped text: a name typed without spaces wraps too instead of widening the screen.
+    auto* instructions = new QLabel(QStringLiteral("Welcome ") + with_break_chances(student_name) +
+                                        QStringLiteral("\n\n") + INSTRUCTIONS,
+                                    content);
     instructions->setObjectName(QStringLiteral("instructions_label"));
     instructions->setTextFormat(
         Qt::PlainText);  // names and bank texts shown as typed, never as markup

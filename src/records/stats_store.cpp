@@ -2,6 +2,10 @@
 
 #include "bank/json_depth.h"
 #include "records/analytics_json.h"
+#include "records/regular_file.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +23,17 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// How long a recording waits for another instance that holds the lock.
-constexpr int LOCK_TIMEOUT_MS = 5000;
+// How long a recording waits, on the event thread, for another instance that holds the lock
+// before it leaves the attempt to the background retry.
+constexpr int LOCK_WAIT_AT_RECORDING_MS = 500;
+// How often the background retry tries the lock.
+constexpr int LOCK_RETRY_INTERVAL_MS = 250;
+// How long the lock may stay taken before the wait is reported.
+constexpr qint64 LOCK_WARN_AFTER_MS = 5000;
+// A lock file older than this counts as left behind even when a process with its number runs
+// (a lock taken on another computer cannot be checked otherwise). Our own writers hold the lock
+// for the few milliseconds of one write.
+constexpr int STALE_LOCK_MS = 10 * 60 * 1000;
 
 // Our own documents nest eight levels deep; anything far deeper is not a statistics file, and
 // copying or writing it would recurse that deep.
@@ -47,23 +60,17 @@ std::optional<ordered_json> parse_document(const QByteArray& bytes) {
     return parsed;
 }
 
-enum class ReadOutcome { Missing, Unreadable, Read };
-
-ReadOutcome read_bytes(const QString& path, QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return ReadOutcome::Missing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadOutcome::Unreadable;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? ReadOutcome::Read : ReadOutcome::Unreadable;
+// The file's bytes, or why there are none. Only a regular file of at most the size limit is read.
+RegularFileRead read_stats_file(const QString& path) {
+    return read_regular_file(path, StatsStore::MAX_FILE_BYTES);
 }
 
 // Whether the file holds exactly `bytes`, compared piece by piece without reading it whole.
 bool file_matches(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(bytes.size()))
+    QFile file;
+    QString reason;
+    if (open_regular_file(path, file, reason) != OpenOutcome::Opened ||
+        file.size() != static_cast<qint64>(bytes.size()))
         return false;
     char chunk[1 << 16];
     std::size_t offset = 0;
@@ -75,6 +82,28 @@ bool file_matches(const QString& path, const std::string& bytes) {
         offset += static_cast<std::size_t>(got);
     }
     return file.read(chunk, 1) == 0;
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) +
+           QStringLiteral(" MB");
+}
+
+QString size_limit() {
+    return QString::number(StatsStore::MAX_FILE_BYTES / (1024 * 1024)) + QStringLiteral(" MB");
+}
+
+// Writes all bytes to an unbuffered file, so that a full disk shows at the write that hits it.
+bool write_all(QSaveFile& file, const std::string& bytes) {
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const qint64 wrote =
+            file.write(bytes.data() + offset, static_cast<qint64>(bytes.size() - offset));
+        if (wrote <= 0)
+            return false;
+        offset += static_cast<std::size_t>(wrote);
+    }
+    return true;
 }
 
 void ensure_students(ordered_json& document) {
@@ -135,12 +164,14 @@ StatsStore::StatsStore(QString path, Clock clock, LineSink sink)
       clock_(std::move(clock)),
       sink_(std::move(sink)),
       doc_(ordered_json::object()) {
-    QByteArray bytes;
-    if (read_bytes(path_, bytes) == ReadOutcome::Read) {
-        if (auto parsed = parse_document(bytes)) {
+    const RegularFileRead file = read_stats_file(path_);
+    if (file.status == RegularFileRead::Status::Read) {
+        if (auto parsed = parse_document(file.bytes)) {
             doc_ = std::move(*parsed);
-            last_disk_bytes_ = bytes.toStdString();
+            last_disk_bytes_ = file.bytes.toStdString();
         }
+    } else if (file.status == RegularFileRead::Status::TooLarge) {
+        report_too_large(file.size);
     }
     // An unreadable file stays where it is until the first write, which sets it aside.
     ensure_students(doc_);
@@ -149,7 +180,9 @@ StatsStore::StatsStore(QString path, Clock clock, LineSink sink)
     writer_.write(doc_, out_);
 }
 
-StatsStore::~StatsStore() = default;
+StatsStore::~StatsStore() {
+    write_pending_before_exit();
+}
 
 QString StatsStore::student_key(const QString& student_name) {
     return student_name.isEmpty() ? QStringLiteral("Anonymous") : student_name;
@@ -192,11 +225,11 @@ int StatsStore::record_exam_result(const QString& student_name, const ExamAttemp
     record["mode"] = pending.mode;
     if (pending.analytics)
         record["analytics"] = *pending.analytics;
-    return write_through(&pending);
+    return write_through(&pending, LOCK_WAIT_AT_RECORDING_MS);
 }
 
 bool StatsStore::save() {
-    write_through(nullptr);
+    write_through(nullptr, LOCK_WAIT_AT_RECORDING_MS);
     return pending_.empty();
 }
 
@@ -204,12 +237,30 @@ std::string StatsStore::serialize(const ordered_json& document) {
     return document.dump(2, ' ', true, ordered_json::error_handler_t::replace);
 }
 
-int StatsStore::write_through(const PendingAttempt* fresh) {
+StatsStore::LockOutcome StatsStore::take_lock(QLockFile& lock, int wait_ms) {
+    lock.setStaleLockTime(STALE_LOCK_MS);
+    if (lock.tryLock(wait_ms))
+        return LockOutcome::Taken;
+    // Only a lock that another live instance holds stops the write. A lock that cannot be made
+    // at all (a read-only folder, a full disk) guards nothing: the write goes ahead and reports
+    // its own failure.
+    return lock.error() == QLockFile::LockFailedError ? LockOutcome::HeldElsewhere
+                                                      : LockOutcome::Unavailable;
+}
+
+int StatsStore::write_through(const PendingAttempt* fresh, int lock_wait_ms) {
     QLockFile lock(path_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(LOCK_TIMEOUT_MS) && lock.error() == QLockFile::LockFailedError) {
-        sink_(QStringLiteral("[WARN] %1 is held by another instance; writing statistics "
-                             "without it")
-                  .arg(lock.fileName()));
+    const LockOutcome locked = take_lock(lock, lock_wait_ms);
+    if (locked == LockOutcome::HeldElsewhere) {
+        // Never written without the lock while its holder lives: the other instance would
+        // commit over this one's file. The attempt waits in memory.
+        int count = 0;
+        if (fresh) {
+            count = apply(*fresh);
+            pending_.push_back(*fresh);
+        }
+        wait_for_lock();
+        return count;
     }
     const DiskState state = refresh_from_disk();
     int count = 0;
@@ -226,24 +277,96 @@ int StatsStore::write_through(const PendingAttempt* fresh) {
             last_disk_bytes_.emplace();
         last_disk_bytes_->swap(out_);
     }
+    lock_wait_over();
     return count;
+}
+
+void StatsStore::wait_for_lock() {
+    if (!lock_wait_.isValid())
+        lock_wait_.start();
+    else if (!lock_wait_reported_ && lock_wait_.elapsed() >= LOCK_WARN_AFTER_MS)
+        report_lock_wait();
+    if (retry_timer_ || !QCoreApplication::instance())
+        return;
+    // The retry runs on this thread's event loop, one quick try at a time, so no screen waits
+    // for it; the application's end waits for whatever is still pending.
+    retry_timer_ = std::make_unique<QTimer>();
+    retry_timer_->setInterval(LOCK_RETRY_INTERVAL_MS);
+    QObject::connect(retry_timer_.get(), &QTimer::timeout, retry_timer_.get(),
+                     [this] { retry_pending(); });
+    retry_timer_->start();
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     retry_timer_.get(), [this] { write_pending_before_exit(); });
+}
+
+void StatsStore::report_lock_wait() {
+    lock_wait_reported_ = true;
+    sink_(QStringLiteral("[WARN] %1 is held by another instance; %2 attempt(s) kept in memory "
+                         "and written as soon as it is free")
+              .arg(path_ + QStringLiteral(".lock"))
+              .arg(pending_.size()));
+}
+
+void StatsStore::lock_wait_over() {
+    if (lock_wait_reported_ && pending_.empty())
+        sink_(
+            QStringLiteral("[INFO] Statistics written to %1 after the lock was freed").arg(path_));
+    lock_wait_.invalidate();
+    lock_wait_reported_ = false;
+    if (retry_timer_) {
+        // Stopped and cut off now, deleted later: this may run inside the timer's own signal.
+        QTimer* timer = retry_timer_.release();
+        timer->stop();
+        QObject::disconnect(timer, nullptr, nullptr, nullptr);
+        QObject::disconnect(QCoreApplication::instance(), nullptr, timer, nullptr);
+        timer->deleteLater();
+    }
+}
+
+bool StatsStore::retry_pending() {
+    if (pending_.empty()) {
+        lock_wait_over();
+        return true;
+    }
+    write_through(nullptr, 0);
+    return pending_.empty();
+}
+
+void StatsStore::write_pending_before_exit() {
+    if (pending_.empty())
+        return;
+    QLockFile probe(path_ + QStringLiteral(".lock"));
+    if (take_lock(probe, 0) == LockOutcome::HeldElsewhere) {
+        sink_(QStringLiteral("[INFO] Waiting for %1 to write %2 statistics attempt(s) before "
+                             "closing")
+                  .arg(probe.fileName())
+                  .arg(pending_.size()));
+    } else if (probe.isLocked()) {
+        probe.unlock();
+    }
+    write_through(nullptr, -1);
 }
 
 StatsStore::DiskState StatsStore::refresh_from_disk() {
     if (last_disk_bytes_ && file_matches(path_, *last_disk_bytes_))
         return DiskState::Unchanged;
-    QByteArray bytes;
-    switch (read_bytes(path_, bytes)) {
-        case ReadOutcome::Missing:
+    const RegularFileRead file = read_stats_file(path_);
+    switch (file.status) {
+        case RegularFileRead::Status::Missing:
             return DiskState::Missing;
-        case ReadOutcome::Unreadable:
-            return set_aside_unreadable() ? DiskState::Missing : DiskState::Blocked;
-        case ReadOutcome::Read:
+        case RegularFileRead::Status::Unreadable:
+            return set_aside_unreadable(file.reason) ? DiskState::Missing : DiskState::Blocked;
+        case RegularFileRead::Status::TooLarge:
+            return set_aside_unreadable(QStringLiteral("%1, above the limit of %2")
+                                            .arg(megabytes(file.size), size_limit()))
+                       ? DiskState::Missing
+                       : DiskState::Blocked;
+        case RegularFileRead::Status::Read:
             break;
     }
-    auto parsed = parse_document(bytes);
+    auto parsed = parse_document(file.bytes);
     if (!parsed)
-        return set_aside_unreadable() ? DiskState::Missing : DiskState::Blocked;
+        return set_aside_unreadable({}) ? DiskState::Missing : DiskState::Blocked;
     // Another writer changed the file: its content is the base, and what this instance has not
     // written yet goes on top of it.
     doc_ = std::move(*parsed);
@@ -251,11 +374,17 @@ StatsStore::DiskState StatsStore::refresh_from_disk() {
     ensure_students(doc_);
     for (const PendingAttempt& attempt : pending_)
         apply(attempt);
-    last_disk_bytes_ = bytes.toStdString();
+    last_disk_bytes_ = file.bytes.toStdString();
     return DiskState::Reloaded;
 }
 
-bool StatsStore::set_aside_unreadable() {
+void StatsStore::report_too_large(qint64 size) {
+    sink_(QStringLiteral("[ERROR] Unable to read statistics file %1: it is %2, above the limit "
+                         "of %3 for a statistics file; it is set aside at the next recording")
+              .arg(path_, megabytes(size), size_limit()));
+}
+
+bool StatsStore::set_aside_unreadable(const QString& reason) {
     const QString base = path_ + QStringLiteral(".unreadable-") +
                          clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
@@ -268,27 +397,41 @@ bool StatsStore::set_aside_unreadable() {
                   .arg(path_, file.errorString()));
         return false;
     }
-    sink_(QStringLiteral("[WARN] %1 could not be read as a statistics file; kept as %2")
-              .arg(path_, target));
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+    sink_(QStringLiteral("[WARN] %1 could not be read as a statistics file%2; kept as %3")
+              .arg(path_, why, target));
     last_disk_bytes_.reset();
     return true;
 }
 
 bool StatsStore::write_file(const std::string& bytes) {
+    // Unbuffered, so that every write reaches the file at once and a full disk fails the write
+    // that meets it (a buffered write would only fail at the commit's flush). The old file is
+    // replaced only by a complete copy: all bytes written and the temporary file of the
+    // expected size; the commit then flushes it to the disk before the rename.
     QSaveFile file(path_);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();
-    } else if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-               static_cast<qint64>(bytes.size())) {
+    } else if (!write_all(file, bytes)) {
         reason = file.errorString();
         file.cancelWriting();
     } else {
         if (before_commit_)
             before_commit_(file);
-        if (file.commit())
+        if (file.error() != QFileDevice::NoError) {
+            reason = file.errorString();
+            file.cancelWriting();
+        } else if (file.size() != static_cast<qint64>(bytes.size())) {
+            reason = QStringLiteral("%1 of %2 bytes written")
+                         .arg(file.size())
+                         .arg(static_cast<qint64>(bytes.size()));
+            file.cancelWriting();
+        } else if (file.commit()) {
             return true;
-        reason = file.errorString();
+        } else {
+            reason = file.errorString();
+        }
     }
     sink_(QStringLiteral("[ERROR] Could not write statistics file %1: %2").arg(path_, reason));
     return false;

@@ -5,16 +5,20 @@
 #include "records/stats_writer.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QLockFile;
 class QSaveFile;
+class QTimer;
 
 namespace quelvo {
 
@@ -42,12 +46,24 @@ struct AttemptFigures {
 //
 // The file is read when the store is made. Every recording then, under a lock file beside the
 // statistics file, re-reads the file when another writer has changed it since, applies the
-// attempts not yet on disk to what it finds there and replaces the file atomically. A file
-// that cannot be read or parsed is renamed aside before it would be replaced, never
-// overwritten. A failed write leaves the attempt in memory; the next write carries it.
+// attempts not yet on disk to what it finds there and replaces the file atomically, only ever
+// by a complete copy. A file that cannot be read or parsed, that is not a regular file or that
+// is larger than MAX_FILE_BYTES is renamed aside before it would be replaced, never
+// overwritten. A failed write (a full disk) leaves the attempt in memory; the next write
+// carries it.
+//
+// While another live instance holds the lock, nothing is written: the attempts wait in memory,
+// a timer on the event loop (when there is one) tries the lock again in the background, and the
+// store's end (or the application's) waits for the lock as long as it takes.
 class StatsStore {
   public:
     using Clock = std::function<QDateTime()>;
+
+    // The largest statistics file that is read. One attempt takes about 240 bytes, so a year of
+    // three exams a day is a quarter of a megabyte and the limit holds some 270,000 attempts.
+    // Opening a file costs about 8.5 times its size in memory and 55 ms per MB here (a 60 MB
+    // file: 505 MB and 3.5 s; bench/stats_load), which bounds what a stray file can take.
+    static constexpr qint64 MAX_FILE_BYTES = 64LL * 1024 * 1024;
 
     StatsStore(QString path, Clock clock, LineSink sink);
     ~StatsStore();
@@ -76,6 +92,17 @@ class StatsStore {
     // Attempts recorded in memory but not yet written.
     std::size_t unsaved_attempts() const { return pending_.size(); }
 
+    // Whether attempts wait for a lock that another instance holds.
+    bool waiting_for_lock() const { return lock_wait_.isValid(); }
+
+    // One try without waiting to write what is pending (the background retry's step); true
+    // when nothing is pending any more.
+    bool retry_pending();
+
+    // Writes what is pending, waiting for the lock as long as another instance holds it. Run
+    // when the application ends and by the destructor.
+    void write_pending_before_exit();
+
     // Test seam: runs after the document was written to the temporary file, before the commit
     // that replaces the statistics file.
     void set_before_commit(std::function<void(QSaveFile&)> hook) {
@@ -96,10 +123,17 @@ class StatsStore {
         std::optional<nlohmann::ordered_json> analytics;
     };
     enum class DiskState { Unchanged, Missing, Reloaded, Blocked };
+    enum class LockOutcome { Taken, HeldElsewhere, Unavailable };
 
-    int write_through(const PendingAttempt* fresh);
+    static LockOutcome take_lock(QLockFile& lock, int wait_ms);
+    // lock_wait_ms < 0: as long as it takes.
+    int write_through(const PendingAttempt* fresh, int lock_wait_ms);
+    void wait_for_lock();
+    void report_lock_wait();
+    void lock_wait_over();
     DiskState refresh_from_disk();
-    bool set_aside_unreadable();
+    void report_too_large(qint64 size);
+    bool set_aside_unreadable(const QString& reason);
     bool write_file(const std::string& bytes);
     int apply(const PendingAttempt& attempt);
 
@@ -112,6 +146,9 @@ class StatsStore {
     std::string out_;                             // the next file text (its buffer is reused)
     std::function<void(QSaveFile&)> before_commit_;
     StatsWriter writer_;
+    QElapsedTimer lock_wait_;  // valid while attempts wait for another instance's lock
+    bool lock_wait_reported_ = false;
+    std::unique_ptr<QTimer> retry_timer_;
 };
 
 }  // namespace quelvo

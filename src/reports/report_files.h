@@ -18,7 +18,21 @@ QString safe_file_part(const QString& text, const QString& fallback);
 // 20250307_140509
 QString report_timestamp(const QDateTime& when);
 
-// folder/<prefix><safe name>_<safe subject>_<timestamp>.pdf
+// File-system limits of a report's name: 255 bytes per name on Linux and macOS, 255 UTF-16
+// units on Windows, and 260 units for a whole Windows path (with its final null).
+constexpr qsizetype MAX_NAME_BYTES = 255;
+constexpr qsizetype MAX_NAME_UNITS = 255;
+constexpr qsizetype MAX_WINDOWS_PATH_UNITS = 259;
+
+// <prefix><safe name>_<safe subject><suffix>, the name and the subject shortened (at whole
+// characters, the subject to at most half the room) until it fits in `max_utf8` bytes of UTF-8
+// and `max_utf16` UTF-16 units. The prefix and suffix stay whole.
+QString fit_report_name(const QString& prefix, const QString& safe_name,
+                        const QString& safe_subject, const QString& suffix, qsizetype max_utf8,
+                        qsizetype max_utf16);
+
+// folder/<prefix><safe name>_<safe subject>_<timestamp>.pdf, shortened to fit the limits above
+// (with room for the ".part" of the file being written).
 QString report_file_path(const QString& folder, const QString& prefix, const QString& safe_name,
                          const QString& safe_subject, const QDateTime& when);
 

@@ -81,7 +81,9 @@ void TableCell::lay_out_text() const {
         }
     }
     QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(wrap_width_ > 0 ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    // A word longer than the wrap length (a name typed without spaces) is broken inside.
+    option.setWrapMode(wrap_width_ > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                       : QTextOption::ManualWrap);
     layout_->setTextOption(option);
     const qreal line_width = wrap_width_ > 0 ? wrap_width_ : 1e7;
     const QFontMetricsF fm(font());

@@ -266,6 +266,8 @@ TEST(StatsStoreSafety, TwoProcessesRecordingAtOnceLoseNothing) {
                 store->record_exam_result(student, practice("Shared", 50));
                 store->record_exam_result("Both", practice("Shared", 50));
             }
+            // A recording that met the other's lock for long leaves its attempt to the end.
+            store->write_pending_before_exit();
             _exit(store->unsaved_attempts() == 0 ? 0 : 1);
         }
         children.push_back(pid);

@@ -54,6 +54,9 @@ TEST(SafeFilePart, KeepsLettersNumbersSpacesUnderscoresHyphens) {
          "Candidate", "abcd"},
         {"Ngozi Ọkafọ_Ḿ-2", "Candidate", "Ngozi Ọkafọ_Ḿ-2"},
         {"Ƙwaƙwalwa ²", "Candidate", "Ƙwaƙwalwa ²"},
+        {"नमस्ते অমিত", "Candidate", "नमस्ते অমিত"},  // vowel signs and viramas stay
+        {"Ade\u0301", "Candidate", "Ade\u0301"},  // an accent typed after its letter
+        {"\u0301/Ada", "Candidate", "Ada"},       // a mark with no letter before it
         {"N/A", "Results", "NA"},
         {"", "Results", "Results"},
         {" / ", "Results", "Results"},

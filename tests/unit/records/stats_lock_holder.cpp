@@ -1,0 +1,61 @@
+// A second instance that takes the statistics lock and stalls with it: holds
+// <statistics file>.lock for the given time, then (when a name is given) commits the file with
+// one attempt of that student added, as the other copy of the application would, and lets go.
+//
+//   stats_lock_holder <statistics file> <milliseconds> [<student>]
+//
+// Prints "locked" once the lock is held and "releasing" just before it lets go.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QThread>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: stats_lock_holder <file> <ms> [<student>]\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000)) {
+        std::fprintf(stderr, "could not take the lock\n");
+        return 3;
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    QThread::msleep(static_cast<unsigned long>(QByteArray(argv[2]).toLong()));
+    if (argc > 3) {
+        nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+        QFile in(path);
+        if (in.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = in.readAll();
+            doc = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+            if (!doc.is_object())
+                doc = nlohmann::ordered_json::object();
+        }
+        doc["students"][argv[3]]["Ethics"] = {
+            {"attempts", 1},
+            {"best_score", 10.0},
+            {"last_score", 10.0},
+            {"history", {{{"timestamp", "2025-03-07T14:05:09"}, {"score", 10.0}}}},
+            {"mode", "practice"}};
+        const std::string out = doc.dump(2, ' ', true);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(out.data(), static_cast<qint64>(out.size())) !=
+                static_cast<qint64>(out.size()) ||
+            !file.commit())
+            return 4;
+    }
+    std::printf("releasing\n");
+    std::fflush(stdout);
+    lock.unlock();
+    return 0;
+}
