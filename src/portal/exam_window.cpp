@@ -148,6 +148,8 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     QLabel* subject_label =
         header_label(QStringLiteral("subject_label"),
                      QStringLiteral("Subject: ") + current_subject.value_or(""), header);
+    const QScreen* screen =
+        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
     const int screen_width = screen ? screen->geometry().width() : 1000;
     const bool wide = screen_width >= 1000;
     subject_label->setMinimumWidth(
