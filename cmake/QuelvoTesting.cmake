@@ -40,7 +40,8 @@ endfunction()
 # `name: value unit` lines; `make bench` builds and runs every one of them.
 function(quelvo_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ARGS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/support/bench_timing.h)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})  # bench/support/
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY QUELVO_BENCHMARKS ${name})
   set_property(GLOBAL PROPERTY QUELVO_BENCH_ARGS_${name} "${ARG_ARGS}")

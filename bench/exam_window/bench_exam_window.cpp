@@ -1,6 +1,7 @@
 // Times the exam window's builds and an answer click, offscreen at the screen size the
 // benchmark runner gives (1920x1080): from the call until the posted show, polish and layout
 // work has run. Prints `name: value unit` lines (medians).
+#include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 #include "tests/support/portal_fixture.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -22,33 +24,28 @@ using namespace quelvo;
 
 namespace {
 
+using namespace quelvo::bench;
+
 // Runs `action`, then the posted work it caused up to the end of layout: the queued shows of
 // the new widgets, their polish and the layout requests. Painting is not included (see
 // time_to_paint_ms).
 double time_ms(const std::function<void()>& action) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     action();
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return ms_since(start);
 }
 
 // The same, followed by every other posted event, the first paint of the window included.
 double time_to_paint_ms(const std::function<void()>& action) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     action();
     QCoreApplication::sendPostedEvents();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return ms_since(start);
 }
 
 void write_backdrop(const QString& path) {

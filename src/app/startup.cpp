@@ -1,10 +1,11 @@
 #include "app/startup.h"
 
 #include "imaging/lanczos.h"
+#include "imaging/resample.h"
 #include "paths/path_utils.h"
-#include "portal/focus_ring.h"
 #include "portal/student_portal.h"
 #include "screens/splash_screen.h"
+#include "widgets/focus_ring.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +24,8 @@
 
 namespace quelvo {
 
+// The intro's logo: why it loads differently from the controller's, see load_controller_logo in
+// portal/student_portal.cpp.
 std::optional<QPixmap> _load_logo_image(QSize max_size) {
     for (const QString& name : paths::LOGO_NAMES) {
         const QString path = paths::asset_path(name);

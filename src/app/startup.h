@@ -1,7 +1,7 @@
 #pragma once
 
-#include "portal/main_window.h"
 #include "portal/student_portal.h"
+#include "widgets/main_window.h"
 
 #include <QPixmap>
 #include <QSize>

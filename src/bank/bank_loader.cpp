@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <thread>
 
 #ifdef Q_OS_LINUX
@@ -30,15 +29,6 @@ unsigned usable_cores() {
 }
 
 }  // namespace
-
-LineSink stdout_sink() {
-    return [](const QString& line) {
-        const QByteArray bytes = line.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
-}
 
 BankLoader::BankLoader(std::function<QStringList()> candidate_folders, LineSink sink)
     : candidate_folders_(std::move(candidate_folders)), sink_(std::move(sink)) {}

@@ -2,6 +2,7 @@
 
 #include "bank/load_report.h"
 #include "bank/question_item.h"
+#include "console/line_sink.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,14 +14,8 @@
 
 namespace quelvo {
 
-// Receives the console lines of loading and audit, one line at a time, without line break.
-using LineSink = std::function<void(const QString&)>;
-
 // Receives what loading found in each subject file (the bank checker reads it).
 using ReportObserver = std::function<void(const SubjectLoadReport&)>;
-
-// Prints each line to standard output and flushes.
-LineSink stdout_sink();
 
 // Locates, reads, normalizes and de-duplicates the subject files of the catalogue.
 class BankLoader {

@@ -1,9 +1,11 @@
+#include "imaging/resample.h"
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "widgets/widget_colours.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QResizeEvent>
 
 namespace quelvo {
@@ -17,6 +19,7 @@ const QStringList BACKDROP_NAMES = {"exam_bg.jpg", "exam_bg.png", "cbt_bg.jpg",
 // Follows the controller frame's size changes for the backdrop. It stays installed after the
 // exam window is left and does nothing while no backdrop label exists.
 class BackdropResizer : public QObject {
+    Q_OBJECT
   public:
     explicit BackdropResizer(QUELVO_PRO* portal) : QObject(portal), portal_(portal) {}
 
@@ -67,7 +70,7 @@ void QUELVO_PRO::_setup_exam_background() {
     }
     QString path;
     for (const QString& name : BACKDROP_NAMES) {
-        const QString candidate = asset_path(name);
+        const QString candidate = portal_asset_path(name);
         if (QFileInfo::exists(candidate)) {
             path = candidate;
             break;
@@ -132,3 +135,5 @@ void QUELVO_PRO::_rescale_backdrop(QSize size) {
 }
 
 }  // namespace quelvo
+
+#include "exam_backdrop.moc"

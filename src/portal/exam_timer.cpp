@@ -1,5 +1,8 @@
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "widgets/widget_colours.h"
+
+#include <QLabel>
+#include <QTimer>
 
 #include <QElapsedTimer>
 

@@ -1,18 +1,24 @@
-#include "portal/fitting_scroll_area.h"
-#include "portal/flat_button.h"
-#include "portal/option_row.h"
-#include "portal/resize_hook.h"
-#include "portal/screen_keys.h"
-#include "portal/student_portal.h"
-
+#include "exam/exam_keys.h"
 #include "portal/long_text.h"
-#include "portal/widget_colours.h"
+#include "portal/student_portal.h"
+#include "widgets/event_hook.h"
+#include "widgets/fitting_scroll_area.h"
+#include "widgets/flat_button.h"
+#include "widgets/label_metrics.h"
+#include "widgets/option_row.h"
+#include "widgets/screen_keys.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +63,27 @@ QLabel* header_label(const QString& name, const QString& text, QWidget* parent) 
     return label;
 }
 
+// The width at which question texts and options wrap: 65 % of the screen's width.
+int question_wrap_width(QWidget* master) {
+    const QScreen* screen =
+        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(screen->geometry().width() * 0.65) : 1000;
+}
+
+// The page: a frame 30 px from the sides and 15 px from top and bottom, with its column.
+QVBoxLayout* build_exam_page(QWidget* portal, QFrame*& content) {
+    auto* outer = new QVBoxLayout(portal);
+    outer->setContentsMargins(30, 15, 30, 15);
+    content = new QFrame(portal);
+    content->setObjectName(QStringLiteral("exam_content"));
+    set_colours(content, QApplication::palette().color(QPalette::Window), QColor());
+    outer->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
 }  // namespace
 
 void QUELVO_PRO::show_exam_window() {
@@ -64,28 +91,49 @@ void QUELVO_PRO::show_exam_window() {
     _exam_submitted = false;
     _bind_close_to_default();
     clear_widgets();
-    if (master) {
-        master->showFullScreen();
-        if (master->layout())
-            master->layout()->activate();
-    }
-    const QScreen* screen =
-        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
-    const int wrap = screen ? static_cast<int>(screen->geometry().width() * 0.65) : 1000;
-
+    _enter_full_screen();
+    const int wrap = question_wrap_width(master);
     _setup_exam_background();
+    QFrame* content = nullptr;
+    QVBoxLayout* column = build_exam_page(this, content);
+    _add_exam_header(content, column);
+    _start_or_continue_clock();
+    // A resumed exam without time left ends in its first tick: the results screen stands.
+    if (_exam_submitted)
+        return;
+    if (current_subject && *current_subject == REAL_EXAM)
+        _add_real_exam_strip(content, column);
+    _add_question_card(content, column, wrap);
+    const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
+    const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
+    _add_exam_nav_bar(content, column, count);
+    _add_question_buttons(content, column, count);
+    _bind_exam_keys(content);
+    load_question(current_question_index);
+    update_nav_buttons();
+    _journal_exam_shown();
+}
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(30, 15, 30, 15);
-    auto* content = new QFrame(this);
-    content->setObjectName(QStringLiteral("exam_content"));
-    set_colours(content, QApplication::palette().color(QPalette::Window), QColor());
-    outer->addWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+// The main window goes full-screen, its layout settled at once.
+void QUELVO_PRO::_enter_full_screen() {
+    if (!master)
+        return;
+    master->showFullScreen();
+    if (master->layout())
+        master->layout()->activate();
+}
 
-    // 1. Header bar.
+// An attempt has one clock: a return from the review continues it, and only a new attempt (or a
+// resumed sitting, from its time left) starts it.
+void QUELVO_PRO::_start_or_continue_clock() {
+    if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
+        _resume_timer();
+    else
+        start_timer(_exam_start_seconds());
+}
+
+// 1. The header bar: student, subject, attempt, the clock and "Submit".
+void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     auto* header = new QFrame(content);
     header->setObjectName(QStringLiteral("exam_header"));
     set_colours(header, QColor(EXAM_NAV_BG), QColor());
@@ -100,6 +148,8 @@ void QUELVO_PRO::show_exam_window() {
     QLabel* subject_label =
         header_label(QStringLiteral("subject_label"),
                      QStringLiteral("Subject: ") + current_subject.value_or(""), header);
+    const QScreen* screen =
+        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
     const int screen_width = screen ? screen->geometry().width() : 1000;
     const bool wide = screen_width >= 1000;
     subject_label->setMinimumWidth(
@@ -129,42 +179,34 @@ void QUELVO_PRO::show_exam_window() {
     submit_box->addWidget(submit);
     header_row->addLayout(submit_box);
     column->addWidget(header);
+}
 
-    // An attempt has one clock: a return from the review continues it, and only a new
-    // attempt (or a resumed sitting, from its time left) starts it.
-    if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
-        _resume_timer();
-    else
-        start_timer(_exam_start_seconds());
-    // A resumed exam without time left ends in its first tick: the results screen stands.
-    if (_exam_submitted)
-        return;
+// 2. The REAL EXAM summary strip with its marquee.
+void QUELVO_PRO::_add_real_exam_strip(QFrame* content, QVBoxLayout* column) {
+    column->addSpacing(4);
+    auto* strip = new QFrame(content);
+    strip->setObjectName(QStringLiteral("real_exam_strip"));
+    set_colours(strip, QColor(EXAM_NAV_BG), QColor());
+    auto* strip_row = new QHBoxLayout(strip);
+    strip_row->setContentsMargins(20, 0, 20, 0);
+    auto* marquee = new QLabel(strip);
+    marquee->setObjectName(QStringLiteral("real_exam_marquee"));
+    marquee->setTextFormat(Qt::PlainText);
+    marquee->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
+    marquee->setAlignment(Qt::AlignCenter);
+    set_text_colour(marquee, QColor("#E3F2FD"));
+    marquee->setContentsMargins(0, 6, 0, 6);
+    // A long line must not widen the window: it is cut at the strip's edges.
+    marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    strip_row->addWidget(marquee);
+    column->addWidget(strip);
+    column->addSpacing(8);
+    _start_real_exam_marquee(
+        marquee, real_exam_summary(real_exam_general_subjects, real_exam_profession_subject));
+}
 
-    // 2. The REAL EXAM summary strip.
-    if (current_subject && *current_subject == QLatin1String("REAL EXAM")) {
-        column->addSpacing(4);
-        auto* strip = new QFrame(content);
-        strip->setObjectName(QStringLiteral("real_exam_strip"));
-        set_colours(strip, QColor(EXAM_NAV_BG), QColor());
-        auto* strip_row = new QHBoxLayout(strip);
-        strip_row->setContentsMargins(20, 0, 20, 0);
-        auto* marquee = new QLabel(strip);
-        marquee->setObjectName(QStringLiteral("real_exam_marquee"));
-        marquee->setTextFormat(Qt::PlainText);
-        marquee->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
-        marquee->setAlignment(Qt::AlignCenter);
-        set_text_colour(marquee, QColor("#E3F2FD"));
-        marquee->setContentsMargins(0, 6, 0, 6);
-        // A long line must not widen the window: it is cut at the strip's edges.
-        marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        strip_row->addWidget(marquee);
-        column->addWidget(strip);
-        column->addSpacing(8);
-        _start_real_exam_marquee(
-            marquee, real_exam_summary(real_exam_general_subjects, real_exam_profession_subject));
-    }
-
-    // 3. The question card.
+// 3. The question card: number, text and the four option rows, scrolling when too tall.
+void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wrap) {
     auto* card_row = new QHBoxLayout;
     card_row->setContentsMargins(40, 15, 40, 10);
     auto* card = new QFrame(content);
@@ -237,8 +279,10 @@ void QUELVO_PRO::show_exam_window() {
     card_box->addWidget(card_scroll);
     card_row->addWidget(card);
     column->addLayout(card_row);
+}
 
-    // 4. Navigation bar.
+// 4. The navigation bar: "Previous Page", "Next Page" and the attempted count.
+void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count) {
     column->addSpacing(8);
     auto* bar_row = new QHBoxLayout;
     bar_row->setContentsMargins(20, 0, 20, 0);
@@ -264,8 +308,6 @@ void QUELVO_PRO::show_exam_window() {
     bar_box->addWidget(previous);
     bar_box->addWidget(next);
     bar_box->addStretch(1);
-    const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
-    const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
     attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
     attempted_label->setObjectName(QStringLiteral("attempted_label"));
     attempted_label->setFont(BASE_FONT_BOLD());
@@ -273,8 +315,10 @@ void QUELVO_PRO::show_exam_window() {
     bar_box->addWidget(attempted_label);
     bar_row->addWidget(bar);
     column->addLayout(bar_row);
+}
 
-    // 5. Numbered buttons, 25 to a row.
+// 5. The numbered buttons, 25 to a row.
+void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int count) {
     column->addSpacing(10);
     auto* grid_row = new QHBoxLayout;
     grid_row->setContentsMargins(0, 0, 0, 0);
@@ -334,12 +378,6 @@ void QUELVO_PRO::show_exam_window() {
     column->addLayout(grid_row);
     column->addSpacing(15);
     column->addStretch(1);
-
-    _bind_exam_keys(content);
-
-    load_question(current_question_index);
-    update_nav_buttons();
-    _journal_exam_shown();
 }
 
 void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {

@@ -5,10 +5,12 @@
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
+#include "exam/exam_keys.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -105,7 +107,7 @@ JournalClient* QUELVO_PRO::_journal_client() {
         JournalState& state = *_journal_state;
         state.portal = this;
         // The lines come from the database's thread as well: one at a time.
-        state.sink = [console = environment_.console ? environment_.console : stdout_sink(),
+        state.sink = [console = console_,
                       mutex = std::make_shared<std::mutex>()](const QString& line) {
             std::lock_guard lock(*mutex);
             console(line);
@@ -128,7 +130,7 @@ int QUELVO_PRO::_exam_start_seconds() {
         _journal_state->resume_seconds.reset();
         return seconds;
     }
-    return current_mode == QLatin1String("real") ? 2700 : 3600;
+    return current_mode == MODE_REAL ? REAL_EXAM_SECONDS : EXAM_SECONDS;
 }
 
 void QUELVO_PRO::_journal_changed() {
@@ -152,7 +154,7 @@ void QUELVO_PRO::_journal_exam_shown() {
     entry.student = student_name;
     entry.exam_token = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1);
     entry.exam_key = *current_subject;
-    entry.mode = current_mode.isEmpty() ? QStringLiteral("practice") : current_mode;
+    entry.mode = current_mode.isEmpty() ? MODE_PRACTICE : current_mode;
     entry.questions = q->second;
     const auto a = answers.find(*current_subject);
     entry.answers = a != answers.end() ? a->second : std::vector<QString>();
@@ -161,7 +163,7 @@ void QUELVO_PRO::_journal_exam_shown() {
     entry.attempt_number = std::max(1, current_attempt_number);
     const std::optional<int> left = _exam_time_left();
     entry.time_left = left ? *left : _exam_start_seconds();
-    if (entry.mode == QLatin1String("real")) {
+    if (entry.mode == MODE_REAL) {
         entry.real_exam_general_subjects = real_exam_general_subjects;
         entry.real_exam_profession_subject = real_exam_profession_subject;
     }
@@ -240,7 +242,7 @@ bool QUELVO_PRO::_journal_offer_resume() {
     answers[key] = entry->answers;
     current_question_index = entry->current_index;
     current_attempt_number = entry->attempt_number;
-    if (entry->mode == QLatin1String("real")) {
+    if (entry->mode == MODE_REAL) {
         real_exam_general_subjects = entry->real_exam_general_subjects;
         real_exam_profession_subject = entry->real_exam_profession_subject;
     }

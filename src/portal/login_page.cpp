@@ -1,13 +1,19 @@
 // The login page: a card with the logo, the name field and the guidance for the real
 // examination, over a faint tiled watermark of the logo.
 
+#include "imaging/resample.h"
 #include "installation_settings.h"
-#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
+#include "widgets/event_hook.h"
+#include "widgets/label_metrics.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -41,13 +47,6 @@ QImage build_watermark(const QImage& logo, QSize screen) {
     return canvas;
 }
 
-void set_background(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QLabel* card_label(QWidget* card, const QString& text, const QFont& font, const QString& colour) {
     auto* label = new QLabel(text, card);
     label->setFont(font);
@@ -59,7 +58,21 @@ QLabel* card_label(QWidget* card, const QString& text, const QFont& font, const 
 
 void QUELVO_PRO::show_login_page() {
     _bind_close_to_default();
+    _maximize_main_window();
+    clear_widgets();
+    QLabel* background = _build_login_background();
+    const QColor page =
+        background ? QApplication::palette().color(QPalette::Window) : QColor(LOGIN_PAGE_BG);
+    fill_background(this, page);
+    QFrame* ring = _build_login_card();
+    QLabel* footer = _build_login_footer(page);
+    _place_login_widgets(background, ring, footer);
+    name_entry->setFocus();
+}
 
+// The main window fills the screen: maximized, else (a window manager that refuses) the
+// screen's whole geometry.
+void QUELVO_PRO::_maximize_main_window() {
     if (master) {
         master->showMaximized();
         QApplication::processEvents();
@@ -68,10 +81,10 @@ void QUELVO_PRO::show_login_page() {
                 master->setGeometry(QRect(QPoint(0, 0), screen->size()));
         }
     }
+}
 
-    clear_widgets();
-
-    // ---- background: the tiled watermark, beneath everything else ----
+// The tiled watermark of the logo, beneath everything else; none without a logo.
+QLabel* QUELVO_PRO::_build_login_background() {
     login_bg_image.reset();
     QLabel* background = nullptr;
     if (pro_logo_base) {
@@ -89,10 +102,12 @@ void QUELVO_PRO::show_login_page() {
             background->lower();
         }
     }
-    set_background(
-        this, background ? QApplication::palette().color(QPalette::Window) : QColor(LOGIN_PAGE_BG));
+    return background;
+}
 
-    // ---- the card: 4 px ring, 3 px solid border, white inside with 20 px of margin ----
+// The card: 4 px ring, 3 px solid border, white inside with 20 px of margin; the title, the
+// name field, the guidance and "Start Exam" in a column.
+QFrame* QUELVO_PRO::_build_login_card() {
     auto* ring = new QFrame(this);
     ring->setObjectName(QStringLiteral("login_card"));
     ring->setStyleSheet(QStringLiteral("QFrame#login_card { background: #0b1020; }"));
@@ -107,7 +122,33 @@ void QUELVO_PRO::show_login_page() {
     column->setContentsMargins(20 + 3, 20 + 3, 20 + 3, 20 + 3);
     column->setSpacing(0);
 
-    // Title: the reduced logo, else the controller's logo as it is, else the text title.
+    _build_login_title(card, column);
+    column->addWidget(card_label(card, QStringLiteral("Student Login"), BASE_FONT_LARGE(),
+                                 QStringLiteral("#0b1020")),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    column->addWidget(
+        card_label(card, QStringLiteral("Enter Your Full Name (for Practice Purpose):"),
+                   BASE_FONT_BOLD(), QStringLiteral("#000000")),
+        0, Qt::AlignHCenter);
+    column->addSpacing(5);
+
+    _build_name_entry(card, column);
+    _build_login_guidance(card, column);
+    auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
+    start->setObjectName(QStringLiteral("start_exam_button"));
+    start->setFont(BASE_FONT_BOLD());
+    start->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
+        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
+    connect(start, &QPushButton::clicked, this, &QUELVO_PRO::start_exam);
+    column->addSpacing(5);
+    column->addWidget(start, 0, Qt::AlignHCenter);
+    return ring;
+}
+
+// Title: the reduced logo, else the controller's logo as it is, else the text title.
+void QUELVO_PRO::_build_login_title(QFrame* card, QVBoxLayout* column) {
     login_logo_label = new QLabel(card);
     login_logo_label->setObjectName(QStringLiteral("login_logo_label"));
     login_logo_label->setStyleSheet(QStringLiteral("background: #ffffff;"));
@@ -134,18 +175,10 @@ void QUELVO_PRO::show_login_page() {
     }
     column->addWidget(login_logo_label, 0, Qt::AlignHCenter);
     column->addSpacing(title_gap);
+}
 
-    column->addWidget(card_label(card, QStringLiteral("Student Login"), BASE_FONT_LARGE(),
-                                 QStringLiteral("#0b1020")),
-                      0, Qt::AlignHCenter);
-    column->addSpacing(10);
-    column->addWidget(
-        card_label(card, QStringLiteral("Enter Your Full Name (for Practice Purpose):"),
-                   BASE_FONT_BOLD(), QStringLiteral("#000000")),
-        0, Qt::AlignHCenter);
-    column->addSpacing(5);
-
-    // The name field inside a 1 px focus ring.
+// The name field inside a 1 px focus ring.
+void QUELVO_PRO::_build_name_entry(QFrame* card, QVBoxLayout* column) {
     auto* entry_ring = new QFrame(card);
     entry_ring->setObjectName(QStringLiteral("name_entry_ring"));
     const auto ring_colour = [entry_ring](bool focused) {
@@ -169,7 +202,10 @@ void QUELVO_PRO::show_login_page() {
     new EventHook(name_entry, entry_ring, QEvent::FocusOut, [ring_colour] { ring_colour(false); });
     column->addWidget(entry_ring, 0, Qt::AlignHCenter);
     column->addSpacing(10);
+}
 
+// The three coloured lines of guidance under the name field.
+void QUELVO_PRO::_build_login_guidance(QFrame* card, QVBoxLayout* column) {
     const struct {
         const char* text;
         const char* colour;
@@ -191,29 +227,23 @@ void QUELVO_PRO::show_login_page() {
         column->addWidget(line, 0, Qt::AlignHCenter);
         column->addSpacing(i + 1 < std::size(guidance) ? 5 : 10);
     }
+}
 
-    auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
-    start->setObjectName(QStringLiteral("start_exam_button"));
-    start->setFont(BASE_FONT_BOLD());
-    start->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
-        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
-    connect(start, &QPushButton::clicked, this, &QUELVO_PRO::start_exam);
-    column->addSpacing(5);
-    column->addWidget(start, 0, Qt::AlignHCenter);
-
-    // ---- the footer, on the frame itself ----
+// The maker's notice at the bottom, on the frame itself.
+QLabel* QUELVO_PRO::_build_login_footer(const QColor& page) {
     auto* footer = new QLabel(QString::fromUtf8(settings::FOOTER_NOTICE), this);
     footer->setObjectName(QStringLiteral("login_footer"));
     QFont footer_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
     footer_font.setItalic(true);
     footer->setFont(footer_font);
     footer->setStyleSheet(QStringLiteral("color: #4e342e;"));
-    set_background(footer, background ? QApplication::palette().color(QPalette::Window)
-                                      : QColor(LOGIN_PAGE_BG));
+    fill_background(footer, page);
+    return footer;
+}
 
-    // Placement: the background covers the frame, the card's centre sits at (50 %, 45 %), the
-    // footer's bottom centre at (50 %, 97 %).
+// Placement: the background covers the frame, the card's centre sits at (50 %, 45 %), the
+// footer's bottom centre at (50 %, 97 %), again at every size change.
+void QUELVO_PRO::_place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer) {
     QPointer<QLabel> bg_ref = background;
     QPointer<QFrame> card_ref = ring;
     QPointer<QLabel> footer_ref = footer;
@@ -237,7 +267,6 @@ void QUELVO_PRO::show_login_page() {
     ring->show();
     footer->show();
     place();
-    name_entry->setFocus();
 }
 
 void QUELVO_PRO::start_exam() {

@@ -1,13 +1,11 @@
 // "Practise my mistakes": a practice exam of the questions of one subject that the student
 // answered wrong or left unanswered and has not since answered right twice in a row.
 
-#include "portal/attempt_figures.h"
+#include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
-
-#include <cstdio>
 
 namespace quelvo {
 
@@ -23,9 +21,9 @@ void QUELVO_PRO::practise_mistakes(const QString& subject) {
         if (ids)
             set = mistake_set(*bank_questions, *ids, subject, rng());
         else
-            std::printf("[WARN] The questions to practise again of %s could not be read\n",
-                        subject.toUtf8().constData());
-        std::fflush(stdout);
+            console()(
+                QStringLiteral("[WARN] The questions to practise again of %1 could not be read")
+                    .arg(subject));
     }
     if (set.empty()) {
         boxes().info(QStringLiteral("No Mistakes"), QStringLiteral("You have no questions of ") +
@@ -36,12 +34,12 @@ void QUELVO_PRO::practise_mistakes(const QString& subject) {
 
     const QString key = subject + QStringLiteral(" – Mistakes");
     current_subject = key;
-    current_mode = QStringLiteral("practice");
+    current_mode = MODE_PRACTICE;
     answers[key] = std::vector<QString>(set.size());
     questions[key] = std::move(set);
     current_question_index = 0;
     current_exam_key = key;
-    current_attempt_number = next_attempt_number(*this, key);
+    current_attempt_number = _next_attempt_number(key);
     show_exam_window();
 }
 

@@ -2,31 +2,35 @@
 // the weakest subjects from the per-question records, and the way into practising mistakes.
 // The figures come from records/progress_rows; this file only lays them out.
 
-#include "portal/scroll_control.h"
 #include "portal/student_portal.h"
 #include "records/progress_rows.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
+#include "widgets/scroll_control.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -288,8 +292,8 @@ void QUELVO_PRO::show_my_progress() {
     try {
         exams = exam_progress(_get_student_stats_node());
     } catch (const std::exception& error) {
-        std::printf("[WARN] My Progress could not read the statistics: %s\n", error.what());
-        std::fflush(stdout);
+        console()(QStringLiteral("[WARN] My Progress could not read the statistics: %1")
+                      .arg(QString::fromUtf8(error.what())));
     }
 
     auto* outer = new QVBoxLayout(this);

@@ -1,5 +1,10 @@
-#include "portal/flat_button.h"
 #include "portal/student_portal.h"
+#include "widgets/flat_button.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include "portal/long_text.h"
 
@@ -14,7 +19,7 @@ enum NavState { CURRENT = 0, ANSWERED = 1, UNANSWERED = 2 };
 
 void paint_nav_button(QPushButton* button, int state) {
     static const QColor backgrounds[] = {QColor("#0000ff"), QColor("#008000"), QColor("#ff0000")};
-    if (auto* flat = dynamic_cast<FlatButton*>(button))
+    if (auto* flat = qobject_cast<FlatButton*>(button))
         flat->set_colours(backgrounds[state], Qt::white);
 }
 

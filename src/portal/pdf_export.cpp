@@ -1,3 +1,4 @@
+#include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
@@ -50,7 +51,7 @@ QString QUELVO_PRO::export_results_to_pdf(int total, int attempted, int correct,
         data.mentor_comment = get_mentor_comment(reports::report_score(score));
         data.mentor_name = QString::fromUtf8(settings::MENTOR_NAME);
         data.mentor_contact = QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER);
-        if (data.subject == QStringLiteral("Simulation Exam")) {
+        if (data.subject == SIMULATION_EXAM) {
             try {
                 if (const auto analytics = analyze_simulation_performance())
                     data.weakest_subjects = analytics->weakest_subjects;

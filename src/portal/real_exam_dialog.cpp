@@ -2,26 +2,24 @@
 
 #include "portal/real_exam_dialog.h"
 
-#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
-#include "portal/wrapping_check_box.h"
+#include "widgets/label_metrics.h"
+#include "widgets/widget_colours.h"
+#include "widgets/wrapping_check_box.h"
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 
 namespace quelvo {
 
 namespace {
-
-void fill_background(QWidget* widget, const QString& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QFrame* make_column(QWidget* parent, const char* name, const QString& colour,
                     const QString& heading) {

@@ -1,38 +1,17 @@
 // The REAL EXAM: opening the selection window, its live filters and the assembly of the
 // 70 questions.
 
-#include "portal/attempt_figures.h"
+#include "exam/exam_keys.h"
+#include "exam/question_sets.h"
+#include "exam/subject_lists.h"
 #include "portal/real_exam_dialog.h"
 #include "portal/student_portal.h"
-#include "portal/subject_lists.h"
 
-#include <algorithm>
-#include <numeric>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace quelvo {
-
-namespace {
-
-const QString REAL_EXAM = QStringLiteral("REAL EXAM");
-constexpr int GENERAL_SHARE = 40;
-constexpr int PROFESSION_SHARE = 30;
-constexpr int REAL_EXAM_SIZE = 70;
-constexpr int REQUIRED_GENERAL = 4;
-
-// `count` questions drawn at random without replacement from `pool` (all when it is shorter).
-void draw_into(QuestionList& out, const QuestionList& pool, int count, std::mt19937_64& rng) {
-    const int n = static_cast<int>(pool.size());
-    const int k = std::min(count, n);
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    for (int i = 0; i < k; ++i) {
-        std::uniform_int_distribution<int> pick(i, n - 1);
-        std::swap(order[i], order[pick(rng)]);
-        out.push_back(pool[order[i]]);
-    }
-}
-
-}  // namespace
 
 void QUELVO_PRO::load_real_exam() {
     const SubjectLists lists = split_subjects(full_question_bank);
@@ -108,7 +87,7 @@ void QUELVO_PRO::start_real_exam() {
         if (record.ticked())
             chosen << record.name;
     }
-    if (chosen.size() != REQUIRED_GENERAL) {
+    if (chosen.size() != REAL_EXAM_GENERAL_SUBJECTS) {
         boxes().warning(QStringLiteral("Selection Required"),
                         QStringLiteral("Please tick EXACTLY four (4) General Subjects for the "
                                        "REAL EXAM."));
@@ -128,30 +107,17 @@ void QUELVO_PRO::start_real_exam() {
         const auto it = shuffled_question_bank.find(subject);
         return it != shuffled_question_bank.end() ? it->second : empty;
     };
-    const int k = static_cast<int>(chosen.size());
-    const int quota = std::max(1, GENERAL_SHARE / k);
-    const int extra = std::max(0, GENERAL_SHARE - quota * k);
-    QuestionList gathered;
-    // Every drawn copy carries the subject it came from, for the per-question records.
-    const auto draw = [&](const QString& subject, int count) {
-        const std::size_t from = gathered.size();
-        draw_into(gathered, pool_of(subject), count, rng());
-        for (std::size_t j = from; j < gathered.size(); ++j) {
-            if (!gathered[j].source_subject || gathered[j].source_subject->isEmpty())
-                gathered[j].source_subject = subject;
-        }
-    };
-    for (int i = 0; i < k; ++i)
-        draw(chosen[i], quota + (i < extra ? 1 : 0));
-    draw(profession, PROFESSION_SHARE);
-    if (static_cast<int>(gathered.size()) < REAL_EXAM_SIZE) {
+    std::vector<SubjectPool> general_pools;
+    for (const QString& subject : chosen)
+        general_pools.push_back({subject, &pool_of(subject)});
+    std::optional<QuestionList> gathered =
+        assemble_real_exam(general_pools, {profession, &pool_of(profession)}, rng());
+    if (!gathered) {
         boxes().error(QStringLiteral("Insufficient Questions"),
                       QStringLiteral("Unable to build 70 questions from the selected subjects.\n"
                                      "Please confirm the subjects have enough questions."));
         return;
     }
-    std::shuffle(gathered.begin(), gathered.end(), rng());
-    gathered.resize(REAL_EXAM_SIZE);
 
     real_exam_general_subjects = chosen;
     real_exam_profession_subject = profession;
@@ -165,11 +131,11 @@ void QUELVO_PRO::start_real_exam() {
 
     current_subject = REAL_EXAM;
     current_exam_key = REAL_EXAM;
-    current_mode = QStringLiteral("real");
-    questions[REAL_EXAM] = std::move(gathered);
+    current_mode = MODE_REAL;
+    questions[REAL_EXAM] = std::move(*gathered);
     answers[REAL_EXAM] = std::vector<QString>(REAL_EXAM_SIZE);
     current_question_index = 0;
-    current_attempt_number = next_attempt_number(*this, REAL_EXAM);
+    current_attempt_number = _next_attempt_number(REAL_EXAM);
     show_exam_window();
 }
 

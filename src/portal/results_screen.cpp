@@ -1,40 +1,33 @@
+#include "exam/exam_keys.h"
+#include "exam/results_rows.h"
 #include "installation_settings.h"
 #include "portal/long_text.h"
-#include "portal/resize_hook.h"
-#include "portal/results_rows.h"
-#include "portal/scroll_control.h"
 #include "portal/student_portal.h"
-#include "portal/table_cell.h"
+#include "portal/theme.h"
 #include "screens/goodbye_screen.h"
+#include "widgets/event_hook.h"
+#include "widgets/scroll_control.h"
+#include "widgets/table_cell.h"
+#include "widgets/widget_colours.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace quelvo {
 
 namespace {
 
-const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
-const QColor TABLE_RING(QStringLiteral("#c5e1a5"));
-const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
-const QColor BLINK_COLOUR(QStringLiteral("#c62828"));
-const QColor ROW_BG[2] = {QColor(QStringLiteral("#ffffff")), QColor(QStringLiteral("#e8f5e9"))};
 constexpr int BLINK_INTERVAL_MS = 450;
 constexpr int WRAP_DELAY_MS = 60;
 constexpr int GOODBYE_AUTO_CLOSE_MS = 4000;
 
 QFont segoe(int size, bool bold) {
     return QFont(QStringLiteral("Segoe UI"), size, bold ? QFont::Bold : QFont::Normal);
-}
-
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
 }
 
 // A box of `colour`, `thickness` pixels wide, around `inner`.
@@ -65,51 +58,34 @@ QPointer<QTimer> start_blink(TableCell* cell) {
     auto* timer = new QTimer(cell);
     timer->setObjectName(QStringLiteral("result_blink"));
     timer->setInterval(BLINK_INTERVAL_MS);
-    cell->set_text_colour(BLINK_COLOUR);
+    cell->set_text_colour(ALERT_RED);
     QObject::connect(timer, &QTimer::timeout, cell,
                      [cell = QPointer<TableCell>(cell), red = true]() mutable {
                          if (!cell)
                              return;
                          red = !red;
-                         cell->set_text_colour(red ? BLINK_COLOUR : TEXT_COLOUR);
+                         cell->set_text_colour(red ? ALERT_RED : TABLE_TEXT);
                      });
     timer->start();
     return timer;
 }
 
-}  // namespace
+// The results table as built: the bordered table, its grid, the value cells (which wrap at the
+// table's width) and the cells of the emphasised rows (which blink).
+struct ResultsTable {
+    QWidget* table = nullptr;
+    QGridLayout* grid = nullptr;
+    std::vector<QPointer<TableCell>> value_cells;
+    std::vector<TableCell*> blinking;
+};
 
-void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, double score) {
-    _bind_close_x_to([this] { on_result_exit(); });
-    clear_widgets();
-    for (const QPointer<QTimer>& pending : _result_blink_states) {
-        if (pending) {
-            pending->stop();
-            pending->deleteLater();
-        }
-    }
-    _result_blink_states.clear();
-
-    std::optional<QString> advice;
-    if (current_subject.value_or(QString()) == QLatin1String("Simulation Exam")) {
-        try {
-            if (const auto analytics = analyze_simulation_performance())
-                advice = simulation_advice_text(analytics->weakest_subjects);
-        } catch (const std::exception& e) {
-            std::printf("[WARN] Simulation advice left out: %s\n", e.what());
-        }
-    }
-    const ResultFigures figures{
-        student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
-    const std::vector<ResultRow> rows = result_rows(
-        figures, advice, get_mentor_comment(score), QString::fromUtf8(settings::MENTOR_NAME),
-        QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER));
-
-    auto* outer = new QVBoxLayout(this);
+// The screen's page filling `frame`, its column, and the title naming the student.
+QVBoxLayout* build_results_page(QWidget* frame, QWidget*& screen, const QString& student_name) {
+    auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new QWidget(this);
+    screen = new QWidget(frame);
     screen->setObjectName(QStringLiteral("results_screen"));
-    fill_background(screen, SCREEN_BG);
+    fill_background(screen, TABLE_SCREEN_BG);
     outer->addWidget(screen);
     auto* column = new QVBoxLayout(screen);
     column->setContentsMargins(20, 20, 20, 20);
@@ -120,12 +96,15 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     title->setObjectName(QStringLiteral("results_title"));
     title->setFont(QFont(QStringLiteral("Montserrat"), 20, QFont::Bold));
     QPalette title_palette = title->palette();
-    title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);
+    title_palette.setColor(QPalette::WindowText, TABLE_TEXT);
     title->setPalette(title_palette);
     column->addWidget(title);
     column->addSpacing(15);
+    return column;
+}
 
-    // The table area: the table stretched to the area's width, scrolling vertically.
+// The table area: the table stretched to the area's width, scrolling vertically.
+QScrollArea* build_results_canvas(QWidget* screen, QVBoxLayout* column) {
     auto* canvas = new QScrollArea(screen);
     canvas->setObjectName(QStringLiteral("results_canvas"));
     canvas->setFrameShape(QFrame::NoFrame);
@@ -133,47 +112,58 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(canvas, 1);
+    return canvas;
+}
 
+// The two-column table of `rows`, rows alternating white and mint, inside the canvas.
+ResultsTable build_results_table(QScrollArea* canvas, const std::vector<ResultRow>& rows) {
+    ResultsTable built;
     auto* content = new QWidget;
-    fill_background(content, SCREEN_BG);
+    fill_background(content, TABLE_SCREEN_BG);
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(0, 0, 0, 0);
     auto* grid_host = new QWidget;
-    fill_background(grid_host, SCREEN_BG);
+    fill_background(grid_host, TABLE_SCREEN_BG);
     auto* grid = new QGridLayout(grid_host);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setSpacing(1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 3);
     // A 2-pixel solid border inside a 2-pixel highlight ring.
-    QWidget* table = framed(framed(grid_host, Qt::black, 2, nullptr), TABLE_RING, 2, content);
+    QWidget* table = framed(framed(grid_host, Qt::black, 2, nullptr), TABLE_HEADER_BG, 2, content);
     table->setObjectName(QStringLiteral("results_table"));
     grid_host->setObjectName(QStringLiteral("results_grid"));
     content_layout->addWidget(table);
     content_layout->addStretch(1);
     canvas->setWidget(content);
+    built.table = table;
+    built.grid = grid;
 
-    std::vector<QPointer<TableCell>> value_cells;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const ResultRow& row = rows[r];
-        const TableCell::Style style{ROW_BG[r % 2], TEXT_COLOUR, Qt::black, QMargins(8, 4, 8, 4)};
+        const TableCell::Style style{(r % 2 == 0 ? TABLE_ROW_ODD : TABLE_ROW_EVEN), TABLE_TEXT,
+                                     Qt::black, QMargins(8, 4, 8, 4)};
         auto* left = new TableCell(row.label, segoe(14, true), style, grid_host);
         auto* right = new TableCell(row.value, segoe(14, row.emphasised), style, grid_host);
         grid->addWidget(left, static_cast<int>(r), 0);
         grid->addWidget(right, static_cast<int>(r), 1);
-        value_cells.emplace_back(right);
-        if (row.emphasised) {
-            _result_blink_states.push_back(start_blink(left));
-            _result_blink_states.push_back(start_blink(right));
-        }
+        built.value_cells.emplace_back(right);
+        if (row.emphasised)
+            built.blinking.insert(built.blinking.end(), {left, right});
     }
+    return built;
+}
 
-    // Wrapping follows the table's width: shortly after the screen is built, and whenever the
-    // table area changes size (once the pending events are done). The table is stretched to the
-    // area's width, so that is the width measured: the table's own width still holds the old
-    // wraps (or none yet) and would keep a narrowed table as wide as before, cut off at the right.
+// Wrapping follows the table's width: shortly after the screen is built, and whenever the
+// table area changes size (once the pending events are done). The table is stretched to the
+// area's width, so that is the width measured: the table's own width still holds the old
+// wraps (or none yet) and would keep a narrowed table as wide as before, cut off at the right.
+// The scroll region follows the table by itself: the area resizes its content to its own
+// width and to the table's height.
+void wrap_values_at_the_area_width(QScrollArea* canvas, const ResultsTable& built) {
     const auto wrap_values = [canvas = QPointer<QScrollArea>(canvas),
-                              grid = QPointer<QGridLayout>(grid), value_cells] {
+                              grid = QPointer<QGridLayout>(built.grid),
+                              value_cells = built.value_cells] {
         if (!canvas || !grid)
             return;
         const int table_width = std::max(600, canvas->viewport()->width());
@@ -185,14 +175,63 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
                 cell->set_wrap_width(wrap);
         }
     };
-    QTimer::singleShot(WRAP_DELAY_MS, table, wrap_values);
-    on_resize(canvas, canvas, [table = QPointer<QWidget>(table), wrap_values] {
+    QTimer::singleShot(WRAP_DELAY_MS, built.table, wrap_values);
+    on_resize(canvas, canvas, [table = QPointer<QWidget>(built.table), wrap_values] {
         if (table)
             QTimer::singleShot(0, table, wrap_values);
     });
-    // The scroll region follows the table by itself: the area resizes its content to its own
-    // width and to the table's height.
+}
 
+}  // namespace
+
+void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, double score) {
+    _bind_close_x_to([this] { on_result_exit(); });
+    clear_widgets();
+    _stop_result_blinks();
+    const ResultFigures figures{
+        student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
+    const std::vector<ResultRow> rows = _result_rows(figures);
+
+    QWidget* screen = nullptr;
+    QVBoxLayout* column = build_results_page(this, screen, student_name);
+    QScrollArea* canvas = build_results_canvas(screen, column);
+    const ResultsTable table = build_results_table(canvas, rows);
+    for (TableCell* cell : table.blinking)
+        _result_blink_states.push_back(start_blink(cell));
+    wrap_values_at_the_area_width(canvas, table);
+    _bind_results_scroll_keys(canvas, screen);
+    _add_results_buttons(screen, column, figures);
+}
+
+void QUELVO_PRO::_stop_result_blinks() {
+    for (const QPointer<QTimer>& pending : _result_blink_states) {
+        if (pending) {
+            pending->stop();
+            pending->deleteLater();
+        }
+    }
+    _result_blink_states.clear();
+}
+
+// The table's rows; a Simulation Exam gets its advice row when its analysis works out.
+std::vector<ResultRow> QUELVO_PRO::_result_rows(const ResultFigures& figures) {
+    std::optional<QString> advice;
+    if (current_subject.value_or(QString()) == SIMULATION_EXAM) {
+        try {
+            if (const auto analytics = analyze_simulation_performance())
+                advice = simulation_advice_text(analytics->weakest_subjects);
+        } catch (const std::exception& e) {
+            console()(QStringLiteral("[WARN] Simulation advice left out: %1")
+                          .arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return result_rows(figures, advice, get_mentor_comment(figures.score),
+                       QString::fromUtf8(settings::MENTOR_NAME),
+                       QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER));
+}
+
+// The scroll keys act on this table for as long as it is the current results table.
+void QUELVO_PRO::_bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen) {
     _active_results_canvas = canvas;
     new WindowScrollKeys(
         master, canvas,
@@ -200,7 +239,11 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
             return canvas && _active_results_canvas == canvas;
         },
         screen);
+}
 
+// "Review Results", "Save Summary as PDF", "Restart Exam" and "Exit", centred under the table.
+void QUELVO_PRO::_add_results_buttons(QWidget* screen, QVBoxLayout* column,
+                                      const ResultFigures& figures) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
@@ -216,8 +259,9 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     column->addSpacing(20);
 
     connect(review, &QPushButton::clicked, this, [this] { show_score_details(); });
-    connect(summary, &QPushButton::clicked, this,
-            [=, this] { export_results_to_pdf(total, attempted, correct, wrong, score); });
+    connect(summary, &QPushButton::clicked, this, [this, f = figures] {
+        export_results_to_pdf(f.total, f.attempted, f.correct, f.wrong, f.score);
+    });
     connect(restart, &QPushButton::clicked, this, [this] { restart_exam(); });
     connect(exit, &QPushButton::clicked, this, [this] { on_result_exit(); });
 }
@@ -234,7 +278,7 @@ void QUELVO_PRO::show_goodbye_and_exit() {
             window->close_for_good();
     };
     new GoodbyeScreen(
-        this, close_main_window, [](const QString& name) { return asset_path(name); },
+        this, close_main_window, [](const QString& name) { return portal_asset_path(name); },
         GOODBYE_AUTO_CLOSE_MS);
 }
 

@@ -1,100 +1,43 @@
-#include "portal/flat_button.h"
-#include "portal/flat_scroll_bars.h"
 #include "portal/long_text.h"
-#include "portal/screen_keys.h"
 #include "portal/student_portal.h"
-#include "portal/widget_colours.h"
+#include "portal/theme.h"
+#include "widgets/flat_button.h"
+#include "widgets/flat_scroll_bars.h"
+#include "widgets/screen_keys.h"
+#include "widgets/scroll_control.h"
+#include "widgets/table_cell.h"
+#include "widgets/widget_colours.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
 
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 
 namespace quelvo {
 
 namespace {
 
-const QColor REVIEW_BG("#f1f8e9");
 const QColor SELECTED_ROW("#fff59d");
-
-// A table cell: a label with a 1 px black border around its inner space, its text wrapped at
-// `wrap` px when it is wider than that (0: never). The text is laid out once, here; size hints
-// and painting reuse that layout, so a table of hundreds of cells shapes each text only once.
-class CellLabel : public QLabel {
-  public:
-    CellLabel(const QString& text, const QFont& font, Qt::Alignment alignment, QWidget* parent,
-              int pad_x, int pad_y, int wrap = 0)
-        : QLabel(text, parent), layout_(text, font), alignment_(alignment) {
-        // Cells in the table's own font inherit it: no font of their own to resolve.
-        if (!parent || parent->font() != font)
-            setFont(font);
-        setAlignment(alignment);
-        setContentsMargins(1 + pad_x, 1 + pad_y, 1 + pad_x, 1 + pad_y);
-        QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(wrap > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-        layout_.setTextOption(option);
-        layout_.setCacheEnabled(true);
-        qreal height = 0;
-        layout_.beginLayout();
-        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-            line.setLineWidth(wrap > 0 ? wrap : 1e6);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-            text_width_ = std::max(text_width_, line.naturalTextWidth());
-        }
-        layout_.endLayout();
-        text_height_ = std::max(height, QFontMetricsF(font).height());
-        const QMargins m = contentsMargins();
-        hint_ = QSize(static_cast<int>(std::ceil(text_width_)) + m.left() + m.right(),
-                      static_cast<int>(std::ceil(text_height_)) + m.top() + m.bottom());
-    }
-
-    QSize sizeHint() const override { return hint_; }
-    QSize minimumSizeHint() const override { return hint_; }
-    bool hasHeightForWidth() const override { return false; }
-    int heightForWidth(int) const override { return -1; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QRectF area = contentsRect();
-        qreal x = area.left();
-        if (alignment_ & Qt::AlignHCenter)
-            x = area.left() + (area.width() - text_width_) / 2;
-        const qreal y = area.top() + (area.height() - text_height_) / 2;
-        painter.setPen(palette().color(QPalette::WindowText));
-        layout_.draw(&painter, QPointF(x, y));
-        // The border as four filled lines: cheaper for the raster engine than an outline.
-        const QRect r = rect();
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
-    }
-
-  private:
-    QTextLayout layout_;
-    Qt::Alignment alignment_;
-    qreal text_width_ = 0;
-    qreal text_height_ = 0;
-    QSize hint_;
-};
 
 // The background a cell shows now: the GO button's own colour, a label's palette.
 QColor shade_of(const QWidget* cell) {
-    if (const auto* go = dynamic_cast<const FlatButton*>(cell))
+    if (const auto* go = qobject_cast<const FlatButton*>(cell))
         return go->background();
     return cell->palette().color(QPalette::Window);
 }
 
 void shade_cell(QWidget* cell, const QColor& colour) {
-    if (auto* go = dynamic_cast<FlatButton*>(cell))
+    if (auto* go = qobject_cast<FlatButton*>(cell))
         go->set_colours(colour, Qt::black);
     else
         set_colours(cell, colour, QColor());
@@ -111,91 +54,78 @@ bool canvas_focused(QScrollArea* canvas) {
     return canvas && canvas->window()->focusWidget() == canvas;
 }
 
-// The wheel over the table scrolls the view by whole notches (Shift: horizontally); a click
-// on the screen's background gives the table the keyboard focus.
-class ReviewEvents : public QObject {
-  public:
-    ReviewEvents(QObject* parent, QScrollArea* canvas, QWidget* background)
-        : QObject(parent), canvas_(canvas), background_(background) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Wheel:
-                if (canvas_) {
-                    const auto* wheel = static_cast<QWheelEvent*>(event);
-                    const QPoint angle = wheel->angleDelta();
-                    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-                    const int units = -(delta / 120);
-                    const bool sideways = wheel->modifiers() & Qt::ShiftModifier;
-                    QScrollBar* bar =
-                        sideways ? canvas_->horizontalScrollBar() : canvas_->verticalScrollBar();
-                    bar->setValue(bar->value() + units * bar->singleStep());
-                    return true;
-                }
-                return false;
-            case QEvent::MouseButtonPress:
-                // The background itself, not a press passed up from one of its widgets.
-                if (watched == background_ && canvas_ &&
-                    !background_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
-                    canvas_->setFocus(Qt::MouseFocusReason);
-                return false;
-            default:
-                return false;
-        }
-    }
-
-  private:
-    QPointer<QScrollArea> canvas_;
-    QPointer<QWidget> background_;
+// The current exam's questions and the answer given to each ("" for none).
+struct ReviewedExam {
+    const QuestionList* questions = nullptr;
+    std::vector<QString> answers;  // one per question
+    int answered = 0;
 };
 
-}  // namespace
-
-void QUELVO_PRO::show_review_answers() {
-    _bind_close_to_default();
-    disable_all_buttons();
-    clear_widgets();
-
-    const QString subject = current_subject.value_or(QString());
+ReviewedExam reviewed_exam(const std::map<QString, QuestionList>& questions,
+                           const std::map<QString, std::vector<QString>>& answers,
+                           const QString& subject) {
     static const QuestionList no_questions;
+    ReviewedExam exam;
     const auto q_it = questions.find(subject);
-    const QuestionList& list = q_it == questions.end() ? no_questions : q_it->second;
+    exam.questions = q_it == questions.end() ? &no_questions : &q_it->second;
     const auto a_it = answers.find(subject);
-    auto answer_of = [&](std::size_t i) -> QString {
-        if (a_it == answers.end() || i >= a_it->second.size())
-            return {};
-        return a_it->second[i];
-    };
-    auto letter_of = [](const QString& answer) {
-        if (answer.size() == 1 && answer[0] >= QLatin1Char('A') && answer[0] <= QLatin1Char('D'))
-            return answer[0].unicode() - u'A';
-        return -1;
-    };
+    for (std::size_t i = 0; i < exam.questions->size(); ++i) {
+        const bool given = a_it != answers.end() && i < a_it->second.size();
+        exam.answers.push_back(given ? a_it->second[i] : QString());
+        exam.answered += exam.answers.back().isEmpty() ? 0 : 1;
+    }
+    return exam;
+}
 
-    auto* outer = new QVBoxLayout(this);
+// The option a recorded answer names (0 for "A" to 3 for "D"), or -1.
+int letter_of(const QString& answer) {
+    if (answer.size() == 1 && answer[0] >= QLatin1Char('A') && answer[0] <= QLatin1Char('D'))
+        return answer[0].unicode() - u'A';
+    return -1;
+}
+
+// The texts of a question's first five cells: its number, the selected option ("Not answered"
+// without one) and the other three options in their order ("" for an empty option).
+QStringList row_texts(int row, const QuestionItem& item, int selected) {
+    QStringList texts;
+    texts << QString::number(row)
+          << (selected >= 0 ? option_cell(item, selected) : QStringLiteral("Not answered"));
+    for (int l = 0; l < 4 && texts.size() < 5; ++l) {
+        if (l == selected)
+            continue;
+        texts << (item.options[static_cast<std::size_t>(l)].isEmpty() ? QString()
+                                                                      : option_cell(item, l));
+    }
+    return texts;
+}
+
+// The page: a pale green frame 20 px inside the portal, with its column.
+QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
+    auto* outer = new QVBoxLayout(portal);
     outer->setContentsMargins(20, 20, 20, 20);
-    auto* frame = new QFrame(this);
+    frame = new QFrame(portal);
     frame->setObjectName(QStringLiteral("review_frame"));
-    set_colours(frame, REVIEW_BG, QColor());
+    set_colours(frame, TABLE_SCREEN_BG, QColor());
     outer->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    return column;
+}
 
+// The title naming the student and the subject, the answered/unanswered counts and beside them
+// the time left (shown while the attempt's clock runs), which is returned.
+QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
+                          const QString& subject, int total, int answered, bool clock_runs) {
     // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
     auto* title = new ElidedLabel(
         QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
     title->setObjectName(QStringLiteral("review_title"));
     title->setFont(BASE_FONT_LARGE());
-    set_colours(title, REVIEW_BG, QColor());
+    set_colours(title, TABLE_SCREEN_BG, QColor());
     column->addWidget(title, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
-    const int total = static_cast<int>(list.size());
-    int answered = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        answered += answer_of(i).isEmpty() ? 0 : 1;
     auto* counts =
         new QLabel(QStringLiteral("Total Questions: %1   |   Answered: %2   |   Unanswered: %3")
                        .arg(total)
@@ -204,7 +134,7 @@ void QUELVO_PRO::show_review_answers() {
                    frame);
     counts->setObjectName(QStringLiteral("review_counts"));
     counts->setFont(BASE_FONT_BOLD());
-    set_colours(counts, REVIEW_BG, QColor("#1b5e20"));
+    set_colours(counts, TABLE_SCREEN_BG, TABLE_TEXT);
     // The review is exam time: the time left stands beside the totals, in the colours of the
     // exam window's header (yellow, then blinking red on its dark ground).
     auto* totals_row = new QHBoxLayout;
@@ -216,14 +146,16 @@ void QUELVO_PRO::show_review_answers() {
     time_left->setFont(BASE_FONT_BOLD());
     time_left->setContentsMargins(12, 4, 12, 4);
     set_colours(time_left, QColor(EXAM_NAV_BG), QColor("yellow"));
-    time_left->setVisible(_exam_deadline_ms.has_value() && !_exam_submitted);
-    review_timer_label = time_left;
+    time_left->setVisible(clock_runs);
     totals_row->addWidget(time_left, 0, Qt::AlignLeft | Qt::AlignVCenter);
     totals_row->addStretch(1);
     column->addLayout(totals_row);
     column->addSpacing(10);
+    return time_left;
+}
 
-    // The table area: a scrollable canvas with both scroll bars.
+// The table area: a scrollable canvas with both scroll bars over a table of fixed size.
+QScrollArea* build_review_canvas(QFrame* frame, QWidget*& table, QGridLayout*& grid) {
     auto* canvas = new QScrollArea(frame);
     canvas->setObjectName(QStringLiteral("review_canvas"));
     canvas->setWidgetResizable(false);
@@ -233,61 +165,95 @@ void QUELVO_PRO::show_review_answers() {
     canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     canvas->setFrameShape(QFrame::NoFrame);
     use_flat_scroll_bars(canvas);
-    set_colours(canvas->viewport(), REVIEW_BG, QColor());
-    _review_canvas = canvas;
-    auto* table = new QWidget;
+    set_colours(canvas->viewport(), TABLE_SCREEN_BG, QColor());
+    table = new QWidget;
     table->setObjectName(QStringLiteral("review_table"));
-    set_colours(table, REVIEW_BG, QColor());
-    _review_table = table;
-    auto* grid = new QGridLayout(table);
+    set_colours(table, TABLE_SCREEN_BG, QColor());
+    grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     // The table always has the size of its contents; the canvas scrolls over all of it.
     grid->setSizeConstraint(QLayout::SetFixedSize);
     table->setFont(BASE_FONT());
+    return canvas;
+}
 
+void add_review_headings(QWidget* table, QGridLayout* grid) {
     static const std::array<const char*, 7> headers = {
         "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
         "Other Option 3", "Go to Question",  "Status"};
     for (int c = 0; c < 7; ++c) {
-        auto* label = new CellLabel(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
-                                    Qt::AlignCenter, table, 4, 4);
-        set_colours(label, QColor("#c5e1a5"), QColor());
+        auto* label = new LaidOutCell(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
+                                      Qt::AlignCenter, table, 4, 4);
+        set_colours(label, TABLE_HEADER_BG, QColor());
         grid->addWidget(label, 0, c);
     }
+}
 
-    auto* events = new ReviewEvents(frame, canvas, frame);
+}  // namespace
+
+void QUELVO_PRO::show_review_answers() {
+    _bind_close_to_default();
+    disable_all_buttons();
+    clear_widgets();
+    const QString subject = current_subject.value_or(QString());
+    const ReviewedExam exam = reviewed_exam(questions, answers, subject);
+    const int total = static_cast<int>(exam.questions->size());
+
+    QFrame* frame = nullptr;
+    QVBoxLayout* column = build_review_frame(this, frame);
+    review_timer_label =
+        add_review_header(frame, column, student_name, subject, total, exam.answered,
+                          _exam_deadline_ms.has_value() && !_exam_submitted);
+    QWidget* table = nullptr;
+    QGridLayout* grid = nullptr;
+    QScrollArea* canvas = build_review_canvas(frame, table, grid);
+    _review_canvas = canvas;
+    _review_table = table;
+    add_review_headings(table, grid);
+    auto* events = new NotchWheelScroll(frame, canvas, frame);
+    _add_review_rows(table, grid, *exam.questions, exam.answers);
+    canvas->setWidget(table);
+    canvas->viewport()->installEventFilter(events);
+    frame->installEventFilter(events);
+    column->addWidget(canvas, 1);
+
+    review_selected_row_index = total >= 1 ? std::optional<int>(0) : std::nullopt;
+    _highlight_review_rows();
+    _bind_review_keys(frame);
+    _add_review_buttons(frame, column);
+    canvas->setFocus(Qt::OtherFocusReason);
+    enable_all_buttons();
+    _resume_timer();
+}
+
+// One row per question: five cells, the GO button and the status, built in the shade the
+// highlighting gives them (the first row is the selected one).
+void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const QuestionList& list,
+                                  const std::vector<QString>& given) {
     review_row_widgets.clear();
     review_row_buttons.clear();
     _review_row_colours.clear();
     review_row_widgets.reserve(list.size());
     const QFont base = BASE_FONT();
     const QFont bold = BASE_FONT_BOLD();
+    const int total = static_cast<int>(list.size());
     for (int i = 0; i < total; ++i) {
         const QuestionItem& item = list[static_cast<std::size_t>(i)];
+        const QString& answer = given[static_cast<std::size_t>(i)];
         const int row = i + 1;
         const bool odd = row % 2 == 1;
-        const QColor own_shade(odd ? "#ffffff" : "#e8f5e9");
-        // Built in the colour the highlighting gives it: the first row is the selected one.
+        const QColor own_shade = odd ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
         const QColor shade = i == 0 ? SELECTED_ROW : own_shade;
-        const int selected = letter_of(answer_of(static_cast<std::size_t>(i)));
+        const QStringList texts = row_texts(row, item, letter_of(answer));
 
-        QStringList texts;
-        texts << QString::number(row)
-              << (selected >= 0 ? option_cell(item, selected) : QStringLiteral("Not answered"));
-        for (int l = 0; l < 4 && texts.size() < 5; ++l) {
-            if (l == selected)
-                continue;
-            texts << (item.options[static_cast<std::size_t>(l)].isEmpty() ? QString()
-                                                                          : option_cell(item, l));
-        }
         std::vector<QPointer<QWidget>> cells;
         cells.reserve(7);
         for (int c = 0; c < 5; ++c) {
             // Column 0 centred; the option columns left-aligned and wrapped at 260 px.
-            auto* label = c == 0 ? new CellLabel(texts[c], base, Qt::AlignCenter, table, 4, 3)
-                                 : new CellLabel(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
-                                                 table, 4, 3, 260);
+            auto* label = c == 0 ? new LaidOutCell(texts[c], base, Qt::AlignCenter, table, 4, 3)
+                                 : new LaidOutCell(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
+                                                   table, 4, 3, 260);
             set_colours(label, shade, QColor());
             grid->addWidget(label, row, c);
             cells.emplace_back(label);
@@ -304,11 +270,11 @@ void QUELVO_PRO::show_review_answers() {
         grid->addWidget(go, row, 5);
         review_row_buttons.emplace_back(go);
 
-        const bool is_answered = !answer_of(static_cast<std::size_t>(i)).isEmpty();
+        const bool is_answered = !answer.isEmpty();
         auto* status =
-            new CellLabel(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
-                          bold, Qt::AlignCenter, table, 4, 3);
-        set_colours(status, shade, QColor(is_answered ? "#2e7d32" : "#c62828"));
+            new LaidOutCell(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
+                            bold, Qt::AlignCenter, table, 4, 3);
+        set_colours(status, shade, is_answered ? QColor(SUCCESS) : ALERT_RED);
         grid->addWidget(status, row, 6);
 
         cells.insert(cells.end(), {go, status});
@@ -316,14 +282,11 @@ void QUELVO_PRO::show_review_answers() {
         review_row_widgets.push_back(std::move(cells));
         _review_row_colours.push_back(odd ? QStringLiteral("#ffffff") : QStringLiteral("#e8f5e9"));
     }
-    canvas->setWidget(table);
-    canvas->viewport()->installEventFilter(events);
-    frame->installEventFilter(events);
-    column->addWidget(canvas, 1);
+}
 
-    review_selected_row_index = total >= 1 ? std::optional<int>(0) : std::nullopt;
-    _highlight_review_rows();
-
+// Up and Down move the selected row (and scroll while the table has the focus); Return opens
+// the selected row's question.
+void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
     auto* keys = new ScreenKeys(frame, master);
     keys->on(Qt::Key_Up, [this] {
         if (canvas_focused(_review_canvas))
@@ -340,7 +303,11 @@ void QUELVO_PRO::show_review_answers() {
             go_to_question_from_review(*review_selected_row_index);
     };
     keys->on(Qt::Key_Return, open_selected);
+}
 
+// "Return to Exam" and "Confirm Final Submit", centred under the table.
+void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
+    const QFont bold = BASE_FONT_BOLD();
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 0, 15);
     buttons->setSpacing(20);
@@ -354,7 +321,7 @@ void QUELVO_PRO::show_review_answers() {
     back->setMinimumWidth(wide);
     connect(back, &QPushButton::clicked, this, [this] { _return_to_exam(); });
     auto* confirm = new FlatButton(QStringLiteral("Confirm Final Submit"), frame);
-    confirm->set_colours(QColor("#c62828"), Qt::white);
+    confirm->set_colours(ALERT_RED, Qt::white);
     confirm->setObjectName(QStringLiteral("confirm_final_submit"));
     confirm->setFont(bold);
     confirm->setMinimumWidth(wide);
@@ -363,10 +330,6 @@ void QUELVO_PRO::show_review_answers() {
     buttons->addWidget(confirm);
     buttons->addStretch(1);
     column->addLayout(buttons);
-
-    canvas->setFocus(Qt::OtherFocusReason);
-    enable_all_buttons();
-    _resume_timer();
 }
 
 void QUELVO_PRO::_highlight_review_rows() {

@@ -1,14 +1,20 @@
-#include "portal/flat_scroll_bars.h"
+#include "exam/score_details_rows.h"
 #include "portal/long_text.h"
-#include "portal/resize_hook.h"
-#include "portal/score_details_rows.h"
-#include "portal/scroll_control.h"
 #include "portal/student_portal.h"
-#include "portal/table_cell.h"
+#include "portal/theme.h"
+#include "widgets/event_hook.h"
+#include "widgets/flat_scroll_bars.h"
+#include "widgets/scroll_control.h"
+#include "widgets/table_cell.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -17,12 +23,6 @@ namespace quelvo {
 
 namespace {
 
-const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
-const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
-const QColor HEADER_BG(QStringLiteral("#c5e1a5"));
-const QColor ROW_BG_ODD(QStringLiteral("#ffffff"));
-const QColor ROW_BG_EVEN(QStringLiteral("#e8f5e9"));
-const QColor WRONG_COLOUR(QStringLiteral("#c62828"));
 const QMargins CELL_PADDING(6, 4, 6, 4);
 constexpr int WRAP_DELAY_MS = 40;
 constexpr int FOCUS_AGAIN_MS = 50;
@@ -42,19 +42,12 @@ constexpr std::array<Column, 5> COLUMNS = {{{"Question", 520, 4},
 constexpr int QUESTION_COLUMN = 0;
 constexpr int ANSWER_TEXT_COLUMN = 3;
 
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
 QColor status_colour(AnswerStatus status) {
     switch (status) {
         case AnswerStatus::Correct:
             return QColor(SUCCESS);
         case AnswerStatus::Wrong:
-            return WRONG_COLOUR;
+            return ALERT_RED;
         case AnswerStatus::Unanswered:
             break;
     }
@@ -99,7 +92,7 @@ void QUELVO_PRO::show_score_details() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("score_details_screen"));
-    fill_background(screen, SCREEN_BG);
+    fill_background(screen, TABLE_SCREEN_BG);
     outer->addWidget(screen);
     auto* column = new QVBoxLayout(screen);
     column->setContentsMargins(20, 20, 20, 20);
@@ -110,7 +103,7 @@ void QUELVO_PRO::show_score_details() {
     title->setObjectName(QStringLiteral("score_details_title"));
     title->setFont(BASE_FONT_BOLD());
     QPalette title_palette = title->palette();
-    title_palette.setColor(QPalette::WindowText, TEXT_COLOUR);
+    title_palette.setColor(QPalette::WindowText, TABLE_TEXT);
     title->setPalette(title_palette);
     column->addWidget(title);
     column->addSpacing(10);
@@ -124,7 +117,7 @@ void QUELVO_PRO::show_score_details() {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setFocusPolicy(Qt::StrongFocus);
     use_flat_scroll_bars(area);
-    fill_background(area->viewport(), SCREEN_BG);
+    fill_background(area->viewport(), TABLE_SCREEN_BG);
     column->addWidget(area, 1);
 
     // The table keeps its natural size; the area's scroll region follows it.
@@ -144,7 +137,7 @@ void QUELVO_PRO::show_score_details() {
     // In the area before the cells are made, so they are not moved into it one by one later.
     area->setWidget(table);
 
-    const TableCell::Style header_style{HEADER_BG, TEXT_COLOUR, Qt::black, CELL_PADDING};
+    const TableCell::Style header_style{TABLE_HEADER_BG, TABLE_TEXT, Qt::black, CELL_PADDING};
     for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
         grid->addWidget(new TableCell(QString::fromUtf8(COLUMNS[c].header), BASE_FONT_BOLD(),
                                       header_style, table),
@@ -160,8 +153,8 @@ void QUELVO_PRO::show_score_details() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DetailRow& row = rows[i];
         const int r = static_cast<int>(i) + 1;
-        const QColor background = r % 2 == 1 ? ROW_BG_ODD : ROW_BG_EVEN;
-        const TableCell::Style style{background, TEXT_COLOUR, Qt::black, CELL_PADDING};
+        const QColor background = r % 2 == 1 ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
+        const TableCell::Style style{background, TABLE_TEXT, Qt::black, CELL_PADDING};
         TableCell::Style status_style = style;
         status_style.text = status_colour(row.status);
         auto* question = new TableCell(row.question, body_font, style, table);

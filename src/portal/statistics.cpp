@@ -1,6 +1,6 @@
 #include "portal/student_portal.h"
 
-#include "bank/bank_loader.h"
+#include "exam/attempts.h"
 #include "records/stats_store.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@ void QUELVO_PRO::_ensure_stats_loaded() {
         return;
     _stats_path = QDir(stats_dir()).filePath(QStringLiteral("quelvo_stats.json"));
     exam_stats = std::make_unique<StatsStore>(
-        _stats_path, [this] { return now(); }, stdout_sink());
+        _stats_path, [this] { return now(); }, console_);
 }
 
 void QUELVO_PRO::_save_stats() {
@@ -29,6 +29,11 @@ QUELVO_PRO::AttemptInfo QUELVO_PRO::_get_attempt_info(const QString& exam_key) {
     _ensure_stats_loaded();
     const AttemptFigures figures = exam_stats->attempt_info(student_name, exam_key);
     return {figures.attempts, figures.best, figures.last};
+}
+
+int QUELVO_PRO::_next_attempt_number(const QString& exam_key) {
+    return next_attempt_number(
+        exam_key, [&] { return _get_attempt_info(exam_key).attempts; }, console_);
 }
 
 void QUELVO_PRO::record_exam_result(const QString& exam_key, double score, int total, int attempted,

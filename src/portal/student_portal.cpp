@@ -1,11 +1,12 @@
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
-#include "imaging/lanczos.h"
+#include "console/line_sink.h"
+#include "imaging/resample.h"
 #include "paths/path_utils.h"
-#include "portal/focus_ring.h"
-#include "portal/qt_message_boxes.h"
 #include "records/stats_store.h"
+#include "widgets/focus_ring.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -14,34 +15,13 @@
 #include <QImageReader>
 #include <QLayout>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace quelvo {
 
-QFont BASE_FONT() {
-    return QFont(QStringLiteral("Segoe UI"), 12);
-}
-QFont BASE_FONT_BOLD() {
-    return QFont(QStringLiteral("Segoe UI"), 13, QFont::Bold);
-}
-QFont BASE_FONT_LARGE() {
-    return QFont(QStringLiteral("Montserrat"), 16, QFont::Bold);
-}
-
-QImage RESAMPLE_FILTER(const QImage& source, QSize target) {
-    return lanczos3_scale(source, target);
-}
-
-QSize fit_within(QSize size, QSize box) {
-    if (size.isEmpty())
-        return size;
-    if (size.width() <= box.width() && size.height() <= box.height())
-        return size;
-    return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-QString asset_path(const QString& relative) {
+QString portal_asset_path(const QString& relative) {
     const QString base = paths::BASE_DIR();
     const QString first = paths::normalize_path(base + QStringLiteral("/assets/") + relative);
     if (QFileInfo::exists(first))
@@ -54,7 +34,15 @@ QString asset_path(const QString& relative) {
 
 namespace {
 
-// The first logo name whose file exists is decoded; later names are not tried.
+// The controller's logo, kept as an RGBA image of at most 260 x 260 from which the login card
+// and the watermark are scaled. The first logo name whose file exists is decoded; later names
+// are not tried, and a file that does not decode leaves the portal without a logo.
+//
+// The loading intro (app/startup.cpp, _load_logo_image) loads the same names differently, on
+// purpose: it only has to show something while the bank loads, so it keeps trying (the next
+// name, then the toolkit's own PNG/GIF loader at natural size) and returns a ready pixmap at
+// the size it is asked for. The controller needs the pixels themselves, once, in one known
+// format, and must not show a picture other than the first one found. Tests pin both ways.
 std::optional<QImage> load_controller_logo() {
     for (const QString& name : paths::LOGO_NAMES) {
         const QString path = paths::asset_path(name);
@@ -94,6 +82,7 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);
     clock_ = environment_.clock ? environment_.clock : [] { return QDateTime::currentDateTime(); };
+    console_ = environment_.console ? environment_.console : stdout_sink();
 
     // The optional font-theme hook is not part of this build: nothing to call.
     master->setWindowTitle(QStringLiteral("QUELVO PRO"));
@@ -183,12 +172,12 @@ void QUELVO_PRO::open_file(const QString& path) const {
 }
 
 QuestionBank QUELVO_PRO::load_full_question_bank() {
-    BankLoader loader([] { return paths::assets_dir_candidates(); }, stdout_sink());
+    BankLoader loader([] { return paths::assets_dir_candidates(); }, console_);
     return loader.load_full_question_bank();
 }
 
 void QUELVO_PRO::audit_loaded_subjects() {
-    quelvo::audit_loaded_subjects(full_question_bank, stdout_sink());
+    quelvo::audit_loaded_subjects(full_question_bank, console_);
 }
 
 }  // namespace quelvo

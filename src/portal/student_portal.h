@@ -2,32 +2,25 @@
 
 // The portal controller: one frame that fills the main window, owns every screen of the portal
 // and all state of the student's exam. Each screen is built by one operation into this frame
-// after the previous screen's widgets were cleared. The operations are implemented in one
-// source file per group of screens (see the section comments).
+// after the previous screen's widgets were cleared. This header is the index of the
+// controller: each section names the source files that hold its operations. The rules of the
+// exam (set sizes, draws, result rows) live in exam/, the shared look in portal/theme.h, the
+// generic widgets in widgets/.
 
 #include "bank/question_item.h"
-#include "portal/main_window.h"
-#include "portal/message_boxes.h"
+#include "exam/exam_keys.h"
+#include "exam/results_rows.h"
+#include "portal/portal_environment.h"
+#include "portal/theme.h"
 #include "records/exam_result.h"
 #include "records/simulation_analytics.h"
+#include "widgets/main_window.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
-#include <QDialog>
-#include <QFont>
 #include <QFrame>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QTimer>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,40 +31,28 @@
 #include <random>
 #include <vector>
 
+class QButtonGroup;
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
 namespace quelvo {
 
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
 
-// Shared fonts and colours of the portal's screens.
-QFont BASE_FONT();
-QFont BASE_FONT_BOLD();
-QFont BASE_FONT_LARGE();
-inline const QString EXAM_NAV_BG = QStringLiteral("#0b1020");
-inline const QString SUCCESS = QStringLiteral("#2e7d32");
-inline const QString WARNING = QStringLiteral("#f9a825");
-
-// The portal's image scaling: our Lanczos-3 resampler.
-QImage RESAMPLE_FILTER(const QImage& source, QSize target);
-
-// Fits `size` within `box`, keeping the aspect ratio and never enlarging.
-QSize fit_within(QSize size, QSize box);
-
 // BASE_DIR/assets/relative, else BASE_DIR/assests/relative when that exists, else the first.
-QString asset_path(const QString& relative);
-
-// The seams that tests replace: message boxes, clock, randomness, places and opening files.
-struct PortalEnvironment {
-    std::shared_ptr<MessageBoxes> boxes;            // null: real boxes on the main window
-    std::function<QDateTime()> clock;               // null: the local clock
-    std::optional<std::uint64_t> seed;              // null: seeded from std::random_device
-    QString stats_dir;                              // empty: the current working directory
-    QString documents_dir;                          // empty: <home>/Documents
-    std::function<void(const QString&)> open_file;  // null: the desktop's handler
-    std::function<void(const QString&)> console;    // null: standard output (journal lines)
-    std::function<qint64()> monotonic_ms;           // null: a steady clock (exam time)
-};
+// Unlike paths::asset_path, which walks every candidate asset folder, the portal's own pictures
+// (backdrop, goodbye animation) are looked up under the base folder only.
+QString portal_asset_path(const QString& relative);
 
 class QUELVO_PRO : public QFrame {
     Q_OBJECT
@@ -79,7 +60,7 @@ class QUELVO_PRO : public QFrame {
     explicit QUELVO_PRO(MainWindow* master, PortalEnvironment environment = {});
     ~QUELVO_PRO() override;
 
-    // ---- controller (student_portal.cpp) ----
+    // ---- controller and its seams (student_portal.cpp) ----
     void clear_widgets();
     void disable_all_buttons();
     void enable_all_buttons();
@@ -88,6 +69,8 @@ class QUELVO_PRO : public QFrame {
     MessageBoxes& boxes() { return *boxes_; }
     QDateTime now() const;
     std::mt19937_64& rng() { return rng_; }
+    // Where the portal's console lines go ("[INFO] ...", "[WARN] ...").
+    const LineSink& console() const { return console_; }
     QString documents_dir() const;
     QString stats_dir() const;
     void open_file(const QString& path) const;
@@ -107,7 +90,8 @@ class QUELVO_PRO : public QFrame {
     void start_professional_practice();
     void close_subject_selection();
 
-    // ---- question sets and REAL EXAM (question_sets.cpp, real_exam_dialog.cpp) ----
+    // ---- question sets (question_sets.cpp); REAL EXAM selection (real_exam_setup.cpp, its
+    //      window in real_exam_dialog.h/.cpp) ----
     void load_questions_for_subject(const QString& subject);
     void load_simulation_exam();
     std::optional<SimulationAnalytics> analyze_simulation_performance();
@@ -116,7 +100,8 @@ class QUELVO_PRO : public QFrame {
     void apply_prof_filter();
     void start_real_exam();
 
-    // ---- exam window, navigation, timer (exam_window.cpp, navigation.cpp, exam_timer.cpp) ----
+    // ---- exam window (exam_window.cpp, its backdrop in exam_backdrop.cpp), navigation
+    //      (navigation.cpp), timer (exam_timer.cpp) ----
     void _setup_exam_background();
     void show_exam_window();
     void _start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms = 150);
@@ -133,7 +118,8 @@ class QUELVO_PRO : public QFrame {
     // up, none when no attempt's clock runs.
     std::optional<int> remaining_seconds() const;
 
-    // ---- review and submission (review.cpp, submission.cpp) ----
+    // ---- review (review.cpp; the review screen in review_screen.cpp) and submission
+    //      (submission.cpp) ----
     void confirm_submit();
     void show_review_answers();
     void go_to_question_from_review(int index);
@@ -156,18 +142,21 @@ class QUELVO_PRO : public QFrame {
     void record_exam_result(const QString& exam_key, double score, int total, int attempted,
                             int correct, int wrong, const QString& mode,
                             const std::optional<SimulationAnalytics>& analytics);
+    // The attempt number of a new attempt at `exam_key` (a store failure counts as none before).
+    int _next_attempt_number(const QString& exam_key);
 
     // ---- per-question records (progress_records.cpp) ----
     // Hands one row per question of the exam just submitted to the progress database's
     // thread; a failed write prints one [ERROR] line there and is otherwise absorbed.
     void _record_question_rows(const QString& exam_key, const QString& mode);
 
-    // ---- My Progress and practising mistakes (my_progress_screen.cpp) ----
+    // ---- My Progress (my_progress_screen.cpp) and practising mistakes (mistakes_practice.cpp)
+    // ----
     void show_my_progress();
     void practise_mistakes(const QString& subject);
 
-    // ---- results, score details, reports, goodbye (results_screen.cpp, score_details.cpp,
-    //      pdf_export.cpp) ----
+    // ---- results and goodbye (results_screen.cpp), score details and restart
+    //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
     void show_results(int total, int attempted, int correct, int wrong, double score);
     void on_result_exit();
     void show_goodbye_and_exit();
@@ -196,7 +185,7 @@ class QUELVO_PRO : public QFrame {
     QString selected_option;  // shared by the four option buttons; "" = none
     std::vector<QPointer<QPushButton>> nav_buttons;
     std::map<QString, int> cycle_start_indices;
-    QString current_mode = QStringLiteral("practice");
+    QString current_mode = MODE_PRACTICE;
     std::optional<QString> current_exam_key;
     int current_attempt_number = 0;
     std::optional<QImage> _bg_src;
@@ -209,6 +198,15 @@ class QUELVO_PRO : public QFrame {
     std::optional<QPixmap> login_bg_image;
     QPointer<QLabel> login_logo_label;
     std::optional<QPixmap> _login_logo_ref;
+    // The steps of show_login_page (login_page.cpp).
+    void _maximize_main_window();
+    QLabel* _build_login_background();  // nullptr without a logo
+    QFrame* _build_login_card();
+    void _build_login_title(QFrame* card, QVBoxLayout* column);
+    void _build_name_entry(QFrame* card, QVBoxLayout* column);
+    void _build_login_guidance(QFrame* card, QVBoxLayout* column);
+    QLabel* _build_login_footer(const QColor& page);
+    void _place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer);
 
     // ================= subject selection =================
     QStringList all_general_subjects;
@@ -252,9 +250,18 @@ class QUELVO_PRO : public QFrame {
     QLabel* _clock_label() const;
     bool _show_time_left(int left);
     void _return_to_exam();
-    // Internals of the exam window: the backdrop's scaled image is kept for the frame size it
-    // was made for, so a new showing at the same size reuses it; the numbered buttons remember
-    // the colour state they show, so a click restyles only the buttons that change.
+    // The steps of show_exam_window (exam_window.cpp).
+    void _enter_full_screen();
+    void _start_or_continue_clock();
+    void _add_exam_header(QFrame* content, QVBoxLayout* column);
+    void _add_real_exam_strip(QFrame* content, QVBoxLayout* column);
+    void _add_question_card(QFrame* content, QVBoxLayout* column, int wrap);
+    void _add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count);
+    void _add_question_buttons(QFrame* content, QVBoxLayout* column, int count);
+    // Internals of the exam window (exam_backdrop.cpp, navigation.cpp): the backdrop's scaled
+    // image is kept for the frame size it was made for, so a new showing at the same size reuses
+    // it; the numbered buttons remember the colour state they show, so a click restyles only the
+    // buttons that change.
     void _rescale_backdrop(QSize size);
     void _apply_backdrop_pixmap();
     QString _bg_src_path;
@@ -262,7 +269,7 @@ class QUELVO_PRO : public QFrame {
     std::optional<QPixmap> _bg_scaled_cache;
     std::vector<int> _nav_button_states;
 
-    // ================= review before submission =================
+    // ================= review before submission (review_screen.cpp) =================
     std::vector<QPointer<QPushButton>> review_row_buttons;
     std::vector<std::vector<QPointer<QWidget>>> review_row_widgets;
     std::optional<int> review_selected_row_index;
@@ -271,6 +278,11 @@ class QUELVO_PRO : public QFrame {
     QPointer<QWidget> _review_table;
     void _move_review_selection(int delta);
     void _highlight_review_rows();
+    // The steps of show_review_answers.
+    void _add_review_rows(QWidget* table, QGridLayout* grid, const QuestionList& list,
+                          const std::vector<QString>& given);
+    void _bind_review_keys(QFrame* frame);
+    void _add_review_buttons(QFrame* frame, QVBoxLayout* column);
 
     // ================= submission =================
     // Set once the current attempt is recorded; a late confirmation then does nothing.
@@ -318,10 +330,16 @@ class QUELVO_PRO : public QFrame {
     QPointer<QScrollArea> _active_results_canvas;
     std::vector<QPointer<QTimer>> _result_blink_states;
     std::optional<ExamResult> _last_result;
+    // The steps of show_results (results_screen.cpp).
+    void _stop_result_blinks();
+    std::vector<ResultRow> _result_rows(const ResultFigures& figures);
+    void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
+    void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 
   private:
     std::shared_ptr<MessageBoxes> boxes_;
     std::function<QDateTime()> clock_;
+    LineSink console_;
     std::mt19937_64 rng_;
     PortalEnvironment environment_;
 };

@@ -1,13 +1,20 @@
 // The subject selection screen: the portal's home, with one row per way to practise.
 
 #include "bank/bank_loader.h"
+#include "exam/exam_keys.h"
+#include "exam/subject_lists.h"
 #include "portal/long_text.h"
-#include "portal/resize_hook.h"
 #include "portal/student_portal.h"
-#include "portal/subject_lists.h"
+#include "widgets/event_hook.h"
+#include "widgets/label_metrics.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,13 +69,6 @@ const QString HELP_TEXT = QStringLiteral(
     "\n"
     "Use these options regularly to build speed, confidence and accuracy before your actual "
     "promotion exam.");
-
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* row_text(QWidget* row, const QString& text, const QFont& font) {
     auto* label = new QLabel(text, row);
@@ -325,7 +325,7 @@ void QUELVO_PRO::start_general_practice() {
                                        "bank."));
         return;
     }
-    current_mode = QStringLiteral("practice");
+    current_mode = MODE_PRACTICE;
     load_questions_for_subject(name);
 }
 
@@ -341,7 +341,7 @@ void QUELVO_PRO::start_professional_practice() {
                         QStringLiteral("Selected Profession does not exist in the question bank."));
         return;
     }
-    current_mode = QStringLiteral("practice");
+    current_mode = MODE_PRACTICE;
     load_questions_for_subject(name);
 }
 

@@ -1,6 +1,9 @@
+#include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 #include "records/mentor_comment.h"
 #include "records/scoring.h"
+
+#include <QTimer>
 
 namespace quelvo {
 
@@ -43,12 +46,11 @@ void QUELVO_PRO::_finish_submission() {
     const ExamResult result = score_exam(q_it == questions.end() ? no_questions : q_it->second,
                                          a_it == answers.end() ? no_answers : a_it->second);
 
-    const QString mode = current_mode.isEmpty() ? QStringLiteral("practice") : current_mode;
-    const QString key = current_subject && !current_subject->isEmpty()
-                            ? *current_subject
-                            : QStringLiteral("Simulation Exam");
+    const QString mode = current_mode.isEmpty() ? MODE_PRACTICE : current_mode;
+    const QString key =
+        current_subject && !current_subject->isEmpty() ? *current_subject : SIMULATION_EXAM;
     std::optional<SimulationAnalytics> analytics;
-    if (mode == QLatin1String("simulation")) {
+    if (mode == MODE_SIMULATION) {
         try {
             analytics = analyze_simulation_performance();
         } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/bank_loader.h"
+#include "console/line_sink.h"
 #include "records/simulation_analytics.h"
 #include "records/stats_writer.h"
 

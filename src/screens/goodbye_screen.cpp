@@ -1,8 +1,9 @@
 #include "screens/goodbye_screen.h"
 
 #include "imaging/lanczos.h"
-#include "screens/gif_player.h"
-#include "screens/soft_pulse.h"
+#include "widgets/gif_player.h"
+#include "widgets/soft_pulse.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QFileInfo>

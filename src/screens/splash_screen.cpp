@@ -2,12 +2,13 @@
 
 #include "installation_settings.h"
 #include "paths/path_utils.h"
+#include "widgets/qt_message_boxes.h"
+#include "widgets/widget_colours.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -20,13 +21,6 @@ namespace quelvo {
 namespace {
 
 constexpr int BODY_WRAP_PX = 900;
-
-void fill_background(QWidget* widget, const QString& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, const QString& colour) {
     auto* label = new QLabel(text, parent);
@@ -127,15 +121,13 @@ QList<Section> sections() {
 
 }  // namespace
 
-SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback, Warn warn)
+SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback,
+                           std::shared_ptr<MessageBoxes> boxes)
     : QWidget(main_window, Qt::Window),
       on_agree_callback(std::move(on_agree_callback)),
-      warn_(std::move(warn)) {
-    if (!warn_) {
-        warn_ = [this](const QString& title, const QString& text) {
-            QMessageBox::warning(this, title, text);
-        };
-    }
+      boxes_(std::move(boxes)) {
+    if (!boxes_)
+        boxes_ = std::make_shared<QtMessageBoxes>(this);
     setObjectName(QStringLiteral("splash_screen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("QUELVO PRO – Instructions & Introduction"));
@@ -297,8 +289,8 @@ void SplashScreen::_soft_pulse_text(QLabel* label, Rgb base_rgb, Rgb pulse_rgb, 
 
 void SplashScreen::proceed() {
     if (!agree_var()) {
-        warn_(QStringLiteral("Agreement required"),
-              QStringLiteral("Please agree to the instructions before proceeding."));
+        boxes_->warning(QStringLiteral("Agreement required"),
+                        QStringLiteral("Please agree to the instructions before proceeding."));
         return;
     }
     if (proceeding_)

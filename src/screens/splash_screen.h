@@ -1,6 +1,7 @@
 #pragma once
 
-#include "screens/soft_pulse.h"
+#include "widgets/message_boxes.h"
+#include "widgets/soft_pulse.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace quelvo {
 
@@ -36,10 +38,10 @@ inline constexpr int BORDER_THICKNESS = 6;
 class SplashScreen : public QWidget {
     Q_OBJECT
   public:
-    // Shows a warning box; the default one is a QMessageBox parented to the splash window.
-    using Warn = std::function<void(const QString& title, const QString& text)>;
-
-    SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback, Warn warn = {});
+    // `boxes`: where its warning goes, the same seam as the portal's; null: modal boxes on the
+    // splash window.
+    SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback,
+                 std::shared_ptr<MessageBoxes> boxes = {});
 
     // Starts a colour pulse on `label` (first tick at once, then every `delay` ms).
     void _soft_pulse_text(QLabel* label, Rgb base_rgb, Rgb pulse_rgb, int steps, int delay);
@@ -63,7 +65,7 @@ class SplashScreen : public QWidget {
     QWidget* _build_column();
 
     std::function<void()> on_agree_callback;
-    Warn warn_;
+    std::shared_ptr<MessageBoxes> boxes_;
     QPointer<QCheckBox> agree_box_;
     bool proceeding_ = false;
 };

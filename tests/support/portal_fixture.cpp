@@ -65,6 +65,7 @@ PortalFixture::PortalFixture(const std::vector<std::pair<QString, int>>& subject
     env.stats_dir = stats_dir();
     env.documents_dir = documents();
     env.open_file = [this](const QString& path) { opened_files << path; };
+    env.console = [this](const QString& line) { console_lines << line; };
     portal_ = new QUELVO_PRO(window_.get(), env);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -41,6 +42,7 @@ class PortalFixture {
     QDateTime clock_now = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
     qint64 steady_ms = 0;  // the portal's steady clock (exam time), moved by hand
     QStringList opened_files;
+    QStringList console_lines;  // every console line of the portal, in order
 
   private:
     QTemporaryDir dir_;

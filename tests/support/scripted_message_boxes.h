@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portal/message_boxes.h"
+#include "widgets/message_boxes.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "portal/main_window.h"
 #include "portal/student_portal.h"
 #include "shot_album.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "widgets/main_window.h"
 
 #include <QPointer>
 

@@ -2,6 +2,7 @@
 
 #include "screens/splash_screen.h"
 #include "setup_bank.h"
+#include "tests/support/scripted_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,7 +72,7 @@ std::vector<ScreenCase> every_screen() {
         {QStringLiteral("splash"),
          [](PortalFixture& f) -> QWidget* {
              auto* splash = new SplashScreen(
-                 f.window(), [] {}, [](const QString&, const QString&) {});
+                 f.window(), [] {}, std::make_shared<ScriptedMessageBoxes>());
              QTest::qWait(150);
              return splash->window();
          }},

@@ -1,9 +1,9 @@
 // Every control that takes the keyboard focus, on every screen, shows a 2 px ring while it has
 // the focus, in a colour that contrasts (at least 3:1) with the control's edge and with what
 // surrounds it, as drawn.
-#include "portal/focus_ring.h"
 #include "screen_tour.h"
 #include "setup_bank.h"
+#include "widgets/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The REAL EXAM selection's long subject names wrap inside their column instead of being cut
 // off, a click on a name ticks its box, and the box is still named by its subject.
 #include "portal/real_exam_dialog.h"
-#include "portal/wrapping_check_box.h"
 #include "screen_tour.h"
 #include "setup_bank.h"
 #include "tests/support/window_input.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QAccessible>
 #include <QApplication>

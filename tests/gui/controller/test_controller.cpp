@@ -3,8 +3,8 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
-#include "portal/qt_message_boxes.h"
 #include "tests/support/portal_fixture.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quelvo;
@@ -28,6 +29,7 @@ class ControllerTest : public QObject {
     void logo_is_reduced_to_fit_and_never_enlarged();
     void only_the_first_existing_logo_name_is_decoded();
     void portal_asset_path_looks_only_under_the_base_folder();
+    void console_lines_go_to_the_environment_sink();
     void clear_widgets_forgets_the_backdrop_but_keeps_its_source();
     void bulk_button_states_touch_direct_children_only();
     void close_button_runs_the_bound_handler();
@@ -83,6 +85,20 @@ void ControllerTest::only_the_first_existing_logo_name_is_decoded() {
     QVERIFY(!portal.pro_logo_img.has_value());
 }
 
+void ControllerTest::console_lines_go_to_the_environment_sink() {
+    // One subject of the catalogue is there; every other one is reported missing, through the
+    // sink the environment carries.
+    PortalFixture fixture({{QStringLiteral("Leadership.json"), 3}});
+    const QStringList& lines = fixture.console_lines;
+    QVERIFY(lines.contains(QStringLiteral("[WARN] Asset not found for: Nigerian Tax.json")));
+    QVERIFY(!lines.contains(QStringLiteral("[WARN] Asset not found for: Leadership.json")));
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith(QLatin1String("[INFO]")) ||
+                     line.startsWith(QLatin1String("[WARN]")) ||
+                     line.startsWith(QLatin1String("[ERROR]")),
+                 qPrintable(line));
+}
+
 void ControllerTest::portal_asset_path_looks_only_under_the_base_folder() {
     PortalFixture fixture;
     const QString base = fixture.root() + "/base";
@@ -95,12 +111,12 @@ void ControllerTest::portal_asset_path_looks_only_under_the_base_folder() {
     // A file in another candidate folder (the parent's assets) is not found by this lookup.
     touch(fixture.assets() + "/exam_bg.jpg");
     QCOMPARE(paths::asset_path("exam_bg.jpg"), native(fixture.assets() + "/exam_bg.jpg"));
-    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
+    QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
     // The misspelt folder serves only while the file is not in BASE_DIR/assets.
     touch(base + "/assests/exam_bg.jpg");
-    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assests/exam_bg.jpg"));
+    QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assests/exam_bg.jpg"));
     touch(base + "/assets/exam_bg.jpg");
-    QCOMPARE(quelvo::asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
+    QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
 }
 
 void ControllerTest::clear_widgets_forgets_the_backdrop_but_keeps_its_source() {

@@ -16,13 +16,20 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +82,7 @@ Figures figures(int total, int attempted, int correct) {
 // Every real message box that comes up is noted and closed. The portal's boxes are scripted,
 // and the splash screen warns only when the agreement is not ticked: the run must show none.
 class StrayBoxWatcher : public QObject {
+    Q_OBJECT
   public:
     QStringList seen;
 

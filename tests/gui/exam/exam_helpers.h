@@ -2,9 +2,13 @@
 
 #include "tests/support/portal_fixture.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace quelvo::testing {

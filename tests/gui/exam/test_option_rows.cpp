@@ -3,8 +3,8 @@
 // as an ordinary radio button does. CTest runs this on several screens (QT_QPA_PLATFORM with
 // an offscreen screen file, QT_SCALE_FACTOR), the smallest 1024 x 576.
 #include "exam_helpers.h"
-#include "portal/option_row.h"
 #include "tests/support/window_input.h"
+#include "widgets/option_row.h"
 
 #include <QAccessible>
 #include <QRadioButton>

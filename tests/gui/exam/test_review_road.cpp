@@ -2,7 +2,7 @@
 // its keys and wheel, and the rule that each exam is recorded once, also when the time runs out
 // while a question of the road is open.
 #include "exam_helpers.h"
-#include "portal/flat_button.h"
+#include "widgets/flat_button.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,7 +37,7 @@ QString cell_text(QUELVO_PRO* p, int question, int column) {
 QStringList row_backgrounds(QUELVO_PRO* p, int question) {
     QStringList list;
     for (const auto& cell : p->review_row_widgets[static_cast<std::size_t>(question)]) {
-        if (auto* go = dynamic_cast<FlatButton*>(cell.data()))
+        if (auto* go = qobject_cast<FlatButton*>(cell.data()))
             list << go->background().name();
         else
             list << colour_of(cell, QPalette::Window);

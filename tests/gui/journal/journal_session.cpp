@@ -43,7 +43,11 @@ QUELVO_PRO* JournalSession::launch(bool real_boxes) {
     env.documents_dir = root_ + QStringLiteral("/Documents");
     env.open_file = [](const QString&) {};
     env.console = [this](const QString& line) { console << line; };
+    const qsizetype before = console.size();
     portal_ = new QUELVO_PRO(window_.get(), env);
+    // The console carries every line of the portal: the bank's loading and audit lines of the
+    // construction are not the journal's, and are left out of `console`.
+    console.erase(console.begin() + before, console.end());
     window_->show();
     (void)QTest::qWaitForWindowExposed(window_.get());
     portal_->show_login_page();

@@ -7,8 +7,18 @@
 #include "portal/student_portal.h"
 #include "tests/support/scripted_message_boxes.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,7 +53,7 @@ class JournalSession {
     void click_question(int index);
 
     QDateTime clock_now = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
-    QStringList console;
+    QStringList console;  // the console lines since each launch's portal was built
 
   private:
     QString root_;

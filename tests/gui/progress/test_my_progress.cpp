@@ -2,28 +2,27 @@
 // history, the weakest subjects, the empty state, the per-question records of a submission,
 // practising mistakes until none are left, and explanations in the score details.
 
-#include "portal/table_cell.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "tests/support/portal_fixture.h"
 #include "tests/support/window_input.h"
+#include "widgets/table_cell.h"
 
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScatterSeries>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <unistd.h>
-#include <cstdio>
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -71,35 +70,6 @@ QStringList sql(const QString& db_path, const QString& statement) {
     QSqlDatabase::removeDatabase(name);
     return rows;
 }
-
-// Captures what the process writes on its standard output between construction and text().
-class StdoutCapture {
-  public:
-    StdoutCapture() {
-        file_.open();
-        std::fflush(stdout);
-        saved_ = dup(1);
-        dup2(file_.handle(), 1);
-    }
-    ~StdoutCapture() { restore(); }
-    QStringList lines() {
-        restore();
-        file_.seek(0);
-        return QString::fromUtf8(file_.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-  private:
-    void restore() {
-        if (saved_ < 0)
-            return;
-        std::fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 QChartView* chart_view(QUELVO_PRO* p) {
     return find<QChartView>(p, QStringLiteral("my_progress_chart"));
@@ -432,14 +402,12 @@ void TestMyProgress::a_held_database_gives_one_error_and_the_results_screen() {
 
     p->load_questions_for_subject(QStringLiteral("Leadership"));
     settle();
-    QStringList lines;
-    {
-        StdoutCapture capture;
-        submit(f);
-        // The results are shown; the write waits on the database's thread until it gives up.
-        p->_progress_worker()->wait_idle();
-        lines = capture.lines();
-    }
+    const qsizetype before = f.console_lines.size();
+    submit(f);
+    // The results are shown; the write waits on the database's thread until it gives up.
+    p->_progress_worker()->wait_idle();
+    // The portal's console lines since the submission (its one console sink).
+    const QStringList lines = f.console_lines.mid(before);
     // The journal reports its own failed writes; the records give exactly one line.
     QStringList diagnostics;
     for (const QString& line : lines) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "portal/table_cell.h"
 #include "tests/support/portal_fixture.h"
+#include "widgets/table_cell.h"
 
 #include <QGridLayout>
 #include <QScrollBar>

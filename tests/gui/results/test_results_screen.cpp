@@ -2,7 +2,6 @@
 // exit road.
 
 #include "installation_settings.h"
-#include "portal/results_rows.h"
 #include "screens/goodbye_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
 
@@ -67,10 +66,6 @@ class TestResultsScreen : public QObject {
     Q_OBJECT
   private slots:
     void practice_rows_in_order();
-    void rows_with_advice_put_it_eighth();
-    void advice_bullets_data();
-    void advice_bullets();
-    void advice_drops_repeats_and_empty_names();
     void simulation_exam_shows_advice_row();
     void share_row_blink_rule_data();
     void share_row_blink_rule();
@@ -124,50 +119,6 @@ void TestResultsScreen::practice_rows_in_order() {
     const int label_width = std::max(220, static_cast<int>(width * 0.28));
     QTRY_COMPARE(rows[9][1]->wrap_width(), std::max(300, width - label_width - 30));
     QTRY_VERIFY(rows[0][0]->width() >= label_width);  // the layout follows the delayed job
-}
-
-void TestResultsScreen::rows_with_advice_put_it_eighth() {
-    const ResultFigures figures{"Ada", "Simulation Exam", 100, 90, 60, 30, 60};
-    const auto rows = result_rows(figures, QStringLiteral("advice"), "comment", "M", "123");
-    QCOMPARE(rows.size(), std::size_t(11));
-    QCOMPARE(rows[7].label, QStringLiteral("Simulation Advice: "));
-    QVERIFY(rows[7].emphasised);
-    QCOMPARE(rows[8].label, QStringLiteral("Mentor's Comment: "));
-    QCOMPARE(rows[10].value,
-             QStringLiteral("Are you happy with your progress? Share your result with me on "
-                            "WhatsApp - 123"));
-    QVERIFY(!rows[10].emphasised);  // 60 is below the threshold
-    QCOMPARE(result_rows(figures, std::nullopt, "c", "M", "1")[7].label,
-             QStringLiteral("Mentor's Comment: "));
-}
-
-void TestResultsScreen::advice_bullets_data() {
-    QTest::addColumn<QStringList>("subjects");
-    QTest::addColumn<QString>("lines");
-    QTest::newRow("five, odd count") << QStringList{"Aa", "Bbbb", "C", "Dd", "E"}
-                                     << QStringLiteral(
-                                            "• Aa        • Bbbb\n"
-                                            "• C         • Dd\n"
-                                            "• E");
-    QTest::newRow("two") << QStringList{"Leadership", "Ethics"}
-                         << QStringLiteral("• Leadership        • Ethics");
-    QTest::newRow("one") << QStringList{"Ethics"} << QStringLiteral("• Ethics");
-    QTest::newRow("trimmed, empty dropped") << QStringList{"  Aa ", "", "Bbbb", "   ", "Ccc"}
-                                            << QStringLiteral("• Aa         • Bbbb\n• Ccc");
-}
-
-void TestResultsScreen::advice_bullets() {
-    QFETCH(QStringList, subjects);
-    QFETCH(QString, lines);
-    QCOMPARE(quelvo::advice_bullets(subjects), lines);
-}
-
-void TestResultsScreen::advice_drops_repeats_and_empty_names() {
-    QCOMPARE(simulation_advice_text({"Ethics", "", "Leadership", "Ethics"}),
-             std::optional<QString>(QStringLiteral("Based on your Simulation Exam, focus more on:\n"
-                                                   "• Ethics        • Leadership")));
-    QCOMPARE(simulation_advice_text({}), std::nullopt);
-    QCOMPARE(simulation_advice_text({"", "  "}), std::nullopt);
 }
 
 void TestResultsScreen::simulation_exam_shows_advice_row() {

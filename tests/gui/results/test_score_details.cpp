@@ -1,7 +1,7 @@
 // The score details screen: cells and statuses, column widths and wrapping, keys and wheel,
 // "Back to Results" figures and the restart.
 
-#include "portal/score_details_rows.h"
+#include "exam/score_details_rows.h"
 #include "tests/gui/results/results_test_helpers.h"
 
 #include <QApplication>
@@ -44,7 +44,6 @@ class TestScoreDetails : public QObject {
     Q_OBJECT
   private slots:
     void cells_and_statuses();
-    void figures_for_back_to_results();
     void column_widths_and_wrapping();
     void narrow_window_keeps_wraps_at_least_220();
     void cell_keeps_or_breaks_its_lines_data();
@@ -108,19 +107,6 @@ void TestScoreDetails::cells_and_statuses() {
         QCOMPARE(row[0]->font().pointSize(), 12);
         QVERIFY(!row[0]->font().bold());
     }
-}
-
-void TestScoreDetails::figures_for_back_to_results() {
-    const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt, {}});
-    // A whitespace answer counts as attempted but not correct; answers past the question list
-    // count as attempted only.
-    const ScoreFigures f = score_figures(questions, {"b", " ", "", "B"});
-    QCOMPARE(f.total, 3);
-    QCOMPARE(f.attempted, 3);
-    QCOMPARE(f.correct, 1);
-    QCOMPARE(f.wrong, 2);
-    QCOMPARE(f.score, 1.0 / 3.0 * 100.0);
-    QCOMPARE(score_figures({}, {}).score, 0.0);
 }
 
 void TestScoreDetails::column_widths_and_wrapping() {

@@ -2,9 +2,9 @@
 // close and "Exit Now", and that nothing scheduled outlives the screen.
 
 #include "gif_writer.h"
-#include "portal/main_window.h"
-#include "screens/gif_player.h"
 #include "screens/goodbye_screen.h"
+#include "widgets/gif_player.h"
+#include "widgets/main_window.h"
 
 #include <QDir>
 #include <QElapsedTimer>

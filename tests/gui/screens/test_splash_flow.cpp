@@ -3,8 +3,8 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
-#include "portal/main_window.h"
 #include "screens/splash_screen.h"
+#include "widgets/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

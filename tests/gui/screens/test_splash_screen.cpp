@@ -3,8 +3,9 @@
 
 #include "installation_settings.h"
 #include "paths/path_utils.h"
-#include "screens/soft_pulse.h"
 #include "screens/splash_screen.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "widgets/soft_pulse.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,13 +19,9 @@
 #include <vector>
 
 using namespace quelvo;
+using namespace quelvo::testing;
 
 namespace {
-
-struct Warning {
-    QString title;
-    QString text;
-};
 
 QString text_colour(const QLabel* label) {
     return label->palette().color(QPalette::WindowText).name();
@@ -37,14 +34,11 @@ class TestSplashScreen : public QObject {
 
   private:
     QTemporaryDir base_;
-    std::vector<Warning> warnings_;
+    std::shared_ptr<ScriptedMessageBoxes> boxes_ = std::make_shared<ScriptedMessageBoxes>();
     int agreed_ = 0;
 
     SplashScreen* make_splash(std::function<void()> on_agree) {
-        return new SplashScreen(nullptr, std::move(on_agree),
-                                [this](const QString& t, const QString& x) {
-                                    warnings_.push_back({t, x});
-                                });
+        return new SplashScreen(nullptr, std::move(on_agree), boxes_);
     }
     static void click(QWidget* widget) {
         QVERIFY(widget);
@@ -57,7 +51,7 @@ class TestSplashScreen : public QObject {
         paths::override_base_dir({base_.path(), std::nullopt});
     }
     void init() {
-        warnings_.clear();
+        boxes_->shown.clear();
         agreed_ = 0;
     }
 
@@ -127,8 +121,9 @@ class TestSplashScreen : public QObject {
         QVERIFY(!splash->agree_var());
         click(proceed);
         QTest::qWait(50);
-        QCOMPARE(warnings_.size(), std::size_t(3));
-        for (const Warning& w : warnings_) {
+        QCOMPARE(boxes_->shown.size(), std::size_t(3));
+        for (const ScriptedMessageBoxes::Shown& w : boxes_->shown) {
+            QCOMPARE(w.kind, QStringLiteral("warning"));
             QCOMPARE(w.title, QStringLiteral("Agreement required"));
             QCOMPARE(w.text, QStringLiteral("Please agree to the instructions before proceeding."));
         }
@@ -152,7 +147,7 @@ class TestSplashScreen : public QObject {
         QVERIFY(window_gone_at_call);
         QTest::qWait(100);
         QCOMPARE(agreed_, 1);
-        QVERIFY(warnings_.empty());
+        QVERIFY(boxes_->shown.empty());
         QCOMPARE(dismissed.count(), 0);
     }
 
@@ -161,7 +156,7 @@ class TestSplashScreen : public QObject {
         click(splash->findChild<QCheckBox*>("agree_checkbox"));
         click(splash->findChild<QPushButton*>("proceed_button"));
         QTRY_VERIFY(splash.isNull());
-        QVERIFY(warnings_.empty());
+        QVERIFY(boxes_->shown.empty());
     }
 
     void closing_without_proceed_is_a_dismissal_data() {

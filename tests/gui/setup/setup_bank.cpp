@@ -3,6 +3,7 @@
 #include "tests/support/portal_fixture.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>

@@ -36,6 +36,7 @@ struct Open {
 // Watches for the application's own modal box, notes where it opened and closes it with a
 // real click on its OK button, through the box's own window.
 class BoxWatcher : public QObject {
+    Q_OBJECT
   public:
     QString title;
     QPointer<QWidget> parent;

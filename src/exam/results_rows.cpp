@@ -1,0 +1,76 @@
+#include "exam/results_rows.h"
+
+#include <cmath>
+
+namespace quelvo {
+
+bool share_row_blinks(double score, int correct, int attempted) {
+    if (std::isnan(score))
+        score = 0;
+    return score >= FLASH_THRESHOLD && correct > 0 && attempted > 0;
+}
+
+QString advice_bullets(const QStringList& subjects) {
+    QStringList items;
+    for (const QString& s : subjects) {
+        const QString trimmed = s.trimmed();
+        if (!trimmed.isEmpty())
+            items << trimmed;
+    }
+    qsizetype left_width = 0;
+    for (qsizetype i = 0; i < items.size(); i += 2)
+        left_width = std::max(left_width, items[i].size());
+
+    const QString bullet = QStringLiteral("• ");
+    QStringList lines;
+    for (qsizetype i = 0; i < items.size(); i += 2) {
+        if (i + 1 < items.size()) {
+            lines << bullet + items[i].leftJustified(left_width, QLatin1Char(' ')) +
+                         QString(8, QLatin1Char(' ')) + bullet + items[i + 1];
+        } else {
+            lines << bullet + items[i];
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<QString> simulation_advice_text(const QStringList& weakest_subjects) {
+    QStringList unique;
+    for (const QString& s : weakest_subjects) {
+        if (s.trimmed().isEmpty() || unique.contains(s))
+            continue;
+        unique << s;
+    }
+    if (unique.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Based on your Simulation Exam, focus more on:\n") +
+           advice_bullets(unique);
+}
+
+std::vector<ResultRow> result_rows(const ResultFigures& f, const std::optional<QString>& advice,
+                                   const QString& mentor_comment, const QString& mentor_name,
+                                   const QString& mentor_contact) {
+    const auto row = [](const char* label, const QString& value, bool emphasised = false) {
+        return ResultRow{QString::fromUtf8(label) + QLatin1Char(' '), value, emphasised};
+    };
+    std::vector<ResultRow> rows;
+    rows.push_back(row("Name of Candidate:", f.student_name));
+    rows.push_back(row("Subject Attempted:", f.subject));
+    rows.push_back(row("Total Questions:", QString::number(f.total)));
+    rows.push_back(row("Attempted:", QString::number(f.attempted)));
+    rows.push_back(row("Correct:", QString::number(f.correct)));
+    rows.push_back(row("Wrong:", QString::number(f.wrong)));
+    rows.push_back(row("Score (%):", QString::number(f.score, 'f', 2)));
+    if (advice)
+        rows.push_back(row("Simulation Advice:", *advice, true));
+    rows.push_back(row("Mentor's Comment:", mentor_comment));
+    rows.push_back(row("Mentor:", mentor_name));
+    rows.push_back(row("Share Result:",
+                       QStringLiteral("Are you happy with your progress? Share your result with "
+                                      "me on WhatsApp - ") +
+                           mentor_contact,
+                       share_row_blinks(f.score, f.correct, f.attempted)));
+    return rows;
+}
+
+}  // namespace quelvo

@@ -1,0 +1,79 @@
+#include "exam/score_details_rows.h"
+#include "exam/bank_text.h"
+
+namespace quelvo {
+
+namespace {
+
+const QString DASH = QStringLiteral("—");
+
+bool is_letter(const QString& s) {
+    return s.size() == 1 && s[0] >= QLatin1Char('A') && s[0] <= QLatin1Char('D');
+}
+
+QString normalized(const QString& s) {
+    return s.trimmed().toUpper();
+}
+
+}  // namespace
+
+QString letter_cell(const QString& letter) {
+    const QString n = normalized(letter);
+    return is_letter(n) ? n : DASH;
+}
+
+QString status_text(AnswerStatus status) {
+    switch (status) {
+        case AnswerStatus::Correct:
+            return QStringLiteral("Correct");
+        case AnswerStatus::Wrong:
+            return QStringLiteral("Wrong");
+        case AnswerStatus::Unanswered:
+            break;
+    }
+    return QStringLiteral("Unanswered");
+}
+
+std::vector<DetailRow> detail_rows(const QuestionList& questions,
+                                   const std::vector<QString>& answers) {
+    std::vector<DetailRow> rows;
+    rows.reserve(questions.size());
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        const QuestionItem& q = questions[i];
+        const QString answer = i < answers.size() ? normalized(answers[i]) : QString();
+        const QString correct = normalized(q.correct);
+        DetailRow row;
+        row.question = QString::number(i + 1) + QStringLiteral(". ") +
+                       (q.question.isEmpty() ? DASH : shown_bank_text(q.question));
+        row.your_answer = is_letter(answer) ? answer : DASH;
+        row.correct_answer = is_letter(correct) ? correct : DASH;
+        const QString text = is_letter(correct) ? q.option(correct[0]) : QString();
+        row.correct_answer_text = text.isEmpty() ? DASH : shown_bank_text(text);
+        row.explanation = shown_bank_text(q.explanation.trimmed());
+        if (!is_letter(answer))
+            row.status = AnswerStatus::Unanswered;
+        else if (answer == correct)
+            row.status = AnswerStatus::Correct;
+        else
+            row.status = AnswerStatus::Wrong;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+ScoreFigures score_figures(const QuestionList& questions, const std::vector<QString>& answers) {
+    ScoreFigures f;
+    f.total = static_cast<int>(questions.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i].isEmpty())
+            continue;
+        ++f.attempted;
+        if (i < questions.size() && normalized(answers[i]) == normalized(questions[i].correct))
+            ++f.correct;
+    }
+    f.wrong = f.attempted - f.correct;
+    f.score = f.total > 0 ? static_cast<double>(f.correct) / f.total * 100.0 : 0.0;
+    return f;
+}
+
+}  // namespace quelvo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+namespace quelvo {
+
+// A push button that paints its own colours: a raised 2 px bevel in its background colour, its
+// text centred, and optionally a highlight ring around it (one colour while it lacks the focus,
+// another while it has it) and other colours while pressed or under the pointer. It is cheap to
+// recolour (no style sheet), looks the same with every platform style, and is still a standard
+// push button for keyboard, mouse and screen readers.
+class FlatButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit FlatButton(const QString& text, QWidget* parent = nullptr);
+
+    void set_colours(const QColor& background, const QColor& text);
+    void set_active_colours(const QColor& background, const QColor& text);
+    void set_ring(int width, const QColor& unfocused, const QColor& focused);
+    // Space left unpainted around the button, inside its geometry.
+    void set_margin(int margin);
+
+    QColor background() const { return background_; }
+    QColor text_colour() const { return text_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    QColor background_ = Qt::lightGray;
+    QColor text_ = Qt::black;
+    QColor active_background_;
+    QColor active_text_;
+    int margin_ = 0;
+    int ring_ = 0;
+    QColor ring_unfocused_;
+    QColor ring_focused_;
+    bool hovered_ = false;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,93 @@
+#pragma once
+
+// Keyboard and mouse-wheel scrolling of the portal's scrollable tables.
+
+#include <QObject>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+namespace quelvo {
+
+enum class ScrollStep { LineUp, LineDown, LineLeft, LineRight, PageUp, PageDown, Top, Bottom };
+
+// The step a key stands for: Up, Down, Page Up, Page Down, Home, End, and with `horizontal`
+// also Left and Right.
+std::optional<ScrollStep> scroll_step_for_key(int key, bool horizontal);
+
+// Scrolls `area` by one step; nothing when the area is gone.
+void scroll_area(QScrollArea* area, ScrollStep step);
+
+// Scrolls `area` by whole wheel notches of `angle_delta` (120 units a notch; its vertical part,
+// else its horizontal one), by a line a notch, horizontally when `sideways`.
+void scroll_by_notches(QScrollArea* area, QPoint angle_delta, bool sideways);
+
+// True when `receiver` is `window` or lies inside it (a widget of it, or its native window).
+bool belongs_to_window(QObject* receiver, QWidget* window);
+
+// Scroll keys of a screen: an application event filter that scrolls `area` on the keys of
+// scroll_step_for_key, pressed anywhere in `window`, while `active()` says so. It ends with
+// its parent object; until then, while `active()` is false, it lets every key through.
+class WindowScrollKeys : public QObject {
+    Q_OBJECT
+  public:
+    WindowScrollKeys(QWidget* window, QScrollArea* area, std::function<bool()> active,
+                     QObject* parent);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QWidget> window_;
+    QPointer<QScrollArea> area_;
+    std::function<bool()> active_;
+};
+
+// Scroll keys of a scrollable area that has the focus: Up, Down, Left, Right by a line,
+// Page Up and Page Down by a page, Home and End to the top and bottom. A child of the area.
+class FocusScrollKeys : public QObject {
+    Q_OBJECT
+  public:
+    explicit FocusScrollKeys(QScrollArea* area);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QScrollArea> area_;
+};
+
+// Every wheel event of the application scrolls `area` by one line: up for a movement away from
+// the user, down otherwise; with Shift held, left and right instead. A child of the area, so it
+// ends with it.
+class ApplicationWheelScroll : public QObject {
+    Q_OBJECT
+  public:
+    explicit ApplicationWheelScroll(QScrollArea* area);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QScrollArea> area_;
+};
+
+// Events of a scrollable table on a screen: the wheel over a watched widget scrolls `area` by
+// whole notches (Shift: sideways), and a press on `background` itself, not on one of its
+// widgets, gives the area the keyboard focus. Install it on the widgets it should watch.
+class NotchWheelScroll : public QObject {
+    Q_OBJECT
+  public:
+    NotchWheelScroll(QObject* parent, QScrollArea* area, QWidget* background);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QScrollArea> area_;
+    QPointer<QWidget> background_;
+};
+
+}  // namespace quelvo
