@@ -6,6 +6,7 @@
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
+#include "widgets/fitting_scroll_area.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
@@ -149,13 +150,21 @@ void QUELVO_PRO::show_subject_selection() {
     column->addLayout(top);
 
     // ---- instructions and help ----
-    auto* intro = new QHBoxLayout();
+    // They sit in a scroll area that is exactly as tall as they are whenever the window has
+    // room, and scrolls on a short or scaled screen, so no line is ever cut off and the rows
+    // below stay in view.
+    auto* intro_scroll = new FittingScrollArea(content);
+    intro_scroll->setObjectName(QStringLiteral("instructions_scroll"));
+    auto* intro_box = new QWidget(intro_scroll);
+    fill_background(intro_scroll->viewport(), QApplication::palette().color(QPalette::Window));
+    fill_background(intro_box, QApplication::palette().color(QPalette::Window));
+    auto* intro = new QHBoxLayout(intro_box);
     intro->setContentsMargins(10, 0, 10, 10);
     intro->setSpacing(10);
     // Wrapped text: a name typed without spaces wraps too instead of widening the screen.
     auto* instructions = new QLabel(QStringLiteral("Welcome ") + with_break_chances(student_name) +
                                         QStringLiteral("\n\n") + INSTRUCTIONS,
-                                    content);
+                                    intro_box);
     instructions->setObjectName(QStringLiteral("instructions_label"));
     instructions->setTextFormat(
         Qt::PlainText);  // names and bank texts shown as typed, never as markup
@@ -164,14 +173,15 @@ void QUELVO_PRO::show_subject_selection() {
     instructions->setWordWrap(true);
     instructions->setTextInteractionFlags(Qt::NoTextInteraction);
     intro->addWidget(instructions, 1);
-    auto* help = new QPushButton(QStringLiteral("?"), content);
+    auto* help = new QPushButton(QStringLiteral("?"), intro_box);
     help->setObjectName(QStringLiteral("exam_help_button"));
     help->setAccessibleName(QStringLiteral("Exam Portal Help"));
     help->setFont(BASE_FONT_BOLD());
     help->setFixedWidth(char_width(BASE_FONT_BOLD(), 3) + 12);
     connect(help, &QPushButton::clicked, this, &QUELVO_PRO::show_exam_help);
     intro->addWidget(help);
-    column->addLayout(intro);
+    intro_scroll->setWidget(intro_box);
+    column->addWidget(intro_scroll);
 
     // Wrap width: max(600, content width - 40), first 600, then on every size change.
     QPointer<QLabel> instructions_ref = instructions;

@@ -20,6 +20,7 @@ class TestSmallScreens : public QObject {
     void every_control_is_reachable_data();
     void every_control_is_reachable();
     void splash_text_wraps_to_the_card();
+    void subject_selection_text_is_never_cut();
 };
 
 void TestSmallScreens::every_control_is_reachable_data() {
@@ -67,6 +68,35 @@ void TestSmallScreens::splash_text_wraps_to_the_card() {
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     for (QLabel* label : area->widget()->findChildren<QLabel*>())
         QVERIFY2(label->geometry().right() <= area->viewport()->width(), qPrintable(label->text()));
+    top->close();
+}
+
+void TestSmallScreens::subject_selection_text_is_never_cut() {
+    // The instructions keep every line: laid out at their full wrapped height inside a scroll
+    // area that reaches their last line, while the rows below stay in the window.
+    PortalFixture f;
+    install_bank(f.portal(), tour_bank());
+    QWidget* top = nullptr;
+    for (const auto& screen : every_screen()) {
+        if (screen.name == QStringLiteral("subject selection"))
+            top = screen.build(f);
+    }
+    QVERIFY(top);
+    settle();
+    auto* label = top->findChild<QLabel*>(QStringLiteral("instructions_label"));
+    auto* area = top->findChild<QScrollArea*>(QStringLiteral("instructions_scroll"));
+    QVERIFY(label && area);
+    QVERIFY(label->text().endsWith(QStringLiteral("to begin.")));
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(label->height())
+                            .arg(label->heightForWidth(label->width()))));
+    const int bottom = label->mapTo(area->widget(), QPoint(0, label->height())).y();
+    QVERIFY(area->verticalScrollBar()->maximum() + area->viewport()->height() >= bottom);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    auto* last_row = top->findChild<QWidget*>(QStringLiteral("my_progress_row"));
+    QVERIFY(last_row && last_row->isVisible());
+    QVERIFY(last_row->mapTo(top, QPoint(0, last_row->height())).y() <= top->height());
     top->close();
 }
 
