@@ -15,8 +15,11 @@ namespace {
 QuestionList numbered(const QString& prefix, int n) {
     QuestionList list;
     for (int i = 0; i < n; ++i)
-        list.push_back(
-            {QStringLiteral("%1 %2").arg(prefix).arg(i), {"a", "b", "c", "d"}, "A", std::nullopt});
+        list.push_back({QStringLiteral("%1 %2").arg(prefix).arg(i),
+                        {"a", "b", "c", "d"},
+                        "A",
+                        std::nullopt,
+                        {}});
     return list;
 }
 

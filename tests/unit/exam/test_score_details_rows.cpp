@@ -7,7 +7,7 @@
 using namespace quelvo;
 
 TEST(ScoreDetailsRows, FiguresForBackToResults) {
-    const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt});
+    const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt, {}});
     // A whitespace answer counts as attempted but not correct; answers past the question list
     // count as attempted only.
     const ScoreFigures f = score_figures(questions, {"b", " ", "", "B"});
@@ -20,7 +20,7 @@ TEST(ScoreDetailsRows, FiguresForBackToResults) {
 }
 
 TEST(ScoreDetailsRows, CellsAndStatuses) {
-    QuestionList questions(4, QuestionItem{"", {"a", "b", "c", "d"}, "A", std::nullopt});
+    QuestionList questions(4, QuestionItem{"", {"a", "b", "c", "d"}, "A", std::nullopt, {}});
     questions[0].question = QStringLiteral("First?");
     questions[1].correct = QStringLiteral("B");
     questions[3].correct = QStringLiteral("D");
