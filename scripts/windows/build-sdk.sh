@@ -58,15 +58,15 @@ ensure_deb_src() {
 # Unpacks PACKAGE=VERSION under $SRC and prints the source folder. Where the archive keeps only
 # the upstream tarball (libharu's Debian part is not always there), the upstream tree is used.
 fetch_source() {
-  local spec="$1" pkg="${1%%=*}" ver="${1#*=}"
+  local wanted="$1" pkg="${1%%=*}" ver="${1#*=}"
   local dir="$SRC/$pkg-${ver//:/_}"
   if [ -f "$dir/.unpacked" ]; then
     echo "$dir/tree"
     return 0
   fi
   rm -rf "$dir" && mkdir -p "$dir/dl"
-  log "fetching the source of $spec"
-  (cd "$dir/dl" && timeout 600 apt-get source -qq --download-only "$spec" >"$dir/fetch.log" 2>&1) || true
+  log "fetching the source of $wanted"
+  (cd "$dir/dl" && timeout 600 apt-get source -qq --download-only "$wanted" >"$dir/fetch.log" 2>&1) || true
   local dsc orig
   dsc="$(ls "$dir"/dl/*.dsc 2>/dev/null | head -n1 || true)"
   if [ -n "$dsc" ] && dpkg-source -x "$dsc" "$dir/tree" >>"$dir/fetch.log" 2>&1; then
@@ -74,7 +74,7 @@ fetch_source() {
   else
     orig="$(ls "$dir"/dl/*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n1 || true)"
     if [ -z "$orig" ]; then
-      echo "[ERROR] sdk: the source of $spec could not be fetched (see $dir/fetch.log)" >&2
+      echo "[ERROR] sdk: the source of $wanted could not be fetched (see $dir/fetch.log)" >&2
       return 1
     fi
     log "$pkg: only the upstream tarball is available, building from it"
