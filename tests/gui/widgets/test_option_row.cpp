@@ -151,7 +151,7 @@ class TestOptionRow : public QObject {
     void a_click_anywhere_on_the_row_checks_it_once_data() {
         QTest::addColumn<QString>("where");
         QTest::newRow("last line of the text") << QStringLiteral("last line");
-        QTest::newRow("empty right end of the row") << QStringLiteral("right end");
+        QTest::newRow("inner space at the row's far corner") << QStringLiteral("corner");
     }
     void a_click_anywhere_on_the_row_checks_it_once() {
         QFETCH(QString, where);
@@ -170,7 +170,7 @@ class TestOptionRow : public QObject {
             at = QPoint(contents.left() + 2 * row->fontMetrics().averageCharWidth(),
                         top + block - line / 2);
         } else {
-            at = QPoint(row->width() - 3, row->height() / 2);
+            at = QPoint(row->width() - 2, row->height() - 2);
         }
         QSignalSpy clicked(row, &QAbstractButton::clicked);
         click_through_window(row, at);
