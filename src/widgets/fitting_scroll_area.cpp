@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 namespace quelvo {
 
@@ -13,6 +14,7 @@ FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    verticalScrollBar()->installEventFilter(this);
 }
 
 QSize FittingScrollArea::sizeHint() const {
@@ -21,7 +23,12 @@ QSize FittingScrollArea::sizeHint() const {
         return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
     const QSize natural = content->sizeHint();
-    const int width = std::max(1, this->width() - frame);
+    // While the vertical bar is shown the content is laid out beside it, narrower and so
+    // taller: ask for that height, so that the bar can go once there is room. Without the bar
+    // the next hint is the height at the full width again, and the area settles there.
+    const QScrollBar* bar = verticalScrollBar();
+    const int beside_bar = bar && bar->isVisible() ? bar->sizeHint().width() : 0;
+    const int width = std::max(1, this->width() - frame - beside_bar);
     const bool wraps =
         content->layout() ? content->layout()->hasHeightForWidth() : content->hasHeightForWidth();
     const int height = wraps ? content->heightForWidth(width) : natural.height();
@@ -40,6 +47,10 @@ QSize FittingScrollArea::minimumSizeHint() const {
 bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event) {
     // New texts in the content: the height it needs may have changed.
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    // The bar came or went, so the content got another width: the height it needs changed.
+    if (watched == verticalScrollBar() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         updateGeometry();
     return QScrollArea::eventFilter(watched, event);
 }

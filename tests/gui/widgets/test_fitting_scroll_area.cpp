@@ -92,11 +92,8 @@ class TestFittingScrollArea : public QObject {
         // Narrower, the text wraps onto more lines and the area grows to hold them.
         w.window.resize(300, 700);
         settle();
-        // Known fault: the narrower content overflows the old height first, the vertical bar
-        // appears and narrows the viewport, and the area then grows only to the height the
-        // content needs at the full width, so the bar stays for the last few pixels.
-        QEXPECT_FAIL("", "the scroll bar shown while narrowing stays once the area has grown",
-                     Continue);
+        // (The narrower content overflows the old height first and the bar shows for a moment;
+        // it must go again once the area has grown, not stay for the last few pixels.)
         QVERIFY2(w.fits(), qPrintable(w.state()));
         QVERIFY(w.area->height() > short_height);
     }
@@ -121,9 +118,8 @@ class TestFittingScrollArea : public QObject {
         // Given the room, it shows everything again and the bar goes.
         w.window.resize(320, 2000);
         settle();
-        // Known fault, as above: the area grows to the height for its full width, but the
-        // content is still laid out beside the bar and needs more than that.
-        QEXPECT_FAIL("", "the scroll bar stays once the window has room again", Continue);
+        // (The content was laid out beside the bar, narrower and taller: the area must ask for
+        // that height first, or the bar stays.)
         QVERIFY2(w.fits(), qPrintable(w.state()));
         QVERIFY(w.area->height() > 260);
     }
