@@ -22,7 +22,8 @@ fi
 cmake --build "$BUILD_DIR" --target quelvo-screenshot-tour
 
 mkdir -p "$OUT_DIR"
-rm -f "$OUT_DIR"/*.png
+# The Windows build's own picture (scripts/windows/screenshot.sh) is not made here: keep it.
+find "$OUT_DIR" -maxdepth 1 -name '*.png' ! -name 'windows_*' -delete
 
 # Runs the tour inside a virtual X screen of the given size, the window manager first:
 #   run_tour <width>x<height> [env assignments...] -- [tour arguments after the folder...]
