@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -92,14 +90,8 @@ int main(int argc, char** argv) {
     env.documents_dir = dir.path();
     env.open_file = [](const QString&) {};
     // The empty asset folder's missing-subject lines stay out of the figures.
-    std::fflush(stdout);
-    const int saved_stdout = dup(STDOUT_FILENO);
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 1;
+    env.console = [](const QString&) {};
     auto* portal = new QUELVO_PRO(&window, env);
-    std::fflush(stdout);
-    dup2(saved_stdout, STDOUT_FILENO);
-    close(saved_stdout);
     window.show();
     QApplication::processEvents();
 

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -85,14 +84,8 @@ int main(int argc, char** argv) {
     QDateTime clock(QDate(2026, 1, 1), QTime(8, 0));
     env.clock = [&clock] { return clock; };
     // The empty asset folder's missing-subject lines stay out of the figures.
-    std::fflush(stdout);
-    const int saved_stdout = dup(STDOUT_FILENO);
-    if (std::FILE* sink = std::freopen("/dev/null", "w", stdout); !sink)
-        return 1;
+    env.console = [](const QString&) {};
     auto* portal = new QUELVO_PRO(&window, env);
-    std::fflush(stdout);
-    dup2(saved_stdout, STDOUT_FILENO);
-    close(saved_stdout);
     window.show();
     finish_layout();
 

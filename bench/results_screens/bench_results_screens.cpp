@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -78,14 +77,8 @@ int main(int argc, char** argv) {
     env.open_file = [](const QString&) {};
     // The bank of the empty asset folder reports every missing subject file: keep those lines
     // out of the figures.
-    std::fflush(stdout);
-    const int saved_stdout = dup(STDOUT_FILENO);
-    if (std::FILE* sink = std::freopen("/dev/null", "w", stdout); !sink)
-        return 1;
+    env.console = [](const QString&) {};
     auto* portal = new QUELVO_PRO(&window, env);
-    std::fflush(stdout);
-    dup2(saved_stdout, STDOUT_FILENO);
-    close(saved_stdout);
     window.show();
     finish_layout();
 
