@@ -6,12 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
-
-#include <atomic>
 
 namespace quelvo::testing {
 
@@ -101,29 +96,6 @@ void JournalSession::click_next() {
 void JournalSession::click_question(int index) {
     if (index >= 0 && index < static_cast<int>(portal_->nav_buttons.size()))
         click(portal_->nav_buttons[static_cast<std::size_t>(index)]);
-}
-
-QStringList db_rows(const QString& path, const QString& statement) {
-    static std::atomic<int> counter{0};
-    const QString name = QStringLiteral("journal_test_reader_%1").arg(counter++);
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            rows << QStringLiteral("error: ") + db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(statement))
-                rows << QStringLiteral("error: ") + query.lastError().text();
-            while (query.next())
-                rows << query.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
 }
 
 }  // namespace quelvo::testing

@@ -6,6 +6,7 @@
 
 #include "portal/student_portal.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/sql_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,8 +62,5 @@ class JournalSession {
     QUELVO_PRO* portal_ = nullptr;
     std::shared_ptr<ScriptedMessageBoxes> boxes_;
 };
-
-// The rows of one SQL statement's first column, on a read-only connection of its own.
-QStringList db_rows(const QString& path, const QString& statement);
 
 }  // namespace quelvo::testing

@@ -26,7 +26,7 @@ namespace {
 const QString NAME = QStringLiteral("Ada Obi");
 
 int journal_rows(const JournalSession& s) {
-    return db_rows(s.db_path(), QStringLiteral("SELECT count(*) FROM exam_journal"))
+    return sql_rows(s.db_path(), QStringLiteral("SELECT count(*) FROM exam_journal"))
         .value(0)
         .toInt();
 }
@@ -320,7 +320,7 @@ void TestExamJournal::submission_and_restart_leave_no_entry() {
     s.start_practice();
     s.answer('C');
     p->_journal_client()->flush();
-    QCOMPARE(db_rows(s.db_path(), QStringLiteral("SELECT attempt_number FROM exam_journal")),
+    QCOMPARE(sql_rows(s.db_path(), QStringLiteral("SELECT attempt_number FROM exam_journal")),
              QStringList{QStringLiteral("2")});
     // A sitting given up goes from the journal.
     p->_journal_abandon();
@@ -336,7 +336,7 @@ void TestExamJournal::crash_after_the_statistics_write_records_once() {
     // The process died between the two writes: the attempt is in the statistics, the sitting
     // still in the journal, marked.
     QCOMPARE(recorded_attempts(s), 1);
-    QCOMPARE(db_rows(s.db_path(), QStringLiteral("SELECT submitting FROM exam_journal")),
+    QCOMPARE(sql_rows(s.db_path(), QStringLiteral("SELECT submitting FROM exam_journal")),
              QStringList{QStringLiteral("1")});
 
     QUELVO_PRO* p = s.launch();

@@ -26,7 +26,7 @@ void TestJournalClock::every_fifteen_seconds_of_the_clock_are_written() {
     s.answer('B');
     p->_journal_client()->flush();
     const auto time_left = [&] {
-        return db_rows(s.db_path(), QStringLiteral("SELECT time_left FROM exam_journal"))
+        return sql_rows(s.db_path(), QStringLiteral("SELECT time_left FROM exam_journal"))
             .value(0)
             .toInt();
     };

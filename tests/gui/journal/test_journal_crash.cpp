@@ -32,13 +32,13 @@ struct Stored {
 Stored stored(const QString& db) {
     Stored s;
     const QString answers =
-        db_rows(db, QStringLiteral("SELECT answers FROM exam_journal")).value(0);
+        sql_rows(db, QStringLiteral("SELECT answers FROM exam_journal")).value(0);
     for (const QJsonValue& v : QJsonDocument::fromJson(answers.toUtf8()).array())
         s.answers += v.toString().isEmpty() ? '-' : v.toString()[0].toLatin1();
     s.index =
-        db_rows(db, QStringLiteral("SELECT current_index FROM exam_journal")).value(0).toInt();
+        sql_rows(db, QStringLiteral("SELECT current_index FROM exam_journal")).value(0).toInt();
     s.time_left =
-        db_rows(db, QStringLiteral("SELECT time_left FROM exam_journal")).value(0).toInt();
+        sql_rows(db, QStringLiteral("SELECT time_left FROM exam_journal")).value(0).toInt();
     return s;
 }
 
@@ -112,7 +112,7 @@ void TestJournalCrash::killed_at_random_moments() {
             QVERIFY2(!out.contains("started"), "a run started afresh instead of resuming");
         }
 
-        QCOMPARE(db_rows(session.db_path(), QStringLiteral("PRAGMA integrity_check")),
+        QCOMPARE(sql_rows(session.db_path(), QStringLiteral("PRAGMA integrity_check")),
                  QStringList{QStringLiteral("ok")});
         // The last complete "committed" line is the newest state the child knew was on disk.
         Committed last;

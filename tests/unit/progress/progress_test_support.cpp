@@ -3,11 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <atomic>
 
 namespace quelvo::testing {
 
@@ -36,29 +31,6 @@ void ProgressFolder::write(const QString& name, const QByteArray& bytes) const {
 QByteArray ProgressFolder::read(const QString& name) const {
     QFile file(dir_.filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList sql_rows(const QString& path, const QString& statement) {
-    static std::atomic<int> counter{0};
-    const QString name = QStringLiteral("test_reader_%1").arg(counter++);
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            rows << QStringLiteral("error: ") + db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(statement))
-                rows << QStringLiteral("error: ") + query.lastError().text();
-            while (query.next())
-                rows << query.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
 }
 
 bool one_diagnostic(const QStringList& lines, const QString& prefix) {

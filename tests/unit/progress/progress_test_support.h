@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/progress_db.h"
+#include "tests/support/sql_rows.h"
 
 #include <QDateTime>
 #include <QString>
@@ -32,10 +33,6 @@ class ProgressFolder {
   private:
     QTemporaryDir dir_;
 };
-
-// Runs one statement on a connection of its own to the file at `path` and returns the first
-// column of every row (a statement error comes back as one "error: ..." row).
-QStringList sql_rows(const QString& path, const QString& statement);
 
 // True when the lines hold exactly one line that starts with `prefix`, and no other line that
 // starts with "[WARN]" or "[ERROR]".
