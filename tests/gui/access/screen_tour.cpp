@@ -202,4 +202,19 @@ void bring_into_view(QWidget* control) {
     }
 }
 
+void add_every_screen_rows() {
+    QTest::addColumn<int>("index");
+    const auto screens = every_screen();
+    for (int i = 0; i < static_cast<int>(screens.size()); ++i)
+        QTest::newRow(qPrintable(screens[static_cast<std::size_t>(i)].name)) << i;
+}
+
+QWidget* build_screen(PortalFixture& fixture, const QString& name) {
+    for (const auto& screen : every_screen()) {
+        if (screen.name == name)
+            return screen.build(fixture);
+    }
+    return nullptr;
+}
+
 }  // namespace quelvo::testing

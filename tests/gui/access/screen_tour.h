@@ -25,6 +25,12 @@ struct ScreenCase {
 // details and goodbye.
 std::vector<ScreenCase> every_screen();
 
+// One data row per screen of every_screen(), named after it, with its position as "index".
+void add_every_screen_rows();
+
+// The screen of every_screen() called `name`, built in `fixture`; nullptr when none is.
+QWidget* build_screen(PortalFixture& fixture, const QString& name);
+
 // The fixture every screen case is built in: a bank with General and Professional subjects.
 std::vector<std::pair<QString, int>> tour_bank();
 

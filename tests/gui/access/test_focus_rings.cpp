@@ -33,10 +33,7 @@ class TestFocusRings : public QObject {
 };
 
 void TestFocusRings::every_focus_is_visible_data() {
-    QTest::addColumn<int>("index");
-    const auto screens = every_screen();
-    for (int i = 0; i < static_cast<int>(screens.size()); ++i)
-        QTest::newRow(qPrintable(screens[static_cast<std::size_t>(i)].name)) << i;
+    add_every_screen_rows();
 }
 
 void TestFocusRings::every_focus_is_visible() {

@@ -24,10 +24,7 @@ class TestSmallScreens : public QObject {
 };
 
 void TestSmallScreens::every_control_is_reachable_data() {
-    QTest::addColumn<int>("index");
-    const auto screens = every_screen();
-    for (int i = 0; i < static_cast<int>(screens.size()); ++i)
-        QTest::newRow(qPrintable(screens[static_cast<std::size_t>(i)].name)) << i;
+    add_every_screen_rows();
 }
 
 void TestSmallScreens::every_control_is_reachable() {
@@ -76,11 +73,7 @@ void TestSmallScreens::subject_selection_text_is_never_cut() {
     // area that reaches their last line, while the rows below stay in the window.
     PortalFixture f;
     install_bank(f.portal(), tour_bank());
-    QWidget* top = nullptr;
-    for (const auto& screen : every_screen()) {
-        if (screen.name == QStringLiteral("subject selection"))
-            top = screen.build(f);
-    }
+    QWidget* top = build_screen(f, QStringLiteral("subject selection"));
     QVERIFY(top);
     settle();
     auto* label = top->findChild<QLabel*>(QStringLiteral("instructions_label"));
