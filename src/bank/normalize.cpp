@@ -12,30 +12,88 @@ namespace {
 using json::Element;
 
 // Index 0..3 of a text that is exactly one of A-D in either case, else -1.
-int letter_index(QStringView text) {
+int letter_index(std::string_view text) {
     if (text.size() != 1)
         return -1;
-    const char16_t c = text.at(0).unicode();
-    if (c >= u'A' && c <= u'D')
-        return c - u'A';
-    if (c >= u'a' && c <= u'd')
-        return c - u'a';
+    const char c = text[0];
+    if (c >= 'A' && c <= 'D')
+        return c - 'A';
+    if (c >= 'a' && c <= 'd')
+        return c - 'a';
     return -1;
 }
 
-bool is_option_prefix_filler(QChar c) {
-    return c == u'.' || c == u':' || c == u')' || c == u' ' || c == u'-';
+bool is_option_prefix_filler(char c) {
+    return c == '.' || c == ':' || c == ')' || c == ' ' || c == '-';
 }
 
-char16_t ascii_lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+char32_t ascii_lower(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+}
+
+// The texts are compared as QStrings (UTF-16) or as the texts of a TextBlockWriter (UTF-8);
+// these read both alike, code point by code point.
+char32_t next_code_point(QStringView text, qsizetype& at) {
+    char32_t c = text[at++].unicode();
+    if (QChar::isHighSurrogate(c) && at < text.size() && text[at].isLowSurrogate())
+        c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[at++].unicode());
+    return c;
+}
+
+char32_t next_code_point(std::string_view text, qsizetype& at) {
+    return next_kept_code_point(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
+                                at);
+}
+
+qsizetype length_of(QStringView text) {
+    return text.size();
+}
+
+qsizetype length_of(std::string_view text) {
+    return static_cast<qsizetype>(text.size());
+}
+
+QStringView trimmed_text(QStringView text) {
+    return text.trimmed();
+}
+
+std::string_view trimmed_text(std::string_view text) {
+    qsizetype begin = 0;
+    qsizetype end = static_cast<qsizetype>(text.size());
+    trim_kept(QByteArrayView(text.data(), end), begin, end);
+    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+}
+
+QStringView without_start(QStringView text, qsizetype count) {
+    return text.sliced(count);
+}
+
+std::string_view without_start(std::string_view text, qsizetype count) {
+    return text.substr(static_cast<size_t>(count));
+}
+
+// `same` code units are equal at the start of both texts: the largest count, at most `same`,
+// that does not end inside a character of either.
+qsizetype character_boundary(QStringView a, QStringView, qsizetype same) {
+    return same > 0 && a[same - 1].isHighSurrogate() ? same - 1 : same;
+}
+
+qsizetype character_boundary(std::string_view a, std::string_view b, qsizetype same) {
+    auto inside = [same](std::string_view t) {
+        return same < length_of(t) &&
+               (static_cast<unsigned char>(t[static_cast<size_t>(same)]) & 0xC0) == 0x80;
+    };
+    while (same > 0 && (inside(a) || inside(b)))
+        --same;
+    return same;
 }
 
 // The code points of a text lower-cased as QString::toLower() does it, one after the other,
 // without making the lower-cased text.
+template <typename Text>
 class LowerCasedCodePoints {
   public:
-    explicit LowerCasedCodePoints(QStringView text) : text_(text) {}
+    explicit LowerCasedCodePoints(Text text) : text_(text) {}
 
     // The next code point, or false at the end.
     bool next(char32_t& out) {
@@ -44,15 +102,13 @@ class LowerCasedCodePoints {
             pending_ = 0;
             return true;
         }
-        if (at_ >= text_.size())
+        if (at_ >= length_of(text_))
             return false;
-        char32_t c = text_[at_++].unicode();
+        const char32_t c = next_code_point(text_, at_);
         if (c < 0x80) {
-            out = ascii_lower(static_cast<char16_t>(c));
+            out = ascii_lower(c);
             return true;
         }
-        if (QChar::isHighSurrogate(c) && at_ < text_.size() && text_[at_].isLowSurrogate())
-            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text_[at_++].unicode());
         if (c == 0x130) {
             // LATIN CAPITAL LETTER I WITH DOT ABOVE is the one letter whose lower case is two
             // code points; QChar::toLower() keeps it as it is.
@@ -65,29 +121,29 @@ class LowerCasedCodePoints {
     }
 
   private:
-    QStringView text_;
+    Text text_;
     qsizetype at_ = 0;
     char32_t pending_ = 0;
 };
 
 // Whether the two texts, trimmed and lower-cased, are equal.
-bool same_text_ignoring_case(QStringView a, QStringView b) {
-    a = a.trimmed();
-    b = b.trimmed();
+template <typename Text>
+bool same_text_ignoring_case(Text a, Text b) {
+    a = trimmed_text(a);
+    b = trimmed_text(b);
     // Identical code units lower-case alike: the comparison starts after the common start
-    // (not inside a surrogate pair).
+    // (not inside a character).
     qsizetype same = 0;
-    const qsizetype shorter = std::min(a.size(), b.size());
-    while (same < shorter && a[same] == b[same])
+    const qsizetype shorter = std::min(length_of(a), length_of(b));
+    while (same < shorter && a[static_cast<size_t>(same)] == b[static_cast<size_t>(same)])
         ++same;
-    if (same == a.size() && same == b.size())
+    if (same == length_of(a) && same == length_of(b))
         return true;
-    if (same > 0 && a[same - 1].isHighSurrogate())
-        --same;
-    a = a.sliced(same);
-    b = b.sliced(same);
-    LowerCasedCodePoints x(a);
-    LowerCasedCodePoints y(b);
+    same = character_boundary(a, b, same);
+    a = without_start(a, same);
+    b = without_start(b, same);
+    LowerCasedCodePoints<Text> x(a);
+    LowerCasedCodePoints<Text> y(b);
     for (;;) {
         char32_t cx = 0;
         char32_t cy = 0;
@@ -123,14 +179,14 @@ std::array<TextSpan, 4> write_options(Element raw, TextBlockWriter& out) {
         for (Element item : json::as_array(raw)) {
             const qsizetype mark = out.size();
             const TextSpan text = out.trimmed(json::write_text_form(item, out));
-            const QStringView view = out.view(text);
-            const int index = view.isEmpty() ? -1 : letter_index(view.left(1));
+            const std::string_view view = out.view(text);
+            const int index = view.empty() ? -1 : letter_index(view.substr(0, 1));
             if (index < 0) {
                 out.truncate(mark);
                 continue;
             }
             qsizetype start = 1;
-            while (start < view.size() && is_option_prefix_filler(view.at(start)))
+            while (start < text.size && is_option_prefix_filler(view[static_cast<size_t>(start)]))
                 ++start;
             options[static_cast<size_t>(index)] =
                 out.trimmed({text.begin + start, text.size - start});
@@ -149,7 +205,7 @@ int answer_letter_index(Element raw, TextBlockWriter& out) {
 
 // The index of the first option whose trimmed, lower-cased text equals the answer's.
 int answer_text_index(const TextBlockWriter& options_out, const std::array<TextSpan, 4>& options,
-                      QStringView answer) {
+                      std::string_view answer) {
     for (int i = 0; i < 4; ++i) {
         if (same_text_ignoring_case(options_out.view(options[static_cast<size_t>(i)]), answer))
             return i;
@@ -291,8 +347,11 @@ std::array<QString, 4> _normalize_options_dict(Element raw) {
     const std::array<TextSpan, 4> spans = write_options(raw, out);
     std::array<QString, 4> options;
     for (size_t i = 0; i < 4; ++i) {
-        if (spans[i].size > 0)
-            options[i] = out.view(spans[i]).toString();
+        if (spans[i].size > 0) {
+            const std::string_view view = out.view(spans[i]);
+            options[i] =
+                BankText::decode(QByteArrayView(view.data(), static_cast<qsizetype>(view.size())));
+        }
     }
     return options;
 }
@@ -308,7 +367,8 @@ std::optional<QString> _extract_letter_from_answer_field(Element raw) {
 std::optional<QString> _map_text_to_letter(const std::array<QString, 4>& options,
                                            const QString& answer) {
     for (int i = 0; i < 4; ++i) {
-        if (same_text_ignoring_case(options[static_cast<size_t>(i)], answer))
+        if (same_text_ignoring_case(QStringView(options[static_cast<size_t>(i)]),
+                                    QStringView(answer)))
             return letter_text(i);
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/bank_text.h"
+
 #include <QString>
 
 #include <array>
@@ -9,16 +11,16 @@
 
 namespace quelvo {
 
-// One normalized question. QString is implicitly shared, so copies of a record (the shuffled
+// One normalized question. Its texts are implicitly shared, so copies of a record (the shuffled
 // pools, the question sets of an exam) share the texts instead of duplicating them.
 struct QuestionItem {
-    QString question;
-    std::array<QString, 4> options;         // "A", "B", "C", "D" in that order
+    BankText question;
+    std::array<BankText, 4> options;        // "A", "B", "C", "D" in that order
     QString correct;                        // always one of "A".."D" after normalization
     std::optional<QString> source_subject;  // only on Simulation Exam and REAL EXAM copies
-    QString explanation;                    // why the answer is right; empty when none is given
+    BankText explanation;                   // why the answer is right; empty when none is given
 
-    const QString& option(QChar letter) const { return options[letter.unicode() - u'A']; }
+    const BankText& option(QChar letter) const { return options[letter.unicode() - u'A']; }
     bool operator==(const QuestionItem&) const = default;
 };
 

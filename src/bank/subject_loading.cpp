@@ -66,7 +66,7 @@ class IdentityTable {
     }
 
   private:
-    // A fast multiply-and-rotate hash over the code units, four words at a time, seeded per
+    // A fast multiply-and-rotate hash over the bytes, four words at a time, seeded per
     // process so that a file cannot be made to collide on purpose.
     size_t hash(size_t index) const {
         const WrittenQuestion& q = written_[index];
@@ -75,37 +75,37 @@ class IdentityTable {
         std::uint64_t h2 = seed_ ^ 0x13198A2E03707344ull;
         std::uint64_t h3 = seed_ ^ static_cast<std::uint64_t>(q.correct);
         for (std::size_t field = 0; field < IDENTITY_TEXTS; ++field) {
-            const QStringView text = texts_.view(q.texts[field]);
-            const char16_t* units = text.utf16();
-            const qsizetype n = text.size();
-            qsizetype i = 0;
-            for (; i + 16 <= n; i += 16) {
-                h0 = mix(h0, word_at(units + i));
-                h1 = mix(h1, word_at(units + i + 4));
-                h2 = mix(h2, word_at(units + i + 8));
-                h3 = mix(h3, word_at(units + i + 12));
+            const std::string_view text = texts_.view(q.texts[field]);
+            const char* bytes = text.data();
+            const size_t n = text.size();
+            size_t i = 0;
+            for (; i + 32 <= n; i += 32) {
+                h0 = mix(h0, word_at(bytes + i));
+                h1 = mix(h1, word_at(bytes + i + 8));
+                h2 = mix(h2, word_at(bytes + i + 16));
+                h3 = mix(h3, word_at(bytes + i + 24));
+            }
+            if (i + 16 <= n) {
+                h0 = mix(h0, word_at(bytes + i));
+                h1 = mix(h1, word_at(bytes + i + 8));
+                i += 16;
             }
             if (i + 8 <= n) {
-                h0 = mix(h0, word_at(units + i));
-                h1 = mix(h1, word_at(units + i + 4));
+                h2 = mix(h2, word_at(bytes + i));
                 i += 8;
             }
-            if (i + 4 <= n) {
-                h2 = mix(h2, word_at(units + i));
-                i += 4;
-            }
-            std::uint64_t rest = static_cast<std::uint64_t>(n) << 48;
+            std::uint64_t rest = static_cast<std::uint64_t>(n) << 56;
             for (int k = 0; i < n; ++i, ++k)
-                rest ^= static_cast<std::uint64_t>(units[i]) << (16 * k);
+                rest ^= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * k);
             h3 = mix(h3, rest);
         }
         const std::uint64_t h = mix(mix(mix(h0, h1), h2), h3);
         return static_cast<size_t>(h ^ (h >> 31));
     }
 
-    static std::uint64_t word_at(const char16_t* units) {
+    static std::uint64_t word_at(const char* bytes) {
         std::uint64_t word;
-        std::memcpy(&word, units, sizeof word);
+        std::memcpy(&word, bytes, sizeof word);
         return word;
     }
 
@@ -185,21 +185,21 @@ std::optional<simdjson::dom::array> raw_question_list(element document, QString&
 }  // namespace
 
 QuestionList take_questions(element document, SubjectLoadReport& report,
-                            qsizetype expected_text_units) {
+                            qsizetype expected_text_bytes) {
     QuestionList taken;
     const auto raw = raw_question_list(document, report.top_level_problem);
     if (!raw)
         return taken;
 
     // The texts of every record are written into one block first; the records refer to it
-    // by position until it is finished, and then become QStrings sharing it.
-    TextBlockWriter texts(expected_text_units);
+    // by position until it is finished, and then become BankTexts sharing it.
+    TextBlockWriter texts(expected_text_bytes);
     std::vector<WrittenQuestion> written;
     written.reserve(raw->size());
     std::vector<qsizetype> positions;  // file position of each taken record
     positions.reserve(raw->size());
     IdentityTable identities(texts, written, raw->size());
-    // Findings name records by their index in `written` until their texts are QStrings.
+    // Findings name records by their index in `written` until their texts are BankTexts.
     std::vector<std::pair<qsizetype, size_t>> unrecognized;
     std::vector<std::pair<qsizetype, size_t>> duplicates;
     std::vector<std::pair<std::pair<qsizetype, size_t>, int>> empty_fields;  // -1: question

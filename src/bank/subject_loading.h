@@ -27,10 +27,10 @@ SubjectLoad load_subject(const QStringList& folders, const QString& preferred_fi
 
 // The records of a parsed document: its list of raw questions (the top level, or its
 // "questions" member), normalized, without non-objects and repeated records. The records'
-// texts share one block per call; `expected_text_units` sizes it at the start (the file's
-// size in bytes is a good guess, as UTF-16 takes no more code units than UTF-8 takes bytes).
+// texts share one block per call; `expected_text_bytes` sizes it at the start (the file's
+// size is a good guess: the texts are a part of the file's bytes).
 QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report,
-                            qsizetype expected_text_units = 0);
+                            qsizetype expected_text_bytes = 0);
 
 // "['a', 'b']": the folders as they appear in the "[WARN] Looked in:" line.
 QString folder_list_text(const QStringList& folders);

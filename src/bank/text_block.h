@@ -1,22 +1,20 @@
 #pragma once
 
-// The texts of a subject file in one block of UTF-16.
+// The texts of a subject file in one block of UTF-8.
 //
 // Loading writes every text of a file into one growing buffer, each finished text followed by
-// a terminating zero, and then hands out QStrings that all refer to that one reference-counted
-// block, each at its own place in it. A QString made this way behaves as any other: copies
-// share the block, and changing one detaches it into a block of its own, so the block never
-// moves or changes while a text refers to it. It is freed with the last text that refers to
-// it. This takes one heap block per file instead of one per text.
+// a terminating zero, and then hands out BankTexts that all refer to that one
+// reference-counted block, each at its own place in it. The block never moves or changes while
+// a text refers to it, and is freed with the last text that refers to it. This takes one heap
+// block per file instead of one per text.
 
-#include <QString>
-#include <QStringView>
+#include "bank/bank_text.h"
 
 #include <string_view>
 
 namespace quelvo {
 
-// A text inside a TextBlockWriter: its first code unit and its length.
+// A text inside a TextBlockWriter: its first byte and its length.
 struct TextSpan {
     qsizetype begin = 0;
     qsizetype size = 0;
@@ -26,18 +24,22 @@ class SharedTextBlock;
 
 class TextBlockWriter {
   public:
-    explicit TextBlockWriter(qsizetype expected_units = 0);
+    explicit TextBlockWriter(qsizetype expected_bytes = 0);
     ~TextBlockWriter();
     TextBlockWriter(const TextBlockWriter&) = delete;
     TextBlockWriter& operator=(const TextBlockWriter&) = delete;
 
     qsizetype size() const { return size_; }
 
-    // Appends the text (valid UTF-8, as the JSON parser hands it out) converted to UTF-16.
+    // Appends a text of valid UTF-8 (as the JSON parser hands it out), read as
+    // QString::fromUtf8 reads it: without a byte-order mark at its start.
     TextSpan append_utf8(std::string_view utf8);
+    // Appends a text in the kept form of BankText.
     TextSpan append(QStringView text);
 
-    QStringView view(TextSpan span) const { return QStringView(data_ + span.begin, span.size); }
+    std::string_view view(TextSpan span) const {
+        return std::string_view(data_ + span.begin, static_cast<size_t>(span.size));
+    }
 
     // The span without leading and trailing white space, as QString::trimmed() counts it.
     TextSpan trimmed(TextSpan span) const;
@@ -52,31 +54,31 @@ class TextBlockWriter {
 
   private:
     friend class SharedTextBlock;
-    void reserve(qsizetype units);
+    void reserve(qsizetype bytes);
 
     QArrayData* header_ = nullptr;
-    char16_t* data_ = nullptr;
+    char* data_ = nullptr;
     qsizetype capacity_ = 0;
     qsizetype size_ = 0;
 };
 
-// The finished block of a writer: hands out a given number of QStrings into it.
+// The finished block of a writer: hands out a given number of BankTexts into it.
 class SharedTextBlock {
   public:
     // Takes the writer's buffer (the writer is left empty), trimmed to the size written, for
-    // `texts` QStrings to come from text().
+    // `texts` BankTexts to come from text().
     SharedTextBlock(TextBlockWriter& writer, qsizetype texts);
     ~SharedTextBlock();
     SharedTextBlock(const SharedTextBlock&) = delete;
     SharedTextBlock& operator=(const SharedTextBlock&) = delete;
 
-    // A QString referring to the text of `span` in the block (a null QString when the span is
+    // A BankText referring to the text of `span` in the block (a null text when the span is
     // empty, which does not count as one of the texts handed out).
-    QString text(TextSpan span);
+    BankText text(TextSpan span);
 
   private:
     QArrayData* header_ = nullptr;
-    char16_t* data_ = nullptr;
+    char* data_ = nullptr;
     qsizetype promised_ = 0;
     qsizetype handed_out_ = 0;
 };

@@ -47,7 +47,7 @@ std::vector<DetailRow> detail_rows(const QuestionList& questions,
                        (q.question.isEmpty() ? DASH : shown_bank_text(q.question));
         row.your_answer = is_letter(answer) ? answer : DASH;
         row.correct_answer = is_letter(correct) ? correct : DASH;
-        const QString text = is_letter(correct) ? q.option(correct[0]) : QString();
+        const QString text = is_letter(correct) ? q.option(correct[0]).text() : QString();
         row.correct_answer_text = text.isEmpty() ? DASH : shown_bank_text(text);
         row.explanation = shown_bank_text(q.explanation.trimmed());
         if (!is_letter(answer))

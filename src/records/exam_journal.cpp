@@ -71,9 +71,9 @@ QByteArray questions_to_json(const QuestionList& questions) {
         QJsonObject options;
         for (int i = 0; i < 4; ++i)
             options[QLatin1String(OPTION_LETTERS[static_cast<std::size_t>(i)])] =
-                item.options[static_cast<std::size_t>(i)];
+                item.options[static_cast<std::size_t>(i)].text();
         QJsonObject object;
-        object[QStringLiteral("question")] = item.question;
+        object[QStringLiteral("question")] = item.question.text();
         object[QStringLiteral("options")] = options;
         object[QStringLiteral("correct")] = item.correct;
         if (item.source_subject)

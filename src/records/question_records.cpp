@@ -32,7 +32,7 @@ QString question_identity(const QuestionItem& item) {
     // that moving words from one text to the next gives another identity.
     hash.addData(item.question.trimmed().toUtf8());
     hash.addData(QByteArrayView("\x1f", 1));
-    for (const QString& option : item.options) {
+    for (const BankText& option : item.options) {
         hash.addData(option.trimmed().toUtf8());
         hash.addData(QByteArrayView("\x1f", 1));
     }

@@ -379,9 +379,10 @@ void TourRoad::long_option_question() {
     std::size_t longest = 0;
     qsizetype longest_length = -1;
     for (std::size_t i = 0; i < exam.size(); ++i) {
-        for (const QString& option : exam[i].options) {
-            if (option.size() > longest_length) {
-                longest_length = option.size();
+        for (const BankText& option : exam[i].options) {
+            const qsizetype length = option.text().size();
+            if (length > longest_length) {
+                longest_length = length;
                 longest = i;
             }
         }
@@ -395,7 +396,7 @@ void TourRoad::long_option_question() {
     const QuestionItem& item = exam[longest];
     int letter = 0;
     for (int l = 1; l < 4; ++l) {
-        if (item.options[l].size() > item.options[letter].size())
+        if (item.options[l].text().size() > item.options[letter].text().size())
             letter = l;
     }
     QRadioButton* radio = portal_->option_rbs.at(static_cast<std::size_t>(letter));

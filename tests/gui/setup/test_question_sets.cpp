@@ -155,7 +155,7 @@ void TestQuestionSets::simulation_draws_tagged_copies() {
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const QuestionItem& q = drawn[i];
         QVERIFY(q.source_subject);
-        QVERIFY(q.question.startsWith(*q.source_subject + QStringLiteral(" question ")));
+        QVERIFY(q.question.text().startsWith(*q.source_subject + QStringLiteral(" question ")));
         QVERIFY(*q.source_subject != QStringLiteral("ICT Profession"));
         texts.insert(q.question);
         in_bank_order =

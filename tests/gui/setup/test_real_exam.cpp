@@ -361,7 +361,7 @@ void TestRealExam::quota_of_ten_and_thirty() {
     std::set<QString> texts;
     int first_profession = -1;
     for (std::size_t i = 0; i < exam.size(); ++i) {
-        const QString subject = exam[i].question.section(QStringLiteral(" question "), 0, 0);
+        const QString subject = exam[i].question.text().section(QStringLiteral(" question "), 0, 0);
         // Each copy names the subject it was drawn from (the per-question records keep it).
         QCOMPARE(exam[i].source_subject, std::optional<QString>(subject));
         ++per_subject[subject];

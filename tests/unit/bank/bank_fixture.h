@@ -17,6 +17,14 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
+namespace quelvo {
+
+inline void PrintTo(const BankText& text, std::ostream* os) {
+    ::PrintTo(text.text(), os);
+}
+
+}  // namespace quelvo
+
 namespace quelvo::testing_support {
 
 class AssetFolders {

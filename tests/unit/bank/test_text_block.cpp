@@ -1,7 +1,8 @@
-#include "bank/text_block.h"
+#include "bank/bank_file_reader.h"
 #include "bank/json_text.h"
 #include "bank/normalize.h"
 #include "bank/subject_loading.h"
+#include "bank/text_block.h"
 
 #include "bank_fixture.h"
 
@@ -36,7 +37,12 @@ std::vector<std::string> tricky_texts() {
     return out;
 }
 
-TEST(TextBlock, DecodesAsQStringFromUtf8AndTrimsAsQString) {
+QString text_of(const TextBlockWriter& writer, TextSpan span) {
+    const std::string_view bytes = writer.view(span);
+    return BankText::decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+TEST(TextBlock, ReadsAsQStringFromUtf8AndTrimsAsQString) {
     TextBlockWriter writer;
     std::vector<TextSpan> spans;
     const auto texts = tricky_texts();
@@ -44,20 +50,20 @@ TEST(TextBlock, DecodesAsQStringFromUtf8AndTrimsAsQString) {
         spans.push_back(writer.append_utf8(t));
     for (size_t i = 0; i < texts.size(); ++i) {
         const QString expected = QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size()));
-        EXPECT_EQ(writer.view(spans[i]).toString(), expected) << i;
-        EXPECT_EQ(writer.view(writer.trimmed(spans[i])).toString(), expected.trimmed()) << i;
+        EXPECT_EQ(text_of(writer, spans[i]), expected) << i;
+        EXPECT_EQ(text_of(writer, writer.trimmed(spans[i])), expected.trimmed()) << i;
     }
 }
 
-TEST(TextBlock, TextsBehaveAsOrdinaryQStrings) {
+TEST(TextBlock, TextsOutliveTheBlockAndEachOther) {
     TextBlockWriter writer;
     TextSpan spans[3] = {writer.append_utf8("first text"), writer.append_utf8("dropped"),
-                         writer.append_utf8("  second  ")};
+                         writer.append_utf8("  second \xC3\xA9  ")};
     spans[1] = {};
     spans[2] = writer.trimmed(spans[2]);
     writer.keep(0, spans, 3);
-    QString first;
-    QString second;
+    BankText first;
+    BankText second;
     {
         SharedTextBlock block(writer, 2);
         first = block.text(spans[0]);
@@ -65,26 +71,21 @@ TEST(TextBlock, TextsBehaveAsOrdinaryQStrings) {
         EXPECT_TRUE(block.text(spans[1]).isNull());
     }
     EXPECT_EQ(first, "first text");
-    EXPECT_EQ(second, "second");
-    // Each text ends with a zero, as every QString does.
-    EXPECT_EQ(first.utf16()[first.size()], 0);
-    EXPECT_EQ(second.utf16()[second.size()], 0);
+    EXPECT_EQ(second.text(), QStringLiteral("second \u00e9"));
+    // Each text ends with a zero in the block.
+    EXPECT_EQ(first.kept_bytes().data()[first.kept_bytes().size()], 0);
+    EXPECT_EQ(second.kept_bytes().data()[second.kept_bytes().size()], 0);
 
-    // A copy shares; changing one leaves the other and its neighbour as they were.
-    QString copy = first;
-    copy.append(QStringLiteral(" and more"));
-    copy[0] = u'F';
-    EXPECT_EQ(copy, "First text and more");
+    // A copy shares; giving it another text leaves the first and its neighbour as they were.
+    BankText copy = first;
+    EXPECT_EQ(copy.kept_bytes().data(), first.kept_bytes().data());
+    copy = copy.text() + QStringLiteral(" and more");
+    EXPECT_EQ(copy, "first text and more");
     EXPECT_EQ(first, "first text");
-    EXPECT_EQ(second, "second");
-
-    // The last text of the block may grow in place: nothing else refers to it any more.
+    EXPECT_EQ(second, QStringLiteral("second \u00e9"));
     first.clear();
-    copy.clear();
-    second.append(QStringLiteral(" grown past its end"));
-    second.prepend(QStringLiteral("the "));
-    EXPECT_EQ(second, "the second grown past its end");
-    second = QString();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(second, QStringLiteral("second \u00e9"));
 }
 
 TEST(TextBlock, RecordsOfAFileOutliveTheirLoading) {
@@ -132,6 +133,92 @@ TEST(MapTextToLetter, LowerCaseAsQStringForEveryCharacter) {
     // A lone surrogate is a character of its own.
     EXPECT_EQ(_map_text_to_letter({QString(QChar(0xD801)), "", "", ""}, QString(QChar(0xD801))),
               QString("A"));
+}
+
+// Texts made from QStrings (by tests, by a restored exam) come back exactly as they were, and
+// trim, compare and turn into UTF-8 as the QStrings do.
+TEST(BankText, KeepsEveryQStringExactly) {
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const std::vector<QString> texts = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("a"),
+        QStringLiteral("caf\u00e9 \u201cquoted\u201d \u65e5\u672c"),
+        QStringLiteral("\U0001F600 astral \U00010400"),
+        QString(high) + QStringLiteral("lone high first"),
+        QStringLiteral("lone high last") + high,
+        QStringLiteral("lone low ") + low + QStringLiteral(" inside"),
+        QString(low) + QString(high),  // the wrong way round: two lone surrogates
+        QString(high) + QString(low),  // the right way round: one pair
+        QStringLiteral("\ufeffbyte-order mark first"),
+        QStringLiteral("\ufeff\ufefftwo of them"),
+        QString(QChar(0)) + QStringLiteral("zero first"),
+        QStringLiteral(" \u00a0\u2003 spaces at both edges \u3000\t\n"),
+        QStringLiteral("\u2003"),
+        QStringLiteral("   "),
+        QString(3000, QChar(0x00e9)) + QStringLiteral("x"),
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QString& s = texts[i];
+        const BankText t(s);
+        EXPECT_EQ(t.text(), s) << i;
+        EXPECT_EQ(t.text().isNull(), s.isNull()) << i;
+        EXPECT_EQ(t.isEmpty(), s.isEmpty()) << i;
+        EXPECT_EQ(t.toUtf8(), s.toUtf8()) << i;
+        EXPECT_EQ(t.trimmed().text(), s.trimmed()) << i;
+        EXPECT_EQ(t.trimmed().text().isNull(), s.trimmed().isNull()) << i;
+        const BankText copy = t;
+        EXPECT_EQ(copy, t) << i;
+        for (size_t j = 0; j < texts.size(); ++j)
+            EXPECT_EQ(t == BankText(texts[j]), s == texts[j]) << i << " " << j;
+    }
+}
+
+// The escaped JSON string of a text: every code unit as \uXXXX.
+std::string json_string(const QString& text) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (QChar c : text) {
+        const unsigned u = c.unicode();
+        out += {'\\', 'u', HEX[u >> 12], HEX[(u >> 8) & 15], HEX[(u >> 4) & 15], HEX[u & 15]};
+    }
+    return out + "\"";
+}
+
+// The same for an answer given as text in a bank file, where the texts are compared as the
+// file's UTF-8: for every character, the answer in its upper case finds the option in its
+// lower case.
+TEST(MapTextToLetter, FileTextsLowerCaseAsQStringForEveryCharacter) {
+    BankFileReader reader;
+    qsizetype checked = 0;
+    char32_t c = 1;
+    while (c <= 0x10FFFF) {
+        std::string json = "[";
+        qsizetype records = 0;
+        for (; c <= 0x10FFFF && records < 50000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QString upper = QString::fromUcs4(&c, 1) + QStringLiteral("x");
+            QString other = upper.toLower();
+            other.back() = u'y';
+            json += std::string(records++ ? "," : "") +
+                    "{\"question\":" + json_string(QStringLiteral("q") + upper) +
+                    ",\"options\":{\"A\":" + json_string(other) +
+                    ",\"B\":" + json_string(upper.toLower()) +
+                    ",\"C\":\"c\",\"D\":\"d\"},\"correct_answer\":" + json_string(upper) + "}";
+        }
+        json += "]";
+        simdjson::dom::element document;
+        ASSERT_FALSE(reader.parse(json, document));
+        SubjectLoadReport report;
+        const QuestionList list = take_questions(document, report);
+        ASSERT_EQ(qsizetype(list.size()), records);
+        for (const QuestionItem& q : list)
+            ASSERT_EQ(q.correct, "B") << q.question.text().toStdString();
+        checked += records;
+    }
+    EXPECT_GT(checked, 1000000);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ QuestionList numbered(const QString& prefix, int n) {
 std::vector<int> indices_of(const QuestionList& set) {
     std::vector<int> out;
     for (const QuestionItem& item : set)
-        out.push_back(item.question.section(QLatin1Char(' '), -1).toInt());
+        out.push_back(item.question.text().section(QLatin1Char(' '), -1).toInt());
     return out;
 }
 
@@ -103,10 +103,10 @@ TEST(SimulationDraw, DrawsDistinctTaggedGeneralCopies) {
     for (const QuestionItem& item : *drawn) {
         texts.insert(item.question);
         ASSERT_TRUE(item.source_subject);
-        EXPECT_FALSE(item.question.startsWith(QLatin1Char('P')));
+        EXPECT_FALSE(item.question.text().startsWith(QLatin1Char('P')));
         if (item.question == QStringLiteral("C 0"))
             EXPECT_EQ(*item.source_subject, QStringLiteral("Older Subject"));
-        else if (item.question.startsWith(QLatin1Char('L')))
+        else if (item.question.text().startsWith(QLatin1Char('L')))
             EXPECT_EQ(*item.source_subject, QStringLiteral("Leadership"));
         else
             EXPECT_EQ(*item.source_subject, QStringLiteral("Code of Conduct"));
@@ -157,13 +157,13 @@ TEST(RealExam, AssemblesTenFromEachGeneralAndThirtyFromTheProfession) {
     std::map<QChar, int> per_subject;
     std::set<QString> texts;
     for (const QuestionItem& item : *exam) {
-        ++per_subject[item.question[0]];
+        ++per_subject[item.question.text()[0]];
         texts.insert(item.question);
         // Each copy names the subject it was drawn from.
         ASSERT_TRUE(item.source_subject);
-        EXPECT_EQ(*item.source_subject, item.question[0] == QLatin1Char('P')
+        EXPECT_EQ(*item.source_subject, item.question.text()[0] == QLatin1Char('P')
                                             ? QStringLiteral("Prof")
-                                            : QString(item.question[0]));
+                                            : QString(item.question.text()[0]));
     }
     EXPECT_EQ(per_subject,
               (std::map<QChar, int>{{'A', 10}, {'B', 10}, {'C', 10}, {'D', 10}, {'P', 30}}));

@@ -74,7 +74,7 @@ TEST(QuestionIdentity, SurvivesReorderingAndOtherEditsButNotAChangedQuestion) {
     // Text moved from one field to the next is another question.
     QuestionItem a = question(QStringLiteral("Q"));
     QuestionItem b = a;
-    b.question += QStringLiteral(" x");
+    b.question = b.question.text() + QStringLiteral(" x");
     b.options[0] = QStringLiteral("one");
     a.options[0] = QStringLiteral("x one");
     EXPECT_NE(question_identity(a), question_identity(b));
