@@ -6,8 +6,12 @@ namespace quelvo {
 namespace {
 
 bool is_bad_record(const QuestionItem& item) {
-    // The options are held under exactly A to D by construction; the letter is checked.
-    const QString letter = item.correct.trimmed().toUpper();
+    // The options are held under exactly A to D by construction; the letter is checked. The
+    // loader gives every record one of the letters "A" to "D" as it stands.
+    const QString& given = item.correct;
+    if (given.size() == 1 && given.at(0) >= u'A' && given.at(0) <= u'D')
+        return false;
+    const QString letter = given.trimmed().toUpper();
     return letter.size() != 1 || letter.at(0) < u'A' || letter.at(0) > u'D';
 }
 

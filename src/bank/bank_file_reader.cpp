@@ -58,6 +58,12 @@ struct FileDescriptor {
 // Files up to this size keep their buffers for the next file read on the same thread.
 constexpr size_t KEPT_BUFFER_BYTES = size_t(8) * 1024 * 1024;
 
+// The size to make a buffer that is kept for the next file: with a quarter more room, so that
+// the next, slightly larger file of a bank fits too and its buffers are not made again.
+size_t with_room(size_t bytes) {
+    return bytes <= KEPT_BUFFER_BYTES ? bytes + bytes / 4 : bytes;
+}
+
 }  // namespace
 
 QString bank_file_too_large(qint64 bytes) {
@@ -73,11 +79,13 @@ QString bank_file_too_large(qint64 bytes) {
 
 char* BankFileReader::buffer_for(size_t bytes) {
     if (bytes > capacity_ || !buffer_) {
-        auto bigger = std::make_unique_for_overwrite<char[]>(bytes + simdjson::SIMDJSON_PADDING);
+        const size_t room = std::max(
+            bytes, std::min(with_room(bytes), static_cast<size_t>(MAX_BANK_FILE_BYTES) + 1));
+        auto bigger = std::make_unique_for_overwrite<char[]>(room + simdjson::SIMDJSON_PADDING);
         if (size_ > 0 && buffer_)
             std::memcpy(bigger.get(), buffer_.get(), std::min(size_, bytes));
         buffer_ = std::move(bigger);
-        capacity_ = bytes;
+        capacity_ = room;
     }
     return buffer_.get();
 }
@@ -184,6 +192,7 @@ void BankFileReader::release_large_buffers() {
     capacity_ = 0;
     size_ = 0;
     parser_ = simdjson::dom::parser();
+    document_ = simdjson::dom::document();
     fallback_parser_ = simdjson::dom::parser();
     fallback_buffer_ = simdjson::padded_string();
 }
@@ -197,8 +206,21 @@ std::optional<QString> BankFileReader::parse_buffer(simdjson::dom::element& docu
     if (starts_with_bom(bytes))
         return QStringLiteral("UTF-8 byte-order mark at the start of the file");
 
+    // The parser and its document are made larger with room to spare, when the file needs it.
+    // When this fails, the parse below tries again and reports the failure.
+    if (parser_.capacity() < bytes.size()) {
+        const simdjson::error_code reserved = parser_.allocate(with_room(bytes.size()), MAX_DEPTH);
+        (void)reserved;
+    }
+    if (document_.capacity() < bytes.size()) {
+        const simdjson::error_code reserved = document_.allocate(with_room(bytes.size()));
+        (void)reserved;
+    }
     const simdjson::error_code error =
-        parser_.parse(bytes.data(), bytes.size(), false).get(document);
+        parser_
+            .parse_into_document(document_, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 bytes.size(), false)
+            .get(document);
     if (error == simdjson::SUCCESS)
         return std::nullopt;
     if (error != simdjson::NUMBER_ERROR)

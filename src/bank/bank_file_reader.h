@@ -42,6 +42,7 @@ class BankFileReader {
     char* buffer_for(size_t bytes);
 
     simdjson::dom::parser parser_;
+    simdjson::dom::document document_;
     simdjson::dom::parser fallback_parser_;
     std::unique_ptr<char[]> buffer_;  // the file's bytes, then SIMDJSON_PADDING bytes
     size_t capacity_ = 0;

@@ -49,8 +49,11 @@ QuestionBank BankLoader::load_full_question_bank() {
     LoadBudget budget(MAX_BANK_FILE_BYTES);
     auto work = [&] {
         BankFileReader reader;
-        for (size_t i = next++; i < catalogue.size(); i = next++)
-            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), reader, &budget);
+        TextBlockWriter texts;
+        for (size_t i = next++; i < catalogue.size(); i = next++) {
+            loads[i] =
+                load_subject(folders[i], preferred_file_name(catalogue[i]), reader, texts, &budget);
+        }
     };
     unsigned threads = thread_count_;
     if (threads == 0)
@@ -78,7 +81,8 @@ QuestionBank BankLoader::load_full_question_bank() {
 
 QuestionList BankLoader::load_questions_by_filename(const QString& preferred_file_name) {
     BankFileReader reader;
-    SubjectLoad load = load_subject(candidate_folders_(), preferred_file_name, reader);
+    TextBlockWriter texts;
+    SubjectLoad load = load_subject(candidate_folders_(), preferred_file_name, reader, texts);
     for (const QString& line : load.lines)
         sink_(line);
     if (observer_)

@@ -198,16 +198,28 @@ char32_t next_kept_code_point(QByteArrayView kept, qsizetype& at) {
     return c;
 }
 
-void trim_kept(QByteArrayView kept, qsizetype& begin, qsizetype& end) {
+void trim_kept_edges(QByteArrayView kept, qsizetype& begin, qsizetype& end) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(kept.data());
     size_t length = 0;
     while (begin < end) {
+        if (bytes[begin] < 0x80) {
+            if (!QChar::isSpace(bytes[begin]))
+                break;
+            ++begin;
+            continue;
+        }
         const char32_t c = read_code_point(bytes + begin, static_cast<size_t>(end - begin), length);
         if (!QChar::isSpace(c))
             break;
         begin += static_cast<qsizetype>(length);
     }
     while (end > begin) {
+        if (bytes[end - 1] < 0x80) {
+            if (!QChar::isSpace(bytes[end - 1]))
+                break;
+            --end;
+            continue;
+        }
         qsizetype start = end - 1;
         while (start > begin && end - start < 4 && is_continuation(bytes[start]))
             --start;

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
@@ -62,9 +63,20 @@ class BankText {
     QByteArray bytes_;
 };
 
+void trim_kept_edges(QByteArrayView kept, qsizetype& begin, qsizetype& end);
+
 // The bytes [begin, end) of `kept` without leading and trailing white space, as
 // QString::trimmed() counts it, as the new begin and end.
-void trim_kept(QByteArrayView kept, qsizetype& begin, qsizetype& end);
+inline void trim_kept(QByteArrayView kept, qsizetype& begin, qsizetype& end) {
+    // Most texts start and end with a character of one byte that is not white space.
+    if (begin < end) {
+        const auto first = static_cast<unsigned char>(kept[begin]);
+        const auto last = static_cast<unsigned char>(kept[end - 1]);
+        if (first < 0x80 && last < 0x80 && !QChar::isSpace(first) && !QChar::isSpace(last))
+            return;
+    }
+    trim_kept_edges(kept, begin, end);
+}
 
 // The code point of the kept form at `at` (a lone surrogate is one of its own), moving `at`
 // past it.

@@ -251,8 +251,10 @@ struct Members {
     // One pass over the object; a repeated name keeps its later value.
     explicit Members(simdjson::dom::object raw) {
         for (auto field : raw) {
+            if (field.key.empty())
+                continue;
             for (int i = 0; i < SLOT_COUNT; ++i) {
-                if (field.key == SLOT_NAMES[i]) {
+                if (field.key[0] == SLOT_NAMES[i][0] && field.key == SLOT_NAMES[i]) {
                     slot[i] = field.value;
                     break;
                 }

@@ -184,16 +184,20 @@ std::optional<simdjson::dom::array> raw_question_list(element document, QString&
 
 }  // namespace
 
-QuestionList take_questions(element document, SubjectLoadReport& report,
-                            qsizetype expected_text_bytes) {
+QuestionList take_questions(element document, SubjectLoadReport& report) {
+    TextBlockWriter texts;
+    return take_questions(document, report, texts);
+}
+
+QuestionList take_questions(element document, SubjectLoadReport& report, TextBlockWriter& texts) {
     QuestionList taken;
     const auto raw = raw_question_list(document, report.top_level_problem);
     if (!raw)
         return taken;
 
-    // The texts of every record are written into one block first; the records refer to it
-    // by position until it is finished, and then become BankTexts sharing it.
-    TextBlockWriter texts(expected_text_bytes);
+    // The texts of every record are written into the writer first; the records refer to them
+    // by position until they are all written, and then become BankTexts sharing one block.
+    texts.clear();
     std::vector<WrittenQuestion> written;
     written.reserve(raw->size());
     std::vector<qsizetype> positions;  // file position of each taken record
@@ -261,6 +265,7 @@ QuestionList take_questions(element document, SubjectLoadReport& report,
     }
     report.elements = position;
     report.taken = static_cast<qsizetype>(taken.size());
+    texts.clear();
     return taken;
 }
 
@@ -272,7 +277,7 @@ QString folder_list_text(const QStringList& folders) {
 }
 
 SubjectLoad load_subject(const QStringList& folders, const QString& preferred_file_name,
-                         BankFileReader& reader, LoadBudget* budget) {
+                         BankFileReader& reader, TextBlockWriter& texts, LoadBudget* budget) {
     SubjectLoad out;
     out.report.preferred_file_name = preferred_file_name;
 
@@ -300,8 +305,7 @@ SubjectLoad load_subject(const QStringList& folders, const QString& preferred_fi
         return out;
     }
     out.report.outcome = SubjectLoadReport::Outcome::loaded;
-    out.questions =
-        take_questions(document, out.report, static_cast<qsizetype>(reader.last_size()));
+    out.questions = take_questions(document, out.report, texts);
     reader.release_large_buffers();
     out.lines << QStringLiteral("[INFO] Loaded ") + QString::number(out.questions.size()) +
                      QStringLiteral(" from ") + QFileInfo(located->path).fileName();

@@ -8,6 +8,7 @@
 #include "bank/load_budget.h"
 #include "bank/load_report.h"
 #include "bank/question_item.h"
+#include "bank/text_block.h"
 
 #include <QStringList>
 
@@ -22,15 +23,18 @@ struct SubjectLoad {
 };
 
 // With a budget, the file's bytes are held in it while the file is read and its records made.
+// The reader and the writer keep their buffers for the next file loaded with them.
 SubjectLoad load_subject(const QStringList& folders, const QString& preferred_file_name,
-                         BankFileReader& reader, LoadBudget* budget = nullptr);
+                         BankFileReader& reader, TextBlockWriter& texts,
+                         LoadBudget* budget = nullptr);
 
 // The records of a parsed document: its list of raw questions (the top level, or its
 // "questions" member), normalized, without non-objects and repeated records. The records'
-// texts share one block per call; `expected_text_bytes` sizes it at the start (the file's
-// size is a good guess: the texts are a part of the file's bytes).
+// texts share one block per call. They are first written into `texts`, which keeps its buffer
+// for the next call.
 QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report,
-                            qsizetype expected_text_bytes = 0);
+                            TextBlockWriter& texts);
+QuestionList take_questions(simdjson::dom::element document, SubjectLoadReport& report);
 
 // "['a', 'b']": the folders as they appear in the "[WARN] Looked in:" line.
 QString folder_list_text(const QStringList& folders);

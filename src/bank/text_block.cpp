@@ -18,28 +18,33 @@ Data* typed(QArrayData* header) {
 
 }  // namespace
 
+// A buffer up to this size is kept for the texts of the next file.
+constexpr qsizetype KEPT_BUFFER_BYTES = qsizetype(8) * 1024 * 1024;
+
 TextBlockWriter::TextBlockWriter(qsizetype expected_bytes) {
     if (expected_bytes > 0)
         reserve(expected_bytes);
 }
 
-TextBlockWriter::~TextBlockWriter() {
-    if (header_)
-        Data::deallocate(header_);
+TextBlockWriter::~TextBlockWriter() = default;
+
+void TextBlockWriter::clear() {
+    size_ = 0;
+    if (capacity_ > KEPT_BUFFER_BYTES) {
+        data_.reset();
+        capacity_ = 0;
+    }
 }
 
 void TextBlockWriter::reserve(qsizetype bytes) {
     if (bytes <= capacity_)
         return;
     const qsizetype wanted = std::max(bytes, capacity_ + capacity_ / 2);
-    QPair<Data*, char*> block =
-        header_ ? Data::reallocateUnaligned(typed(header_), data_, wanted, QArrayData::Grow)
-                : Data::allocate(wanted, QArrayData::Grow);
-    if (!block.first)
-        throw std::bad_alloc();
-    header_ = block.first;
-    data_ = block.second;
-    capacity_ = block.first->allocatedCapacity();
+    auto bigger = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(wanted));
+    if (size_ > 0)
+        std::memcpy(bigger.get(), data_.get(), static_cast<size_t>(size_));
+    data_ = std::move(bigger);
+    capacity_ = wanted;
 }
 
 TextSpan TextBlockWriter::append_utf8(std::string_view utf8) {
@@ -50,7 +55,7 @@ TextSpan TextBlockWriter::append_utf8(std::string_view utf8) {
     reserve(size_ + size + 1);
     const TextSpan span{size_, size};
     if (size > 0)
-        std::memcpy(data_ + size_, utf8.data(), utf8.size());
+        std::memcpy(data_.get() + size_, utf8.data(), utf8.size());
     data_[size_ + size] = 0;
     size_ += size + 1;
     return span;
@@ -61,7 +66,7 @@ TextSpan TextBlockWriter::append(QStringView text) {
     reserve(size_ + kept.size() + 1);
     const TextSpan span{size_, kept.size()};
     if (!kept.isEmpty())
-        std::memcpy(data_ + size_, kept.constData(), static_cast<size_t>(kept.size()));
+        std::memcpy(data_.get() + size_, kept.constData(), static_cast<size_t>(kept.size()));
     data_[size_ + kept.size()] = 0;
     size_ += kept.size() + 1;
     return span;
@@ -70,7 +75,7 @@ TextSpan TextBlockWriter::append(QStringView text) {
 TextSpan TextBlockWriter::trimmed(TextSpan span) const {
     qsizetype begin = span.begin;
     qsizetype end = span.begin + span.size;
-    trim_kept(QByteArrayView(data_, size_), begin, end);
+    trim_kept(QByteArrayView(data_.get(), size_), begin, end);
     return {begin, end - begin};
 }
 
@@ -88,7 +93,7 @@ void TextBlockWriter::keep(qsizetype from, TextSpan* spans, qsizetype count) {
     for (TextSpan* kept : order) {
         TextSpan& s = *kept;
         if (s.begin != write)
-            std::memmove(data_ + write, data_ + s.begin, static_cast<size_t>(s.size));
+            std::memmove(data_.get() + write, data_.get() + s.begin, static_cast<size_t>(s.size));
         s.begin = write;
         write += s.size;
         data_[write++] = 0;
@@ -100,21 +105,16 @@ void TextBlockWriter::keep(qsizetype from, TextSpan* spans, qsizetype count) {
     size_ = write;
 }
 
-SharedTextBlock::SharedTextBlock(TextBlockWriter& writer, qsizetype texts) : promised_(texts) {
-    if (!writer.header_ || texts == 0)
-        return;  // nothing to hand out: the writer frees its buffer
+SharedTextBlock::SharedTextBlock(const TextBlockWriter& writer, qsizetype texts)
+    : promised_(texts) {
+    if (writer.size_ == 0 || texts == 0)
+        return;  // nothing to hand out
     if (texts > INT_MAX / 2)
         throw std::bad_alloc();
-    // No text refers to the buffer yet, so it may still move while it shrinks.
-    QPair<Data*, char*> block =
-        Data::reallocateUnaligned(typed(writer.header_), writer.data_,
-                                  std::max<qsizetype>(writer.size_, 1), QArrayData::KeepSize);
+    QPair<Data*, char*> block = Data::allocate(writer.size_, QArrayData::KeepSize);
     if (!block.first)
         throw std::bad_alloc();
-    writer.header_ = nullptr;
-    writer.data_ = nullptr;
-    writer.capacity_ = 0;
-    writer.size_ = 0;
+    std::memcpy(block.second, writer.data_.get(), static_cast<size_t>(writer.size_));
     header_ = block.first;
     data_ = block.second;
     // One reference for every text to come and one held here until the end, set at once

@@ -3,13 +3,15 @@
 // The texts of a subject file in one block of UTF-8.
 //
 // Loading writes every text of a file into one growing buffer, each finished text followed by
-// a terminating zero, and then hands out BankTexts that all refer to that one
-// reference-counted block, each at its own place in it. The block never moves or changes while
-// a text refers to it, and is freed with the last text that refers to it. This takes one heap
-// block per file instead of one per text.
+// a terminating zero; the buffer is kept for the next file read on the same thread. The texts
+// kept are then copied into one reference-counted block of their exact size, and BankTexts
+// handed out that all refer to that block, each at its own place in it. The block never moves
+// or changes while a text refers to it, and is freed with the last text that refers to it.
+// This takes one heap block per file instead of one per text.
 
 #include "bank/bank_text.h"
 
+#include <memory>
 #include <string_view>
 
 namespace quelvo {
@@ -31,6 +33,9 @@ class TextBlockWriter {
 
     qsizetype size() const { return size_; }
 
+    // Forgets everything written, keeping the buffer for the next texts unless it is large.
+    void clear();
+
     // Appends a text of valid UTF-8 (as the JSON parser hands it out), read as
     // QString::fromUtf8 reads it: without a byte-order mark at its start.
     TextSpan append_utf8(std::string_view utf8);
@@ -38,7 +43,7 @@ class TextBlockWriter {
     TextSpan append(QStringView text);
 
     std::string_view view(TextSpan span) const {
-        return std::string_view(data_ + span.begin, static_cast<size_t>(span.size));
+        return std::string_view(data_.get() + span.begin, static_cast<size_t>(span.size));
     }
 
     // The span without leading and trailing white space, as QString::trimmed() counts it.
@@ -56,8 +61,7 @@ class TextBlockWriter {
     friend class SharedTextBlock;
     void reserve(qsizetype bytes);
 
-    QArrayData* header_ = nullptr;
-    char* data_ = nullptr;
+    std::unique_ptr<char[]> data_;
     qsizetype capacity_ = 0;
     qsizetype size_ = 0;
 };
@@ -65,9 +69,8 @@ class TextBlockWriter {
 // The finished block of a writer: hands out a given number of BankTexts into it.
 class SharedTextBlock {
   public:
-    // Takes the writer's buffer (the writer is left empty), trimmed to the size written, for
-    // `texts` BankTexts to come from text().
-    SharedTextBlock(TextBlockWriter& writer, qsizetype texts);
+    // A block of what the writer holds, for `texts` BankTexts to come from text().
+    SharedTextBlock(const TextBlockWriter& writer, qsizetype texts);
     ~SharedTextBlock();
     SharedTextBlock(const SharedTextBlock&) = delete;
     SharedTextBlock& operator=(const SharedTextBlock&) = delete;
