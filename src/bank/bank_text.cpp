@@ -3,7 +3,11 @@
 #include <QChar>
 
 #include <bit>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
@@ -97,29 +101,97 @@ bool holds_lone_surrogate(QByteArrayView kept) {
 
 }  // namespace
 
-BankText::BankText(const QString& text) : bytes_(encode(text)) {}
+BankText::Block* BankText::Block::make(qsizetype size, int refs) {
+    void* memory = std::malloc(sizeof(Block) + static_cast<size_t>(size));
+    if (!memory)
+        throw std::bad_alloc();
+    return new (memory) Block{refs};
+}
 
-BankText::BankText(const char* utf8) : bytes_(encode(QString::fromUtf8(utf8))) {}
+void BankText::Block::release(Block* block, int count) noexcept {
+    if (block && block->refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        block->~Block();
+        std::free(block);
+    }
+}
 
-BankText BankText::adopt(QByteArray kept) {
+BankText::BankText(const QString& text) {
+    if (text.isNull())
+        return;
+    const QByteArray kept = encode(text);
+    if (kept.size() > qsizetype(UINT32_MAX))
+        throw std::bad_alloc();
+    block_ = Block::make(kept.size(), 1);
+    std::memcpy(block_->bytes(), kept.constData(), static_cast<size_t>(kept.size()));
+    size_ = static_cast<std::uint32_t>(kept.size());
+}
+
+BankText::BankText(const char* utf8) : BankText(QString::fromUtf8(utf8)) {}
+
+BankText::BankText(const BankText& other) noexcept
+    : block_(other.block_), offset_(other.offset_), size_(other.size_) {
+    if (block_)
+        block_->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+BankText::BankText(BankText&& other) noexcept
+    : block_(std::exchange(other.block_, nullptr)),
+      offset_(std::exchange(other.offset_, 0)),
+      size_(std::exchange(other.size_, 0)) {}
+
+BankText& BankText::operator=(const BankText& other) noexcept {
+    if (this != &other) {
+        BankText copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+BankText& BankText::operator=(BankText&& other) noexcept {
+    if (this != &other) {
+        Block::release(block_);
+        block_ = std::exchange(other.block_, nullptr);
+        offset_ = std::exchange(other.offset_, 0);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+BankText BankText::adopt(Block* block, qsizetype offset, qsizetype size) {
     BankText text;
-    text.bytes_ = std::move(kept);
+    text.block_ = block;
+    text.offset_ = static_cast<std::uint32_t>(offset);
+    text.size_ = static_cast<std::uint32_t>(size);
     return text;
 }
 
 QByteArray BankText::toUtf8() const {
-    if (holds_lone_surrogate(bytes_))
+    const QByteArrayView kept = kept_bytes();
+    if (holds_lone_surrogate(kept))
         return text().toUtf8();
-    return bytes_.isNull() ? QByteArray() : bytes_;
+    return kept.isNull() ? QByteArray() : kept.toByteArray();
+}
+
+bool BankText::is_blank() const {
+    const QByteArrayView kept = kept_bytes();
+    // A text that starts with a character of one byte other than white space is not blank.
+    const auto first = kept.isEmpty() ? 0u : static_cast<unsigned char>(kept[0]);
+    if (first > 0 && first < 0x80 && !QChar::isSpace(first))
+        return false;
+    qsizetype begin = 0;
+    qsizetype end = kept.size();
+    trim_kept(kept, begin, end);
+    return begin == end;
 }
 
 BankText BankText::trimmed() const {
     qsizetype begin = 0;
-    qsizetype end = bytes_.size();
-    trim_kept(bytes_, begin, end);
-    if (begin == 0 && end == bytes_.size())
-        return *this;
-    return adopt(QByteArray(bytes_.constData() + begin, end - begin));
+    qsizetype end = size_;
+    trim_kept(kept_bytes(), begin, end);
+    BankText text(*this);
+    text.offset_ += static_cast<std::uint32_t>(begin);
+    text.size_ = static_cast<std::uint32_t>(end - begin);
+    return text;
 }
 
 QByteArray BankText::encode(QStringView text) {

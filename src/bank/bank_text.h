@@ -18,33 +18,57 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+#include <cstdint>
+
 namespace quelvo {
 
 class BankText {
   public:
-    BankText() = default;
+    // A block of bytes shared by texts: a count of the texts that refer to it, then the bytes.
+    struct Block {
+        std::atomic<int> refs;
+
+        char* bytes() { return reinterpret_cast<char*>(this + 1); }
+        // A block for `size` bytes, referred to by `refs` texts.
+        static Block* make(qsizetype size, int refs);
+        // Gives back `count` references; the block is freed with the last one.
+        static void release(Block* block, int count = 1) noexcept;
+    };
+
+    BankText() noexcept = default;
     BankText(const QString& text);  // NOLINT(google-explicit-constructor): a QString is a text
     BankText(const char* utf8);     // NOLINT(google-explicit-constructor): read as QString does
+    BankText(const BankText& other) noexcept;
+    BankText(BankText&& other) noexcept;
+    BankText& operator=(const BankText& other) noexcept;
+    BankText& operator=(BankText&& other) noexcept;
+    ~BankText() { Block::release(block_); }
 
-    // A text whose bytes are already in the kept form (valid UTF-8 is).
-    static BankText adopt(QByteArray kept);
+    // The text of `size` bytes at `offset` in `block`, taking over one of the block's
+    // references. The bytes are in the kept form (valid UTF-8 is).
+    static BankText adopt(Block* block, qsizetype offset, qsizetype size);
 
-    QString text() const { return decode(bytes_); }
+    QString text() const { return decode(kept_bytes()); }
     operator QString() const { return text(); }  // NOLINT(google-explicit-constructor)
 
-    // The bytes QString::toUtf8() gives for text(); shared with this text when it holds no
-    // lone surrogate.
+    // The bytes QString::toUtf8() gives for text().
     QByteArray toUtf8() const;
 
-    bool isEmpty() const { return bytes_.isEmpty(); }
-    bool isNull() const { return bytes_.isNull(); }
-    void clear() { bytes_.clear(); }
+    bool isEmpty() const { return size_ == 0; }
+    bool isNull() const { return block_ == nullptr; }
+    void clear() noexcept { *this = BankText(); }
 
-    // Without leading and trailing white space, as QString::trimmed() counts it.
+    // Without leading and trailing white space, as QString::trimmed() counts it; it shares the
+    // block of this text.
     BankText trimmed() const;
+    // Whether trimmed() is empty.
+    bool is_blank() const;
 
     // The kept form: UTF-8, a lone surrogate as the three bytes of its code point.
-    QByteArrayView kept_bytes() const { return bytes_; }
+    QByteArrayView kept_bytes() const {
+        return block_ ? QByteArrayView(block_->bytes() + offset_, size_) : QByteArrayView();
+    }
 
     // The two ways between a QString and the kept form, exact both ways (a null text stays
     // null, an empty one empty).
@@ -52,7 +76,7 @@ class BankText {
     static QString decode(QByteArrayView kept);
 
     friend bool operator==(const BankText& a, const BankText& b) noexcept {
-        return a.bytes_ == b.bytes_;
+        return a.kept_bytes() == b.kept_bytes();
     }
     friend bool operator==(const BankText& a, const QString& b) { return a.text() == b; }
     friend bool operator==(const BankText& a, const char* b) {
@@ -60,7 +84,9 @@ class BankText {
     }
 
   private:
-    QByteArray bytes_;
+    Block* block_ = nullptr;
+    std::uint32_t offset_ = 0;
+    std::uint32_t size_ = 0;
 };
 
 void trim_kept_edges(QByteArrayView kept, qsizetype& begin, qsizetype& end);

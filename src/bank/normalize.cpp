@@ -156,12 +156,18 @@ bool same_text_ignoring_case(Text a, Text b) {
     }
 }
 
-// The letter index of a text written into `out` (a member name or an answer value), trimmed;
-// what was written is taken back.
-int written_letter_index(TextBlockWriter& out, TextSpan written, qsizetype mark) {
-    const int index = letter_index(out.view(out.trimmed(written)));
-    out.truncate(mark);
-    return index;
+// The letter index of a text of the file (a member name or an answer value), trimmed.
+int letter_index_of(std::string_view utf8) {
+    return letter_index(trimmed_text(without_leading_bom(utf8)));
+}
+
+// The text form of a value, trimmed, written into `out`. A text value is trimmed before it is
+// written, so that only what is kept is written.
+TextSpan write_trimmed(Element value, TextBlockWriter& out) {
+    std::string_view text;
+    if (value.get(text) == simdjson::SUCCESS)
+        return out.append_kept(trimmed_text(without_leading_bom(text)));
+    return out.trimmed(json::write_text_form(value, out));
 }
 
 // The options A to D from the raw value of "options" (an object or a list), written into out.
@@ -169,38 +175,47 @@ std::array<TextSpan, 4> write_options(Element raw, TextBlockWriter& out) {
     std::array<TextSpan, 4> options{};
     if (raw.is_object()) {
         for (const auto& [name, value] : json::unique_members(json::as_object(raw))) {
-            const qsizetype mark = out.size();
-            const int index = written_letter_index(out, out.append_utf8(name), mark);
+            const int index = letter_index_of(name);
             if (index >= 0)
-                options[static_cast<size_t>(index)] =
-                    out.trimmed(json::write_text_form(value, out));
+                options[static_cast<size_t>(index)] = write_trimmed(value, out);
         }
     } else if (raw.is_array()) {
         for (Element item : json::as_array(raw)) {
+            // A text item is read where it is; any other value is written in its text form.
             const qsizetype mark = out.size();
-            const TextSpan text = out.trimmed(json::write_text_form(item, out));
-            const std::string_view view = out.view(text);
-            const int index = view.empty() ? -1 : letter_index(view.substr(0, 1));
+            std::string_view text;
+            TextSpan written{};
+            const bool is_text = item.get(text) == simdjson::SUCCESS;
+            if (is_text) {
+                text = trimmed_text(without_leading_bom(text));
+            } else {
+                written = out.trimmed(json::write_text_form(item, out));
+                text = out.view(written);
+            }
+            const int index = text.empty() ? -1 : letter_index(text.substr(0, 1));
             if (index < 0) {
                 out.truncate(mark);
                 continue;
             }
-            qsizetype start = 1;
-            while (start < text.size && is_option_prefix_filler(view[static_cast<size_t>(start)]))
+            size_t start = 1;
+            while (start < text.size() && is_option_prefix_filler(text[start]))
                 ++start;
+            const std::string_view option = trimmed_text(text.substr(start));
             options[static_cast<size_t>(index)] =
-                out.trimmed({text.begin + start, text.size - start});
+                is_text ? out.append_kept(option)
+                        : TextSpan{written.begin + (option.data() - text.data()),
+                                   static_cast<qsizetype>(option.size())};
         }
     }
     return options;
 }
 
 // The letter index of a text value that, trimmed and upper-cased, is "A", "B", "C" or "D".
-int answer_letter_index(Element raw, TextBlockWriter& out) {
-    if (!raw.is_string())
+int answer_letter_index(Element raw) {
+    std::string_view text;
+    if (!raw.is_string() || raw.get(text) != simdjson::SUCCESS)
         return -1;
-    const qsizetype mark = out.size();
-    return written_letter_index(out, json::write_text_form(raw, out), mark);
+    return letter_index_of(text);
 }
 
 // The index of the first option whose trimmed, lower-cased text equals the answer's.
@@ -214,6 +229,9 @@ int answer_text_index(const TextBlockWriter& options_out, const std::array<TextS
 }
 
 int answer_text_index(Element raw, const std::array<TextSpan, 4>& options, TextBlockWriter& out) {
+    std::string_view text;
+    if (raw.is_string() && raw.get(text) == simdjson::SUCCESS)
+        return answer_text_index(out, options, without_leading_bom(text));
     const qsizetype mark = out.size();
     const TextSpan answer = json::write_text_form(raw, out);
     const int index = answer_text_index(out, options, out.view(answer));
@@ -240,36 +258,73 @@ enum Slot {
     SLOT_COUNT
 };
 
-constexpr std::array<std::string_view, SLOT_COUNT> SLOT_NAMES = {
-    "question",      "Question",    "title",       "options",  "correct_option",
-    "CorrectOption", "correct",     "Correct",     "answer",   "correct_answer",
-    "CorrectAnswer", "explanation", "Explanation", "rationale"};
+// The slot of a member name, or -1 for a member the rules do not read.
+int slot_of(std::string_view name) {
+    switch (name.size()) {
+        case 5:
+            return name == "title" ? TITLE : -1;
+        case 6:
+            return name == "answer" ? ANSWER : -1;
+        case 7:
+            return name == "options"   ? OPTIONS
+                   : name == "correct" ? CORRECT
+                   : name == "Correct" ? CORRECT_CAP
+                                       : -1;
+        case 8:
+            return name == "question" ? QUESTION : name == "Question" ? QUESTION_CAP : -1;
+        case 9:
+            return name == "rationale" ? RATIONALE : -1;
+        case 11:
+            return name == "explanation"   ? EXPLANATION
+                   : name == "Explanation" ? EXPLANATION_CAP
+                                           : -1;
+        case 13:
+            return name == "CorrectOption"   ? CORRECT_OPTION_CAP
+                   : name == "CorrectAnswer" ? CORRECT_ANSWER_CAP
+                                             : -1;
+        case 14:
+            return name == "correct_option"   ? CORRECT_OPTION
+                   : name == "correct_answer" ? CORRECT_ANSWER
+                                              : -1;
+        default:
+            return -1;
+    }
+}
 
-struct Members {
-    std::array<std::optional<Element>, SLOT_COUNT> slot;
-
+class Members {
+  public:
     // One pass over the object; a repeated name keeps its later value.
     explicit Members(simdjson::dom::object raw) {
         for (auto field : raw) {
-            if (field.key.empty())
-                continue;
-            for (int i = 0; i < SLOT_COUNT; ++i) {
-                if (field.key[0] == SLOT_NAMES[i][0] && field.key == SLOT_NAMES[i]) {
-                    slot[i] = field.value;
-                    break;
-                }
+            const int s = slot_of(field.key);
+            if (s >= 0) {
+                value_[s].element = field.value;
+                present_ |= 1u << s;
             }
         }
     }
 
+    // The member of the slot, or nullptr when the object has none.
+    const Element* get(Slot s) const { return present_ & (1u << s) ? &value_[s].element : nullptr; }
+
     // The first present, non-empty member among the slots given.
-    std::optional<Element> first_non_empty(std::initializer_list<Slot> names) const {
+    const Element* first_non_empty(std::initializer_list<Slot> names) const {
         for (Slot s : names) {
-            if (slot[s] && !json::is_empty_value(*slot[s]))
-                return slot[s];
+            if (const Element* e = get(s); e && !json::is_empty_value(*e))
+                return e;
         }
-        return std::nullopt;
+        return nullptr;
     }
+
+  private:
+    // Set only where present: an object has a handful of the members, and the slots are not
+    // cleared for each of the many objects of a file.
+    union Value {
+        Value() {}
+        Element element;
+    };
+    std::uint32_t present_ = 0;
+    std::array<Value, SLOT_COUNT> value_;
 };
 
 }  // namespace
@@ -288,32 +343,33 @@ WrittenQuestion write_question_item(simdjson::dom::object raw, TextBlockWriter& 
     TextSpan& question = written.texts[0];
 
     if (auto text = m.first_non_empty({QUESTION, QUESTION_CAP, TITLE}))
-        question = out.trimmed(json::write_text_form(*text, out));
+        question = write_trimmed(*text, out);
     std::array<TextSpan, 4> options{};
-    if (m.slot[OPTIONS])
-        options = write_options(*m.slot[OPTIONS], out);
+    if (const Element* raw_options = m.get(OPTIONS))
+        options = write_options(*raw_options, out);
 
     int letter = -1;
     for (Slot s : {CORRECT_OPTION, CORRECT_OPTION_CAP, CORRECT, CORRECT_CAP}) {
-        if (m.slot[s] && (letter = answer_letter_index(*m.slot[s], out)) >= 0)
+        if (m.get(s) && (letter = answer_letter_index(*m.get(s))) >= 0)
             break;
     }
-    if (letter < 0 && m.slot[ANSWER])
-        letter = answer_letter_index(*m.slot[ANSWER], out);
+    const Element* answer = m.get(ANSWER);
+    if (letter < 0 && answer)
+        letter = answer_letter_index(*answer);
     if (letter < 0) {
         if (auto text = m.first_non_empty({CORRECT_ANSWER, CORRECT_ANSWER_CAP}))
             letter = answer_text_index(*text, options, out);
     }
-    if (letter < 0 && m.slot[ANSWER] && m.slot[ANSWER]->is_string())
-        letter = answer_text_index(*m.slot[ANSWER], options, out);
+    if (letter < 0 && answer && answer->is_string())
+        letter = answer_text_index(*answer, options, out);
 
     // The first explanation member whose text is not blank, written last.
     TextSpan explanation{};
     for (Slot s : {EXPLANATION, EXPLANATION_CAP, RATIONALE}) {
-        if (!m.slot[s] || !m.slot[s]->is_string())
+        if (!m.get(s) || !m.get(s)->is_string())
             continue;
         const qsizetype mark = out.size();
-        explanation = out.trimmed(json::write_text_form(*m.slot[s], out));
+        explanation = write_trimmed(*m.get(s), out);
         if (explanation.size > 0)
             break;
         out.truncate(mark);
@@ -359,8 +415,7 @@ std::array<QString, 4> _normalize_options_dict(Element raw) {
 }
 
 std::optional<QString> _extract_letter_from_answer_field(Element raw) {
-    TextBlockWriter out;
-    const int index = answer_letter_index(raw, out);
+    const int index = answer_letter_index(raw);
     if (index < 0)
         return std::nullopt;
     return letter_text(index);

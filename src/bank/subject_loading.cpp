@@ -94,10 +94,14 @@ class IdentityTable {
                 h2 = mix(h2, word_at(bytes + i));
                 i += 8;
             }
-            std::uint64_t rest = static_cast<std::uint64_t>(n) << 56;
-            for (int k = 0; i < n; ++i, ++k)
-                rest ^= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * k);
-            h3 = mix(h3, rest);
+            // The last bytes: the last eight of the text (some hashed already) when it has as
+            // many, and the length, so that texts of other lengths differ.
+            std::uint64_t rest = 0;
+            if (n >= 8)
+                rest = word_at(bytes + n - 8);
+            else if (n > 0)
+                std::memcpy(&rest, bytes, n);
+            h3 = mix(h3 ^ static_cast<std::uint64_t>(n), rest);
         }
         const std::uint64_t h = mix(mix(mix(h0, h1), h2), h3);
         return static_cast<size_t>(h ^ (h >> 31));
@@ -243,14 +247,13 @@ QuestionList take_questions(element document, SubjectLoadReport& report, TextBlo
             text_count += t.size > 0;
     }
     SharedTextBlock block(texts, text_count);
-    taken.resize(written.size());
-    for (size_t i = 0; i < written.size(); ++i) {
-        QuestionItem& item = taken[i];
-        item.question = block.text(written[i].texts[0]);
-        for (size_t o = 0; o < 4; ++o)
-            item.options[o] = block.text(written[i].texts[o + 1]);
-        item.correct = letter_text(written[i].correct);
-        item.explanation = block.text(written[i].texts[EXPLANATION_TEXT]);
+    taken.reserve(written.size());
+    for (const WrittenQuestion& q : written) {
+        const auto& t = q.texts;
+        taken.emplace_back(block.text(t[0]),
+                           std::array<BankText, 4>{block.text(t[1]), block.text(t[2]),
+                                                   block.text(t[3]), block.text(t[4])},
+                           letter_text(q.correct), std::nullopt, block.text(t[EXPLANATION_TEXT]));
     }
 
     for (const auto& [at, index] : unrecognized)

@@ -8,15 +8,6 @@
 #include <new>
 
 namespace quelvo {
-namespace {
-
-using Data = QTypedArrayData<char>;
-
-Data* typed(QArrayData* header) {
-    return static_cast<Data*>(header);
-}
-
-}  // namespace
 
 // A buffer up to this size is kept for the texts of the next file.
 constexpr qsizetype KEPT_BUFFER_BYTES = qsizetype(8) * 1024 * 1024;
@@ -47,28 +38,23 @@ void TextBlockWriter::reserve(qsizetype bytes) {
     capacity_ = wanted;
 }
 
-TextSpan TextBlockWriter::append_utf8(std::string_view utf8) {
-    // QString::fromUtf8 drops a byte-order mark at the start of a text (and keeps any other).
-    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        utf8.remove_prefix(3);
-    const auto size = static_cast<qsizetype>(utf8.size());
-    reserve(size_ + size + 1);
+TextSpan TextBlockWriter::append_kept(std::string_view kept) {
+    const auto size = static_cast<qsizetype>(kept.size());
+    reserve(size_ + size);
     const TextSpan span{size_, size};
     if (size > 0)
-        std::memcpy(data_.get() + size_, utf8.data(), utf8.size());
-    data_[size_ + size] = 0;
-    size_ += size + 1;
+        std::memcpy(data_.get() + size_, kept.data(), kept.size());
+    size_ += size;
     return span;
 }
 
 TextSpan TextBlockWriter::append(QStringView text) {
     const QByteArray kept = BankText::encode(text);
-    reserve(size_ + kept.size() + 1);
+    reserve(size_ + kept.size());
     const TextSpan span{size_, kept.size()};
     if (!kept.isEmpty())
         std::memcpy(data_.get() + size_, kept.constData(), static_cast<size_t>(kept.size()));
-    data_[size_ + kept.size()] = 0;
-    size_ += kept.size() + 1;
+    size_ += kept.size();
     return span;
 }
 
@@ -80,8 +66,8 @@ TextSpan TextBlockWriter::trimmed(TextSpan span) const {
 }
 
 void TextBlockWriter::keep(qsizetype from, TextSpan* spans, qsizetype count) {
-    // Every text was written with a zero after it, so moving the kept ones down in the order
-    // they were written never overwrites one that is still to move.
+    // The texts are apart from each other, so moving the kept ones down in the order they
+    // were written never overwrites one that is still to move.
     QVarLengthArray<TextSpan*, 8> order;
     for (qsizetype i = 0; i < count; ++i) {
         if (spans[i].size > 0)
@@ -96,7 +82,6 @@ void TextBlockWriter::keep(qsizetype from, TextSpan* spans, qsizetype count) {
             std::memmove(data_.get() + write, data_.get() + s.begin, static_cast<size_t>(s.size));
         s.begin = write;
         write += s.size;
-        data_[write++] = 0;
     }
     for (qsizetype i = 0; i < count; ++i) {
         if (spans[i].size == 0)
@@ -109,35 +94,32 @@ SharedTextBlock::SharedTextBlock(const TextBlockWriter& writer, qsizetype texts)
     : promised_(texts) {
     if (writer.size_ == 0 || texts == 0)
         return;  // nothing to hand out
-    if (texts > INT_MAX / 2)
+    // A text refers to its place by a 32-bit offset and size.
+    if (texts > INT_MAX / 2 || writer.size_ > qsizetype(UINT32_MAX))
         throw std::bad_alloc();
-    QPair<Data*, char*> block = Data::allocate(writer.size_, QArrayData::KeepSize);
-    if (!block.first)
-        throw std::bad_alloc();
-    std::memcpy(block.second, writer.data_.get(), static_cast<size_t>(writer.size_));
-    header_ = block.first;
-    data_ = block.second;
     // One reference for every text to come and one held here until the end, set at once
     // rather than counted up text by text.
-    header_->ref_.storeRelaxed(static_cast<int>(texts) + 1);
+    block_ = BankText::Block::make(writer.size_, static_cast<int>(texts) + 1);
+    std::memcpy(block_->bytes(), writer.data_.get(), static_cast<size_t>(writer.size_));
 }
 
 SharedTextBlock::~SharedTextBlock() {
-    if (!header_)
+    if (!block_)
         return;
-    const int unused = static_cast<int>(promised_ - handed_out_) + 1;
-    if (header_->ref_.fetchAndSubOrdered(unused) == unused)
-        Data::deallocate(header_);
+    BankText::Block::release(block_, static_cast<int>(promised_ - handed_out_) + 1);
 }
 
 BankText SharedTextBlock::text(TextSpan span) {
     if (span.size == 0)
         return BankText();
-    if (!header_ || handed_out_ >= promised_)
-        return BankText::adopt(QByteArray(data_ + span.begin, span.size));
-    ++handed_out_;
-    return BankText::adopt(
-        QByteArray(QByteArray::DataPointer(typed(header_), data_ + span.begin, span.size)));
+    Q_ASSERT(block_);
+    if (!block_)
+        return BankText();
+    if (handed_out_ >= promised_)  // more texts than promised: a reference of its own
+        block_->refs.fetch_add(1, std::memory_order_relaxed);
+    else
+        ++handed_out_;
+    return BankText::adopt(block_, span.begin, span.size);
 }
 
 }  // namespace quelvo

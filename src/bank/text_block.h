@@ -2,10 +2,10 @@
 
 // The texts of a subject file in one block of UTF-8.
 //
-// Loading writes every text of a file into one growing buffer, each finished text followed by
-// a terminating zero; the buffer is kept for the next file read on the same thread. The texts
-// kept are then copied into one reference-counted block of their exact size, and BankTexts
-// handed out that all refer to that block, each at its own place in it. The block never moves
+// Loading writes every text of a file into one growing buffer; the buffer is kept for the next
+// file read on the same thread. The texts kept are then copied into one reference-counted block
+// of their exact size, and BankTexts handed out that all refer to that block, each at its own
+// place in it. The block never moves
 // or changes while a text refers to it, and is freed with the last text that refers to it.
 // This takes one heap block per file instead of one per text.
 
@@ -24,6 +24,14 @@ struct TextSpan {
 
 class SharedTextBlock;
 
+// A text of valid UTF-8 as QString::fromUtf8 reads it, and so as it is kept: without a
+// byte-order mark at its start (any other is kept).
+inline std::string_view without_leading_bom(std::string_view utf8) {
+    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        utf8.remove_prefix(3);
+    return utf8;
+}
+
 class TextBlockWriter {
   public:
     explicit TextBlockWriter(qsizetype expected_bytes = 0);
@@ -36,9 +44,11 @@ class TextBlockWriter {
     // Forgets everything written, keeping the buffer for the next texts unless it is large.
     void clear();
 
-    // Appends a text of valid UTF-8 (as the JSON parser hands it out), read as
-    // QString::fromUtf8 reads it: without a byte-order mark at its start.
-    TextSpan append_utf8(std::string_view utf8);
+    // Appends a text of valid UTF-8 (as the JSON parser hands it out) without a byte-order
+    // mark at its start, as QString::fromUtf8 reads it.
+    TextSpan append_utf8(std::string_view utf8) { return append_kept(without_leading_bom(utf8)); }
+    // Appends bytes already in the kept form of BankText, as they are.
+    TextSpan append_kept(std::string_view kept);
     // Appends a text in the kept form of BankText.
     TextSpan append(QStringView text);
 
@@ -52,13 +62,21 @@ class TextBlockWriter {
     // Forgets everything written from `size` on.
     void truncate(qsizetype size) { size_ = size; }
 
-    // Moves the texts of `spans` (in order, all written at or after `from`) to `from`, each
-    // followed by a terminating zero, and forgets the rest written after `from`. Empty spans
-    // stay empty and take no room.
+    // Moves the texts of `spans` (in order, all written at or after `from`) to `from`, one
+    // after the other, and forgets the rest written after `from`. Empty spans stay empty and
+    // take no room.
     void keep(qsizetype from, TextSpan* spans, qsizetype count);
 
   private:
     friend class SharedTextBlock;
+
+    // A text of valid UTF-8 as QString::fromUtf8 reads it, and so as it is kept: without a
+    // byte-order mark at its start (any other is kept).
+    inline std::string_view without_leading_bom(std::string_view utf8) {
+        if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            utf8.remove_prefix(3);
+        return utf8;
+    }
     void reserve(qsizetype bytes);
 
     std::unique_ptr<char[]> data_;
@@ -80,8 +98,7 @@ class SharedTextBlock {
     BankText text(TextSpan span);
 
   private:
-    QArrayData* header_ = nullptr;
-    char* data_ = nullptr;
+    BankText::Block* block_ = nullptr;
     qsizetype promised_ = 0;
     qsizetype handed_out_ = 0;
 };

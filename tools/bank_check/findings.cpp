@@ -89,7 +89,7 @@ QStringList describe_explanations(const QuestionBank& bank) {
         if (list.empty())
             continue;  // a subject without questions is reported as such elsewhere
         const auto missing = std::count_if(list.begin(), list.end(), [](const QuestionItem& q) {
-            return q.explanation.trimmed().isEmpty();
+            return q.explanation.is_blank();
         });
         lines << QStringLiteral("%1: %2 of %3 questions without an explanation")
                      .arg(subject)

@@ -72,9 +72,8 @@ TEST(TextBlock, TextsOutliveTheBlockAndEachOther) {
     }
     EXPECT_EQ(first, "first text");
     EXPECT_EQ(second.text(), QStringLiteral("second \u00e9"));
-    // Each text ends with a zero in the block.
-    EXPECT_EQ(first.kept_bytes().data()[first.kept_bytes().size()], 0);
-    EXPECT_EQ(second.kept_bytes().data()[second.kept_bytes().size()], 0);
+    // Both texts are in the one block, one after the other.
+    EXPECT_EQ(second.kept_bytes().data(), first.kept_bytes().data() + first.kept_bytes().size());
 
     // A copy shares; giving it another text leaves the first and its neighbour as they were.
     BankText copy = first;
@@ -168,6 +167,7 @@ TEST(BankText, KeepsEveryQStringExactly) {
         EXPECT_EQ(t.toUtf8(), s.toUtf8()) << i;
         EXPECT_EQ(t.trimmed().text(), s.trimmed()) << i;
         EXPECT_EQ(t.trimmed().text().isNull(), s.trimmed().isNull()) << i;
+        EXPECT_EQ(t.is_blank(), s.trimmed().isEmpty()) << i;
         const BankText copy = t;
         EXPECT_EQ(copy, t) << i;
         for (size_t j = 0; j < texts.size(); ++j)
