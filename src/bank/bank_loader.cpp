@@ -28,6 +28,29 @@ unsigned usable_cores() {
     return static_cast<unsigned>(std::max(1, QThread::idealThreadCount()));
 }
 
+#ifdef Q_OS_LINUX
+// Moves the calling thread to the `index`-th core of `allowed` (counted round), and lets it go
+// on to any of them from there. Linux may start a new thread on the core of one that already
+// works and leave both there while another core idles: in a process pinned to 2 cores, 2 loads
+// in 10 ran both loading threads on one core for most of the load.
+void start_on_own_core(const cpu_set_t& allowed, unsigned index) {
+    const int count = CPU_COUNT(&allowed);
+    if (count < 2)
+        return;
+    int wanted = static_cast<int>(index % static_cast<unsigned>(count));
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed) || wanted-- > 0)
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            sched_setaffinity(0, sizeof allowed, &allowed);
+        return;
+    }
+}
+#endif
+
 }  // namespace
 
 BankLoader::BankLoader(std::function<QStringList()> candidate_folders, LineSink sink)
@@ -47,23 +70,41 @@ QuestionBank BankLoader::load_full_question_bank() {
     // Files of an ordinary bank are far below the budget and load side by side; large ones
     // take turns, so that the peak memory stays that of one large file.
     LoadBudget budget(MAX_BANK_FILE_BYTES);
-    auto work = [&] {
-        BankFileReader reader;
-        TextBlockWriter texts;
-        for (size_t i = next++; i < catalogue.size(); i = next++) {
-            loads[i] =
-                load_subject(folders[i], preferred_file_name(catalogue[i]), reader, texts, &budget);
-        }
-    };
     unsigned threads = thread_count_;
     if (threads == 0)
         threads = std::min(usable_cores(), 16u);
-    if (threads <= 1) {
-        work();
+    threads = std::max(threads, 1u);
+    // Each thread reads with buffers of its own, kept from file to file. They are freed here
+    // once every thread is done, so that no thread gives memory back while the others load.
+    struct Buffers {
+        BankFileReader reader;
+        TextBlockWriter texts;
+    };
+    std::vector<Buffers> buffers(threads);
+    auto work = [&](Buffers& own) {
+        for (size_t i = next++; i < catalogue.size(); i = next++) {
+            loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), own.reader,
+                                    own.texts, &budget);
+        }
+    };
+    if (threads == 1) {
+        work(buffers[0]);
     } else {
         std::vector<std::jthread> pool;
-        for (unsigned t = 0; t < threads; ++t)
-            pool.emplace_back(work);
+#ifdef Q_OS_LINUX
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+#endif
+        for (unsigned t = 0; t < threads; ++t) {
+            pool.emplace_back([&, t] {
+#ifdef Q_OS_LINUX
+                if (known)
+                    start_on_own_core(allowed, t);
+#endif
+                work(buffers[t]);
+            });
+        }
     }
 
     QuestionBank bank;

@@ -174,9 +174,11 @@ QByteArray BankText::toUtf8() const {
 
 bool BankText::is_blank() const {
     const QByteArrayView kept = kept_bytes();
+    if (kept.isEmpty())
+        return true;
     // A text that starts with a character of one byte other than white space is not blank.
-    const auto first = kept.isEmpty() ? 0u : static_cast<unsigned char>(kept[0]);
-    if (first > 0 && first < 0x80 && !QChar::isSpace(first))
+    const auto first = static_cast<unsigned char>(kept[0]);
+    if (first < 0x80 && !QChar::isSpace(first))
         return false;
     qsizetype begin = 0;
     qsizetype end = kept.size();

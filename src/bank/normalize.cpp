@@ -131,6 +131,8 @@ template <typename Text>
 bool same_text_ignoring_case(Text a, Text b) {
     a = trimmed_text(a);
     b = trimmed_text(b);
+    if (a == b)
+        return true;
     // Identical code units lower-case alike: the comparison starts after the common start
     // (not inside a character).
     qsizetype same = 0;

@@ -6,18 +6,24 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace quelvo {
 
 // A buffer up to this size is kept for the texts of the next file.
 constexpr qsizetype KEPT_BUFFER_BYTES = qsizetype(8) * 1024 * 1024;
 
+// The largest block made to hold the texts of several files.
+constexpr qsizetype MAX_SHARED_BLOCK_BYTES = qsizetype(4) * 1024 * 1024;
+
 TextBlockWriter::TextBlockWriter(qsizetype expected_bytes) {
     if (expected_bytes > 0)
         reserve(expected_bytes);
 }
 
-TextBlockWriter::~TextBlockWriter() = default;
+TextBlockWriter::~TextBlockWriter() {
+    BankText::Block::release(block_);
+}
 
 void TextBlockWriter::clear() {
     size_ = 0;
@@ -58,13 +64,6 @@ TextSpan TextBlockWriter::append(QStringView text) {
     return span;
 }
 
-TextSpan TextBlockWriter::trimmed(TextSpan span) const {
-    qsizetype begin = span.begin;
-    qsizetype end = span.begin + span.size;
-    trim_kept(QByteArrayView(data_.get(), size_), begin, end);
-    return {begin, end - begin};
-}
-
 void TextBlockWriter::keep(qsizetype from, TextSpan* spans, qsizetype count) {
     // The texts are apart from each other, so moving the kept ones down in the order they
     // were written never overwrites one that is still to move.
@@ -90,17 +89,29 @@ void TextBlockWriter::keep(qsizetype from, TextSpan* spans, qsizetype count) {
     size_ = write;
 }
 
-SharedTextBlock::SharedTextBlock(const TextBlockWriter& writer, qsizetype texts)
-    : promised_(texts) {
-    if (writer.size_ == 0 || texts == 0)
+SharedTextBlock::SharedTextBlock(TextBlockWriter& writer, qsizetype texts) : promised_(texts) {
+    const qsizetype size = writer.size_;
+    if (size == 0 || texts == 0)
         return;  // nothing to hand out
-    // A text refers to its place by a 32-bit offset and size.
-    if (texts > INT_MAX / 2 || writer.size_ > qsizetype(UINT32_MAX))
-        throw std::bad_alloc();
-    // One reference for every text to come and one held here until the end, set at once
+    if (!writer.block_ || writer.block_capacity_ - writer.block_used_ < size) {
+        const qsizetype capacity =
+            std::max(size, std::min(2 * writer.block_capacity_, MAX_SHARED_BLOCK_BYTES));
+        // A text refers to its place by a 32-bit offset and size; each text takes a byte at
+        // least, so the references to a block never outnumber its bytes.
+        if (capacity > qsizetype(UINT32_MAX) || capacity > INT_MAX / 2)
+            throw std::bad_alloc();
+        BankText::Block::release(std::exchange(writer.block_, nullptr));
+        writer.block_ = BankText::Block::make(capacity, 1);
+        writer.block_capacity_ = capacity;
+        writer.block_used_ = 0;
+    }
+    block_ = writer.block_;
+    offset_ = writer.block_used_;
+    std::memcpy(block_->bytes() + offset_, writer.data_.get(), static_cast<size_t>(size));
+    writer.block_used_ += size;
+    // One reference for every text to come and one held here until the end, added at once
     // rather than counted up text by text.
-    block_ = BankText::Block::make(writer.size_, static_cast<int>(texts) + 1);
-    std::memcpy(block_->bytes(), writer.data_.get(), static_cast<size_t>(writer.size_));
+    block_->refs.fetch_add(static_cast<int>(texts) + 1, std::memory_order_relaxed);
 }
 
 SharedTextBlock::~SharedTextBlock() {
@@ -119,7 +130,7 @@ BankText SharedTextBlock::text(TextSpan span) {
         block_->refs.fetch_add(1, std::memory_order_relaxed);
     else
         ++handed_out_;
-    return BankText::adopt(block_, span.begin, span.size);
+    return BankText::adopt(block_, offset_ + span.begin, span.size);
 }
 
 }  // namespace quelvo

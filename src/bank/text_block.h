@@ -3,11 +3,15 @@
 // The texts of a subject file in one block of UTF-8.
 //
 // Loading writes every text of a file into one growing buffer; the buffer is kept for the next
-// file read on the same thread. The texts kept are then copied into one reference-counted block
-// of their exact size, and BankTexts handed out that all refer to that block, each at its own
-// place in it. The block never moves
-// or changes while a text refers to it, and is freed with the last text that refers to it.
-// This takes one heap block per file instead of one per text.
+// file read on the same thread. The texts kept are then copied into a reference-counted block,
+// and BankTexts handed out that all refer to that block, each at its own place in it. The
+// block never moves or changes while a text refers to it, and is freed with the last text that
+// refers to it.
+//
+// The texts of the files loaded one after the other with one writer share larger blocks: the
+// first takes the size of the first file's texts, and each next one twice the one before (up
+// to a limit), so that loading a single file takes what it needs and loading a bank takes a few
+// heap blocks per thread instead of one per file or per text.
 
 #include "bank/bank_text.h"
 
@@ -57,7 +61,12 @@ class TextBlockWriter {
     }
 
     // The span without leading and trailing white space, as QString::trimmed() counts it.
-    TextSpan trimmed(TextSpan span) const;
+    TextSpan trimmed(TextSpan span) const {
+        qsizetype begin = span.begin;
+        qsizetype end = span.begin + span.size;
+        trim_kept(QByteArrayView(data_.get(), size_), begin, end);
+        return {begin, end - begin};
+    }
 
     // Forgets everything written from `size` on.
     void truncate(qsizetype size) { size_ = size; }
@@ -69,26 +78,24 @@ class TextBlockWriter {
 
   private:
     friend class SharedTextBlock;
-
-    // A text of valid UTF-8 as QString::fromUtf8 reads it, and so as it is kept: without a
-    // byte-order mark at its start (any other is kept).
-    inline std::string_view without_leading_bom(std::string_view utf8) {
-        if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            utf8.remove_prefix(3);
-        return utf8;
-    }
     void reserve(qsizetype bytes);
 
     std::unique_ptr<char[]> data_;
     qsizetype capacity_ = 0;
     qsizetype size_ = 0;
+
+    // The block that the finished texts go into, with a reference held here, and how much of
+    // it is taken.
+    BankText::Block* block_ = nullptr;
+    qsizetype block_capacity_ = 0;
+    qsizetype block_used_ = 0;
 };
 
 // The finished block of a writer: hands out a given number of BankTexts into it.
 class SharedTextBlock {
   public:
-    // A block of what the writer holds, for `texts` BankTexts to come from text().
-    SharedTextBlock(const TextBlockWriter& writer, qsizetype texts);
+    // A copy of what the writer holds, for `texts` BankTexts to come from text().
+    SharedTextBlock(TextBlockWriter& writer, qsizetype texts);
     ~SharedTextBlock();
     SharedTextBlock(const SharedTextBlock&) = delete;
     SharedTextBlock& operator=(const SharedTextBlock&) = delete;
@@ -99,6 +106,7 @@ class SharedTextBlock {
 
   private:
     BankText::Block* block_ = nullptr;
+    qsizetype offset_ = 0;
     qsizetype promised_ = 0;
     qsizetype handed_out_ = 0;
 };

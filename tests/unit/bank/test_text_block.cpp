@@ -87,6 +87,35 @@ TEST(TextBlock, TextsOutliveTheBlockAndEachOther) {
     EXPECT_EQ(second, QStringLiteral("second \u00e9"));
 }
 
+TEST(TextBlock, TextsOfFilesWrittenOneAfterTheOtherKeepTheirPlaces) {
+    // One writer for many files, as one loading thread has: the texts of each file stay as
+    // they were while those of others come and go, whether the file's texts fitted in the
+    // block of the files before or needed a larger one.
+    TextBlockWriter writer;
+    std::vector<std::pair<BankText, QString>> kept;
+    for (int file = 0; file < 12; ++file) {
+        const int texts = 1 + file * file * 40;
+        std::vector<TextSpan> spans;
+        std::vector<QString> expected;
+        writer.clear();
+        for (int t = 0; t < texts; ++t) {
+            expected.push_back(QStringLiteral("file %1 text %2 \u00e9\U0001F600").arg(file).arg(t));
+            spans.push_back(writer.append(expected.back()));
+        }
+        SharedTextBlock block(writer, texts);
+        std::vector<BankText> made;
+        for (int t = 0; t < texts; ++t)
+            made.push_back(block.text(spans[t]));
+        // Every other file is let go at once; of the rest one text in seven is kept.
+        if (file % 2 == 1)
+            continue;
+        for (int t = 0; t < texts; t += 7)
+            kept.emplace_back(made[t], expected[t]);
+    }
+    for (const auto& [text, expected] : kept)
+        ASSERT_EQ(text.text(), expected);
+}
+
 TEST(TextBlock, RecordsOfAFileOutliveTheirLoading) {
     testing_support::AssetFolders a;
     a.write(0, "Leadership.json",
