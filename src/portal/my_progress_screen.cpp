@@ -384,7 +384,15 @@ void QUELVO_PRO::show_my_progress() {
                 });
 #else
         // ---- the table of every exam's figures ----
-        body->addWidget(progress_table(exams, {}, content), 1);
+        // With no chart beside it, the table is as tall as its rows and as wide as its cells.
+        auto* table = progress_table(exams, {}, content);
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+        auto* table_row = new QHBoxLayout;
+        table_row->addWidget(table);
+        table_row->addStretch(1);
+        body->addLayout(table_row);
 #endif
 
         // ---- the weakest subjects ----
@@ -468,6 +476,9 @@ void QUELVO_PRO::show_my_progress() {
         mistakes_row->addStretch(1);
         mistakes_row->addWidget(practise);
         body->addLayout(mistakes_row);
+#if !QUELVO_HAVE_CHARTS
+        body->addStretch(1);  // the room the chart would take stays below
+#endif
 
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
                                  subjects = QPointer<QComboBox>(subjects)] {
