@@ -29,13 +29,13 @@ package: build
 
 # Windows: cross-built with mingw-w64 on a cross SDK cached under ~/.cache/quelvo-pro/, tested
 # under Wine. `make windows` writes build-windows/quelvo-pro-*-win64.zip and the installer .exe.
-WINDOWS_JOBS ?= 4
+WINDOWS_JOBS ?= $(JOBS)
 
 windows:
-	JOBS=$(WINDOWS_JOBS) bash scripts/windows/build.sh --package
+	JOBS=$(WINDOWS_JOBS) SDK_JOBS=$(WINDOWS_JOBS) bash scripts/windows/build.sh --package
 
 test-windows:
-	JOBS=$(WINDOWS_JOBS) bash scripts/windows/test.sh
+	JOBS=$(WINDOWS_JOBS) SDK_JOBS=$(WINDOWS_JOBS) bash scripts/windows/test.sh
 
 format:
 	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -7,7 +7,10 @@
 # they are handed over as WINEQT_*. Without QT_QPA_PLATFORM the program gets a real window
 # (`windows`, with the FreeType font engine) when there is a display, else `offscreen`;
 # QUELVO_WINE_QPA_PLATFORM overrides both.
-# The CTest runs of the Windows build call this script for every test.
+# The CTest runs of the Windows build call this script for every test, with
+# QUELVO_WINE_CAPTURE=1: the program's output then goes through a file and is printed when the
+# program ends, so that a helper process Wine starts meanwhile (conhost.exe for a child
+# process, say) cannot hold CTest's pipe open and make a finished test wait for its timeout.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
@@ -58,4 +61,12 @@ for name in $(compgen -e); do
   esac
 done
 quelvo_wine_prefix "$build"
-exec "$QUELVO_WINE64" "$exe" "$@"
+if [ -z "${QUELVO_WINE_CAPTURE:-}" ]; then
+  exec "$QUELVO_WINE64" "$exe" "$@"
+fi
+output="$(mktemp)"
+status=0
+"$QUELVO_WINE64" "$exe" "$@" >"$output" 2>&1 </dev/null || status=$?
+cat "$output"
+rm -f "$output"
+exit "$status"

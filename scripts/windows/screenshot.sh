@@ -24,4 +24,5 @@ QT_QPA_PLATFORM="windows:fontengine=freetype" timeout -k 30 600 \
 ' shot "$QUELVO_REPO_DIR/scripts/windows/run.sh" "$shots"
 
 cp "$shots/subject_selection.png" "$out"
+[ -n "${QUELVO_KEEP_SHOTS:-}" ] && cp -r "$shots" "$QUELVO_KEEP_SHOTS"
 echo "[INFO] written $out"

@@ -19,6 +19,7 @@ sdk="$(sed -n 's/^QUELVO_WINDOWS_SDK:[A-Z]*=//p' "$build/CMakeCache.txt")"
 
 unset DISPLAY WAYLAND_DISPLAY
 quelvo_wine_env "$build" "$sdk"
+export QUELVO_WINE_CAPTURE=1
 # The PDF checks start Poppler's Linux tools from Wine, found in this folder.
 export QUELVO_LINUX_TOOL_DIR="${QUELVO_LINUX_TOOL_DIR:-$(dirname "$(command -v pdftotext)")}"
 

@@ -1,6 +1,7 @@
 // The My Progress screen: the student's scores over time as a chart and as a table beside it,
 // the weakest subjects from the per-question records, and the way into practising mistakes.
-// The figures come from records/progress_rows; this file only lays them out.
+// The figures come from records/progress_rows; this file only lays them out. A build without
+// Qt Charts (QUELVO_HAVE_CHARTS unset) shows the table alone, with every figure.
 
 #include "portal/student_portal.h"
 #include "records/progress_rows.h"
@@ -11,24 +12,27 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#if QUELVO_HAVE_CHARTS
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -40,9 +44,11 @@ namespace {
 
 const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
 const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
+#if QUELVO_HAVE_CHARTS
 const QString ALL_EXAMS = QStringLiteral("All exams");
 constexpr int CHART_MIN_HEIGHT = 380;
 constexpr qint64 DAY_MS = 24LL * 60 * 60 * 1000;
+#endif
 
 const QString EMPTY_TEXT = QStringLiteral(
     "You have no finished exams yet.\n\nGo back to the subject selection, start a General "
@@ -82,6 +88,7 @@ QPushButton* screen_button(const QString& text, const char* background, QWidget*
     return button;
 }
 
+#if QUELVO_HAVE_CHARTS
 // The line chart: one line per exam with a marker per attempt, and the 50 % line across.
 QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* parent) {
     auto* chart = new QChart;
@@ -227,15 +234,21 @@ void show_exam_lines(QChart* chart, const QString& exam_key) {
         QList<QPointF>{{static_cast<qreal>(first), 50.0}, {static_cast<qreal>(last), 50.0}});
 }
 
-// The same figures as the chart, as a read-only table a screen reader and the keyboard reach.
-QTableWidget* progress_table(const std::vector<ExamProgress>& exams, QChart* chart,
-                             QWidget* parent) {
-    // The colour of each exam's line, by exam key.
+// The colour of each exam's line, by exam key.
+std::map<QString, QColor> line_colours(QChart* chart) {
     std::map<QString, QColor> colours;
     for (QAbstractSeries* abstract : chart->series()) {
         if (auto* series = qobject_cast<QLineSeries*>(abstract))
             colours[series->property("exam_key").toString()] = series->color();
     }
+    return colours;
+}
+#endif
+
+// The same figures as the chart, as a read-only table a screen reader and the keyboard reach.
+// `colours` (exam key to its line's colour) gives each exam's name a swatch: the chart's key.
+QTableWidget* progress_table(const std::vector<ExamProgress>& exams,
+                             const std::map<QString, QColor>& colours, QWidget* parent) {
     const auto& headers = progress_table_headers();
     auto* table =
         new QTableWidget(static_cast<int>(exams.size()), static_cast<int>(headers.size()), parent);
@@ -331,6 +344,7 @@ void QUELVO_PRO::show_my_progress() {
         body->addWidget(empty);
         body->addStretch(1);
     } else {
+#if QUELVO_HAVE_CHARTS
         // ---- which exam the chart shows ----
         auto* pick_row = new QHBoxLayout;
         auto* pick_label = text_label(QStringLiteral("Show:"), BASE_FONT_BOLD(), content);
@@ -354,7 +368,7 @@ void QUELVO_PRO::show_my_progress() {
         figures->setSpacing(12);
         QChartView* chart = progress_chart(exams, content);
         figures->addWidget(chart, 3);
-        figures->addWidget(progress_table(exams, chart->chart(), content), 2);
+        figures->addWidget(progress_table(exams, line_colours(chart->chart()), content), 2);
         body->addLayout(figures, 1);  // the chart and the table take the room there is
         auto* key = text_label(
             QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
@@ -368,6 +382,18 @@ void QUELVO_PRO::show_my_progress() {
                         show_exam_lines(chart->chart(),
                                         index <= 0 ? QString() : pick->itemText(index));
                 });
+#else
+        // ---- the table of every exam's figures ----
+        // With no chart beside it, the table is as tall as its rows and as wide as its cells.
+        auto* table = progress_table(exams, {}, content);
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+        auto* table_row = new QHBoxLayout;
+        table_row->addWidget(table);
+        table_row->addStretch(1);
+        body->addLayout(table_row);
+#endif
 
         // ---- the weakest subjects ----
         std::vector<WeakSubject> weak;
@@ -450,6 +476,9 @@ void QUELVO_PRO::show_my_progress() {
         mistakes_row->addStretch(1);
         mistakes_row->addWidget(practise);
         body->addLayout(mistakes_row);
+#if !QUELVO_HAVE_CHARTS
+        body->addStretch(1);  // the room the chart would take stays below
+#endif
 
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
                                  subjects = QPointer<QComboBox>(subjects)] {

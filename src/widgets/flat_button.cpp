@@ -1,5 +1,7 @@
 #include "widgets/flat_button.h"
 
+#include "widgets/focus_ring.h"
+
 #include <qdrawutil.h>
 #include <QEnterEvent>
 #include <QPainter>
@@ -69,7 +71,10 @@ void FlatButton::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(area, Qt::AlignCenter, text());
-    if (hasFocus() && ring_ == 0) {
+    // The dotted mark only where the application's ring does not show the focus: beside the
+    // ring it is a second mark, and a dotted line just inside the ring leaves the ring's colour
+    // to the luck of where the dots fall.
+    if (hasFocus() && ring_ == 0 && !FocusRing::rings(this)) {
         painter.setPen(QPen(ink, 1, Qt::DotLine));
         painter.drawRect(area.adjusted(BEVEL + 1, BEVEL + 1, -BEVEL - 2, -BEVEL - 2));
     }

@@ -90,6 +90,10 @@ FocusRing::Colours FocusRing::current_colours() {
     return the_ring->colours_;
 }
 
+bool FocusRing::rings(const QWidget* control) {
+    return control && the_ring && the_ring->control_ == control;
+}
+
 double FocusRing::contrast_ratio(const QColor& a, const QColor& b) {
     const double la = luminance(a);
     const double lb = luminance(b);

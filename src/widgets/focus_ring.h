@@ -26,6 +26,9 @@ class FocusRing : public QObject {
     };
     // The ring's current colours, or invalid colours when no control shows it.
     static Colours current_colours();
+    // Whether the application's ring is drawn around `control` (it has the focus and the ring
+    // is installed): a control then needs no focus mark of its own.
+    static bool rings(const QWidget* control);
 
     // WCAG contrast ratio of two colours (1 to 21).
     static double contrast_ratio(const QColor& a, const QColor& b);

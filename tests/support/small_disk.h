@@ -1,7 +1,8 @@
 #pragma once
 
 // A small tmpfs that a test mounts over a temporary folder (root only), to meet a really full
-// disk. Tests skip with REQUIRE_MOUNTED where it cannot be mounted.
+// disk. Tests skip with REQUIRE_MOUNTED where it cannot be mounted (not root, or a Windows
+// process, which has no way to mount one).
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -22,25 +25,44 @@ namespace quelvo::testing {
 class SmallDisk {
   public:
     explicit SmallDisk(const char* size) {
+#ifdef _WIN32
+        Q_UNUSED(size);
+        why_ = QStringLiteral("a Windows process cannot mount a tmpfs");
+#else
         const QByteArray where = QFile::encodeName(dir_.path());
         const QByteArray options = QByteArray("size=") + size;
         mounted_ = ::mount("tmpfs", where.constData(), "tmpfs", 0, options.constData()) == 0;
         if (!mounted_)
             why_ = QString::fromLocal8Bit(std::strerror(errno));
+#endif
     }
     ~SmallDisk() {
+#ifndef _WIN32
         if (mounted_)
             ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+#endif
     }
-    bool mounted() const { return mounted_; }
-    QString why() const { return why_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString stats() const { return path(QStringLiteral("quelvo_stats.json")); }
+    bool mounted() const {
+        return mounted_;
+    }
+    QString why() const {
+        return why_;
+    }
+    QString path(const QString& name) const {
+        return dir_.filePath(name);
+    }
+    QString stats() const {
+        return path(QStringLiteral("quelvo_stats.json"));
+    }
 
     qint64 free_bytes() const {
+#ifdef _WIN32
+        return 0;
+#else
         struct statvfs st {};
         ::statvfs(QFile::encodeName(dir_.path()).constData(), &st);
         return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
+#endif
     }
     // Fills the disk until `leave` bytes are free (or it is full).
     void fill_leaving(qint64 leave) const {
@@ -73,7 +95,7 @@ class SmallDisk {
     do {                                                                                        \
         if (!(disk).mounted())                                                                  \
             GTEST_SKIP() << "a tmpfs could not be mounted here (" << (disk).why().toStdString() \
-                         << "); the full-disk test needs root";                                 \
+                         << "); the full-disk test needs a root Linux process";                 \
     } while (false)
 
 }  // namespace quelvo::testing

@@ -6,28 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace quelvo::testing {
-
-void use_offscreen_screen(int width, int height) {
-    const QString path =
-        QDir::tempPath() + QStringLiteral("/quelvo_screen_%1x%2.json").arg(width).arg(height);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,"
-                                  "\"height\":%2,\"logicalDpi\":96,\"dpr\":1}]}")
-                       .arg(width)
-                       .arg(height)
-                       .toUtf8());
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
-}
 
 std::vector<std::pair<QString, int>> tour_bank() {
     return {{QStringLiteral("Code of Conduct"), 30},

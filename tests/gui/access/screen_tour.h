@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/offscreen_screen.h"
 #include "tests/support/portal_fixture.h"
 
 #include <QString>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace quelvo::testing {
-
-// Starts the offscreen platform with one screen of `width` x `height` logical pixels, before
-// the application object exists (the platform reads it once).
-void use_offscreen_screen(int width, int height);
 
 // One screen of the application, built from nothing in a fresh fixture; returns the window
 // that shows it (the main window, the REAL EXAM dialog or the splash window).

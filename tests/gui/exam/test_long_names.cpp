@@ -3,14 +3,13 @@
 // never pushing a control off the screen.
 #include "exam_helpers.h"
 #include "portal/long_text.h"
+#include "tests/support/offscreen_screen.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quelvo;
@@ -178,15 +177,7 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
 
 // A laptop's screen, 1366 × 768, so that "on the screen" means what a student sees.
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":768,)"
-               R"("logicalDpi":96,"dpr":1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    use_offscreen_screen(1366, 768);
     QApplication app(argc, argv);
     TestLongNames test;
     return QTest::qExec(&test, argc, argv);

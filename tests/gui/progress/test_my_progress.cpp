@@ -8,21 +8,24 @@
 #include "tests/support/window_input.h"
 #include "widgets/table_cell.h"
 
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScatterSeries>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+
+#if QUELVO_HAVE_CHARTS
+#include <QChartView>
+#include <QLineSeries>
+#include <QScatterSeries>
+#endif
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -71,6 +74,7 @@ QStringList sql(const QString& db_path, const QString& statement) {
     return rows;
 }
 
+#if QUELVO_HAVE_CHARTS
 QChartView* chart_view(QUELVO_PRO* p) {
     return find<QChartView>(p, QStringLiteral("my_progress_chart"));
 }
@@ -83,6 +87,11 @@ QStringList visible_series(QChartView* view) {
     }
     return names;
 }
+#else
+QWidget* chart_view(QUELVO_PRO* p) {
+    return find<QWidget>(p, QStringLiteral("my_progress_chart"));
+}
+#endif
 
 QStringList table_row(QTableWidget* table, int row) {
     QStringList cells;
@@ -167,6 +176,7 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     p->show_my_progress();
     settle();
     QVERIFY(!find<QLabel>(p, QStringLiteral("my_progress_empty")));
+#if QUELVO_HAVE_CHARTS
     QChartView* view = chart_view(p);
     QVERIFY(view);
     QCOMPARE(visible_series(view),
@@ -188,6 +198,11 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     QVERIFY(pass);
     for (const QPointF& point : pass->points())
         QCOMPARE(point.y(), 50.0);
+#else
+    // Without Qt Charts the table alone carries the figures; there is no chart to pick from.
+    QVERIFY(!chart_view(p));
+    QVERIFY(!find<QComboBox>(p, QStringLiteral("my_progress_exam_combobox")));
+#endif
 
     auto* table = find<QTableWidget>(p, QStringLiteral("my_progress_table"));
     QVERIFY(table);
@@ -201,6 +216,7 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     QCOMPARE(table_row(table, 1),
              QStringList({"REAL EXAM", "2", "70.0 %", "50.0 %", "60.0 %", "down"}));
     QVERIFY(!table->accessibleName().isEmpty());
+#if QUELVO_HAVE_CHARTS
     // The table is the chart's key: each exam's name carries its line's colour.
     const QImage swatch = table->item(0, 0)->icon().pixmap(14, 14).toImage();
     QCOMPARE(swatch.pixelColor(7, 7), leadership->color());
@@ -220,6 +236,7 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     QCOMPARE(pick->currentText(), QStringLiteral("All exams"));
     QCOMPARE(visible_series(view).size(), 4);
     QCOMPARE(best->points().size(), 2);
+#endif
 
     // The table is reached from the keyboard and walks its cells.
     table->setFocus(Qt::TabFocusReason);

@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace quelvo;
 using namespace quelvo::testing;
 
@@ -95,7 +97,14 @@ class TestOptionRow : public QObject {
                  qPrintable(QString::number(row->line_count())));
         QVERIFY(row->line_count() > 1);
         // The row is as tall as its lines and the layout gave it that height.
-        QVERIFY(row->heightForWidth(row->width()) >= row->line_count() * line);
+        // Lines are laid out at the font's unrounded height (QFontMetrics rounds it up on some
+        // font engines, Windows' among them).
+        const qreal line_height = QFontMetricsF(row->font()).height();
+        QVERIFY2(row->heightForWidth(row->width()) >= std::floor(row->line_count() * line_height),
+                 qPrintable(QStringLiteral("%1 px for %2 lines of %3 px")
+                                .arg(row->heightForWidth(row->width()))
+                                .arg(row->line_count())
+                                .arg(line_height)));
         QCOMPARE(row->height(), row->heightForWidth(row->width()));
         // No ink right of the wrap width (the focus frame may stand 3 px beyond the text).
         const int ink = rightmost_ink(row, contents.left());

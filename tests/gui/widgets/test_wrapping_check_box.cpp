@@ -28,8 +28,11 @@ struct Window {
     }
 };
 
+// Lines of a wrapped label: n lines stand n - 1 leadings apart (a font's leading is 0 on
+// Linux and positive on some Windows font engines).
 int lines_of(QLabel* label) {
-    return label->height() / label->fontMetrics().lineSpacing();
+    const QFontMetricsF metrics(label->font());
+    return qRound((label->height() + metrics.leading()) / metrics.lineSpacing());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 //
 //   stats_lock_holder <statistics file> <milliseconds> [<student>]
 //
-// Prints "locked" once the lock is held and "releasing" just before it lets go.
+// Prints "locked" once the lock is held and "releasing" just before it lets go; before that it
+// also leaves <statistics file>.released, which a test can look for without waiting on the
+// pipe (a Windows pipe may pass the line on after the lock is already free).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -33,12 +35,15 @@ int main(int argc, char** argv) {
     QThread::msleep(static_cast<unsigned long>(QByteArray(argv[2]).toLong()));
     if (argc > 3) {
         nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-        QFile in(path);
-        if (in.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = in.readAll();
-            doc = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-            if (!doc.is_object())
-                doc = nlohmann::ordered_json::object();
+        {
+            // Closed before the commit: Windows cannot replace a file that is still open.
+            QFile in(path);
+            if (in.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = in.readAll();
+                doc = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+                if (!doc.is_object())
+                    doc = nlohmann::ordered_json::object();
+            }
         }
         doc["students"][argv[3]]["Ethics"] = {
             {"attempts", 1},
@@ -48,12 +53,20 @@ int main(int argc, char** argv) {
             {"mode", "practice"}};
         const std::string out = doc.dump(2, ' ', true);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(out.data(), static_cast<qint64>(out.size())) !=
-                static_cast<qint64>(out.size()) ||
-            !file.commit())
+        const bool committed = file.open(QIODevice::WriteOnly) &&
+                               file.write(out.data(), static_cast<qint64>(out.size())) ==
+                                   static_cast<qint64>(out.size()) &&
+                               file.commit();
+        if (!committed) {
+            std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path),
+                         qPrintable(file.errorString()));
             return 4;
+        }
     }
+    QFile released(path + QStringLiteral(".released"));
+    if (!released.open(QIODevice::WriteOnly))
+        return 5;
+    released.close();
     std::printf("releasing\n");
     std::fflush(stdout);
     lock.unlock();

@@ -5,6 +5,7 @@
 #include "tests/support/small_disk.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,13 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -152,6 +160,29 @@ QCoreApplication& core_app() {
     return *QCoreApplication::instance();
 }
 
+// Reads the file as a bystander would. On Windows it is opened with FILE_SHARE_DELETE, so
+// that a writer can replace it meanwhile: with QFile's share mode the replacement would fail.
+QByteArray read_beside_writers(const QString& path) {
+#ifdef _WIN32
+    const QString native = QDir::toNativeSeparators(path);
+    HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    QByteArray bytes;
+    char chunk[1 << 16];
+    DWORD got = 0;
+    while (ReadFile(handle, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, static_cast<qsizetype>(got));
+    CloseHandle(handle);
+    return bytes;
+#else
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+#endif
+}
+
 // Starts the other instance: it takes the lock, holds it `hold_ms`, then commits `student`.
 void start_holder(QProcess& holder, const QString& stats, int hold_ms, const QString& student) {
     holder.start(QStringLiteral(QUELVO_STATS_LOCK_HOLDER),
@@ -189,13 +220,15 @@ TEST(StatsStoreDisk, AStalledSecondInstanceIsWaitedForAndItsAttemptKept) {
     bool released = false;
     while (store->unsaved_attempts() > 0 && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        // Read first, then look for the holder's last word: a file that shows this instance's
-        // attempt before the holder said it lets go would have been written under its lock.
-        const QByteArray now = folder.read();
-        holder.waitForReadyRead(0);
-        released = released || holder.readAllStandardOutput().contains("releasing");
+        // Read first, then look for the holder's mark that it lets go: a file that shows this
+        // instance's attempt before the mark was there would have been written under its lock.
+        const QByteArray now = read_beside_writers(folder.path());
+        released = released || QFileInfo::exists(folder.path() + QStringLiteral(".released"));
         if (!released) {
-            ASSERT_EQ(recorded_attempts(now), 3);
+            ASSERT_EQ(recorded_attempts(now), 3)
+                << "holder " << (holder.state() == QProcess::Running ? "running" : "ended")
+                << ", exit code " << holder.exitCode() << ", after " << waited.elapsed()
+                << " ms; lines: " << folder.lines.join(u'|').toStdString();
         }
         QThread::msleep(20);
     }
@@ -263,12 +296,15 @@ TEST(StatsStoreDisk, ASpecialOrHugeFileInThePlaceOfTheStatisticsFileIsSetAside) 
         const char* reason;
     };
     const std::vector<Case> cases = {
+    // Named pipes and device files are POSIX's: a Windows process meets neither here.
+#ifndef _WIN32
         {"FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
          "it is a pipe (FIFO), not a regular file"},
         {"link to /dev/zero", [](const QString& p) { QFile::link("/dev/zero", p); },
          "it is a device, not a regular file"},
         {"link to /dev/urandom", [](const QString& p) { QFile::link("/dev/urandom", p); },
          "it is a device, not a regular file"},
+#endif
         {"over the size limit",
          [](const QString& p) {
              QFile file(p);
