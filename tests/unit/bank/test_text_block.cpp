@@ -1,4 +1,5 @@
 #include "bank/bank_file_reader.h"
+#include "bank/catalogue.h"
 #include "bank/json_text.h"
 #include "bank/normalize.h"
 #include "bank/subject_loading.h"
@@ -132,6 +133,47 @@ TEST(TextBlock, RecordsOfAFileOutliveTheirLoading) {
     EXPECT_EQ(kept.options[1], "y");
     EXPECT_EQ(kept.correct, "B");
     EXPECT_TRUE(kept.options[2].isEmpty());
+}
+
+TEST(TextBlock, RecordsOfABankOutliveTheBankAndEachOther) {
+    // The texts of the files one loading thread reads share blocks: the records of every other
+    // subject are kept, the bank and the rest let go, on one thread and on several.
+    testing_support::AssetFolders a;
+    const auto& catalogue = subject_catalogue();
+    auto question = [](size_t subject, int i) {
+        return QStringLiteral("S%1 Q%2 \u00e9\U0001F600 \u201cquoted\u201d").arg(subject).arg(i);
+    };
+    for (size_t s = 0; s < 12; ++s) {
+        QByteArray json = "[";
+        for (int i = 0; i < 40; ++i) {
+            json += (i ? "," : "") + QStringLiteral(R"({"question":" %1 ","options":["A) x%2",)"
+                                                    R"("B) \u00a0y "],"answer":"B"})")
+                                         .arg(question(s, i))
+                                         .arg(i)
+                                         .toUtf8();
+        }
+        a.write(0, preferred_file_name(catalogue[s]), json + "]");
+    }
+    for (unsigned threads : {1u, 3u}) {
+        std::vector<std::pair<size_t, QuestionList>> kept;
+        {
+            QStringList lines;
+            BankLoader loader = a.loader(lines);
+            loader.set_thread_count(threads);
+            const QuestionBank bank = loader.load_full_question_bank();
+            for (size_t s = 0; s < 12; s += 2)
+                kept.emplace_back(s, bank[s].second);
+        }
+        for (const auto& [s, list] : kept) {
+            ASSERT_EQ(list.size(), 40u);
+            for (int i = 0; i < 40; ++i) {
+                EXPECT_EQ(list[size_t(i)].question, question(s, i)) << threads;
+                EXPECT_EQ(list[size_t(i)].options[0], QStringLiteral("x%1").arg(i));
+                EXPECT_EQ(list[size_t(i)].options[1], "y");
+                EXPECT_EQ(list[size_t(i)].correct, "B");
+            }
+        }
+    }
 }
 
 // The answer's text is matched to the option whose lower case is the same, as QString's
