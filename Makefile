@@ -29,7 +29,8 @@ package: build
 
 # Windows: cross-built with mingw-w64 on a cross SDK cached under ~/.cache/quelvo-pro/, tested
 # under Wine. `make windows` writes build-windows/quelvo-pro-*-win64.zip and the installer .exe.
-WINDOWS_JOBS ?= $(JOBS)
+# At most 16: a Qt compile can take a gigabyte of memory.
+WINDOWS_JOBS ?= $(shell n=$(JOBS); [ $$n -gt 16 ] && n=16; echo $$n)
 
 windows:
 	JOBS=$(WINDOWS_JOBS) SDK_JOBS=$(WINDOWS_JOBS) bash scripts/windows/build.sh --package
