@@ -2,6 +2,7 @@
 // long, with spaces and without, against a normal question: each action is timed from the
 // call until its first paint (and the delayed wrapping of the tables) is done. The target is
 // under 100 ms for each action. Prints `name: value unit` lines (medians of a few runs).
+#include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 #include "tests/support/portal_fixture.h"
@@ -48,11 +49,6 @@ double delayed_jobs_ms() {
         QThread::msleep(2);
     }
     return worst;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QString huge_text(bool spaces, const QString& seed) {
@@ -138,15 +134,15 @@ int main(int argc, char** argv) {
             details_jobs.push_back(delayed_jobs_ms());
         }
         const std::vector<std::pair<const char*, double>> figures = {
-            {"exam_window_build", median(build)},
-            {"option_click", median(click)},
-            {"go_to_other_question", median(away)},
-            {"go_to_huge_question", median(back)},
-            {"review_build", median(review)},
-            {"review_delayed_work", median(review_jobs)},
-            {"results_build", median(results)},
-            {"score_details_build", median(details)},
-            {"score_details_delayed_work", median(details_jobs)},
+            {"exam_window_build", bench::upper_median(build)},
+            {"option_click", bench::upper_median(click)},
+            {"go_to_other_question", bench::upper_median(away)},
+            {"go_to_huge_question", bench::upper_median(back)},
+            {"review_build", bench::upper_median(review)},
+            {"review_delayed_work", bench::upper_median(review_jobs)},
+            {"results_build", bench::upper_median(results)},
+            {"score_details_build", bench::upper_median(details)},
+            {"score_details_delayed_work", bench::upper_median(details_jobs)},
         };
         for (const auto& [name, ms] : figures) {
             std::printf("huge_texts_%s_%s: %.1f ms\n", v.name, name, ms);

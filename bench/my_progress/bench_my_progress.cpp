@@ -7,6 +7,7 @@
 //   statistics file, 20,000 rows to read, from the call to the end of layout.
 // Prints median and worst wall-clock figures, and the event thread's CPU time of the build.
 
+#include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 #include "records/progress_worker.h"
@@ -56,11 +57,6 @@ double thread_cpu_ms() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double worst(const std::vector<double>& v) {
@@ -143,12 +139,14 @@ int main(int argc, char** argv) {
         screen_cpu_ms.push_back(thread_cpu_ms() - cpu_before);
     }
 
-    std::printf("record_100_rows_median: %.2f ms\n", median(record_ms));
+    std::printf("record_100_rows_median: %.2f ms\n", bench::upper_median(record_ms));
     std::printf("record_100_rows_worst: %.2f ms\n", worst(record_ms));
-    std::printf("record_100_rows_until_written_median: %.2f ms\n", median(written_ms));
+    std::printf("record_100_rows_until_written_median: %.2f ms\n", bench::upper_median(written_ms));
     std::printf("record_100_rows_until_written_worst: %.2f ms\n", worst(written_ms));
-    std::printf("my_progress_200_attempts_20000_rows_median: %.2f ms\n", median(screen_ms));
+    std::printf("my_progress_200_attempts_20000_rows_median: %.2f ms\n",
+                bench::upper_median(screen_ms));
     std::printf("my_progress_200_attempts_20000_rows_worst: %.2f ms\n", worst(screen_ms));
-    std::printf("my_progress_200_attempts_20000_rows_cpu_median: %.2f ms\n", median(screen_cpu_ms));
+    std::printf("my_progress_200_attempts_20000_rows_cpu_median: %.2f ms\n",
+                bench::upper_median(screen_cpu_ms));
     return 0;
 }
