@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test QUELVO PRO.
-# Only packages that are missing are installed; sudo is used when not root.
+# Installs the Debian packages needed to build, run and test QUELVO PRO, and any further
+# packages named as arguments (the Windows road's). Only packages that are missing are
+# installed; sudo is used when not root.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +16,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   xvfb xauth openbox imagemagick fonts-noto-color-emoji fonts-dejavu-core
+  "$@"
 )
 
 missing=()
