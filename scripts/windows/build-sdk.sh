@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the cross "SDK" of the Windows road once: Qt (qtbase and qtcharts), SQLite, zlib,
+# Builds the cross "SDK" of the Windows road once: Qt (qtbase), SQLite, zlib,
 # libpng, libharu, simdjson, nlohmann-json and GoogleTest, all from Debian source packages,
 # compiled with mingw-w64 (-posix) through cmake/mingw-w64-x86_64.cmake.
 #
@@ -26,9 +26,8 @@ log() { echo "[INFO] sdk: $*" >&2; }
 exec 9>"$QUELVO_CACHE_DIR/windows-sdk.lock"
 flock 9
 
-# A finished SDK is used as it is; one finished without Qt Charts (its source could not be
-# fetched) tries that part again.
-if [ -f "$SDK/.complete" ] && [ -f "$SDK/.done-qtcharts" ]; then
+# A finished SDK is used as it is.
+if [ -f "$SDK/.complete" ]; then
   echo "$SDK"
   exit 0
 fi
@@ -216,22 +215,6 @@ build_qtbase() {
     test -f "$SDK/plugins/sqldrivers/qsqlite.dll" && test -f "$SDK/plugins/styles/qwindowsvistastyle.dll"
 }
 
-build_qtcharts() {
-  local src
-  if ! src="$(fetch_source "$(source_spec qt6-charts)")"; then
-    echo "[WARN] sdk: Qt Charts is left out: its source package could not be fetched" >&2
-    return 0
-  fi
-  local w="$WORK/qtcharts"
-  rm -rf "$w"
-  cmake -S "$src" -B "$w" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$SDK/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_INSTALL_PREFIX="$SDK" -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF \
-    -DQT_BUILD_TESTS=OFF >"$w.log" 2>&1 || { tail -n 30 "$w.log" >&2; return 1; }
-  cmake --build "$w" -j "$SDK_JOBS" >>"$w.log" 2>&1 && cmake --install "$w" >>"$w.log" 2>&1 ||
-    { grep -m3 -A12 'FAILED:' "$w.log" >&2; return 1; }
-  mark_part qtcharts
-}
-
 ensure_deb_src
 for part in zlib libpng libharu sqlite simdjson nlohmann googletest qtbase; do
   if ! done_part "$part"; then
@@ -240,10 +223,6 @@ for part in zlib libpng libharu sqlite simdjson nlohmann googletest qtbase; do
     mark_part "$part"
   fi
 done
-if ! done_part qtcharts; then
-  log "building qtcharts"
-  build_qtcharts
-fi
 
 rm -rf "$WORK"
 touch "$SDK/.complete"

@@ -19,7 +19,6 @@ QUELVO_SDK_SOURCES=(
   "nlohmann-json3=3.11.2-2"
   "googletest=1.12.1-0.2"
   "qt6-base=6.4.2+dfsg-10"
-  "qt6-charts=6.4.2-3"
 )
 
 # Qt's configure flags. Widgets with the windows and offscreen platforms and the windowsvista
