@@ -1,7 +1,10 @@
 // The exam journal with a 100-question set, in a folder on the build's own disk (not /tmp,
-// which may be memory): the time of one commit on the database's thread (whole row, an
-// answer, a clock write), and the time the event thread is blocked handing a change over.
+// which may be memory): the sitting file beside the database row it replaced (the bytes that
+// reach the disk per answer, and the time of one durable write), and the time the event
+// thread is blocked handing a change over or writing a submission's write-ahead record.
 #include "records/journal_client.h"
+
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,18 +72,21 @@ int main(int argc, char** argv) {
     entry.written_at = clock();
 
     constexpr int ROUNDS = 60;
+    double row_bytes_per_answer = 0;
     {
         ProgressDb db(dir.path(), clock, sink);
         if (!db.open())
             return 1;
         ExamJournal journal(db, sink);
         std::vector<double> whole, answer, tick;
+        const QString wal = db.path() + QStringLiteral("-wal");
         for (int i = 0; i < ROUNDS; ++i) {
             QElapsedTimer t;
             t.start();
             journal.write(entry, ProgressDb::Durability::Full);
             whole.push_back(t.nsecsElapsed() / 1e6);
         }
+        const qint64 wal_before = QFileInfo(wal).size();
         for (int i = 0; i < ROUNDS; ++i) {
             entry.answers[static_cast<std::size_t>(i % 100)] = QStringLiteral("B");
             entry.current_index = i % 100;
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
             journal.write_progress(entry.progress(), ProgressDb::Durability::Full);
             answer.push_back(t.nsecsElapsed() / 1e6);
         }
+        row_bytes_per_answer = static_cast<double>(QFileInfo(wal).size() - wal_before) / ROUNDS;
         for (int i = 0; i < ROUNDS; ++i) {
             entry.time_left -= 15;
             QElapsedTimer t;
@@ -101,13 +108,38 @@ int main(int argc, char** argv) {
         print("journal_commit_clock_100q_normal", figures(tick));
     }
 
-    // The event thread's side: one answer handed over (the answers copied, the newest state
-    // queued) while the database's thread commits, at a student's fastest pace and faster.
+    // The sitting file: one durable line per answer.
     {
-        ProgressWorker worker(dir.path(), clock, sink);
-        JournalClient client(worker, sink);
-        if (!client.available())
+        entry.answers.assign(100, QString());
+        QString why;
+        auto log = SittingLog::create(dir.filePath(QStringLiteral("sittings")), entry, &why);
+        if (!log)
             return 1;
+        const qint64 before = QFileInfo(log->path()).size();
+        std::vector<double> answer;
+        for (int i = 0; i < ROUNDS; ++i) {
+            entry.answers[static_cast<std::size_t>(i % 100)] = QStringLiteral("B");
+            entry.current_index = i % 100;
+            QElapsedTimer t;
+            t.start();
+            log->append_progress(entry.progress(), true, &why);
+            answer.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const double file_bytes =
+            static_cast<double>(QFileInfo(log->path()).size() - before) / ROUNDS;
+        print("journal_sitting_file_answer_100q_durable", figures(answer));
+        std::printf("journal_row_bytes_per_answer_100q: %.0f bytes\n", row_bytes_per_answer);
+        std::printf("journal_sitting_file_bytes_per_answer_100q: %.0f bytes\n", file_bytes);
+        std::printf("journal_bytes_per_answer_file_to_row: %.4f ratio\n",
+                    file_bytes / row_bytes_per_answer);
+    }
+
+    // The event thread's side: one answer handed over (the answers copied, the newest state
+    // queued) while the journal's thread writes, at a student's fastest pace and faster; and
+    // the write-ahead record of a submission, which the event thread writes itself.
+    {
+        JournalClient client(dir.filePath(QStringLiteral("client")), sink);
+        entry.answers.assign(100, QString());
         client.begin(entry);
         client.flush();
         std::vector<double> blocked;
@@ -122,22 +154,32 @@ int main(int argc, char** argv) {
             progress.current_index = i % 100;
             progress.time_left = 3000;
             progress.written_at = clock();
-            client.update(progress, ProgressDb::Durability::Full);
+            client.update(progress, true);
             blocked.push_back(t.nsecsElapsed() / 1e6);
             QThread::usleep(i % 2 ? 200 : 5000);
         }
         client.flush();
         print("journal_event_thread_blocked_per_answer", figures(blocked));
 
-        std::vector<double> marked;
+        std::vector<double> submitted;
         for (int i = 0; i < 20; ++i) {
+            entry.exam_token = 1000 + i;
             client.begin(entry);
+            client.flush();
+            SubmittedAttempt attempt;
+            attempt.attempt_id = entry.exam_token;
+            attempt.student = entry.student;
+            attempt.exam_key = entry.exam_key;
+            attempt.mode = entry.mode;
+            attempt.taken_at = clock();
+            attempt.answers = entry.answers;
             QElapsedTimer t;
             t.start();
-            client.mark_submitting(entry.student, entry.exam_token, 1, clock());
-            marked.push_back(t.nsecsElapsed() / 1e6);
+            QString why;
+            client.submit(entry, attempt, &why);
+            submitted.push_back(t.nsecsElapsed() / 1e6);
         }
-        print("journal_event_thread_blocked_submission_mark", figures(marked));
+        print("journal_event_thread_blocked_write_ahead_record", figures(submitted));
     }
     return 0;
 }

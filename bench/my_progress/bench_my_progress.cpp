@@ -11,6 +11,7 @@
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
 #include "records/progress_worker.h"
+#include "records/submitted_attempt.h"
 #include "widgets/main_window.h"
 
 #include <QApplication>
@@ -117,8 +118,17 @@ int main(int argc, char** argv) {
         clock = clock.addSecs(3600 * 7);
         portal->record_exam_result(subject, 30.0 + (a * 37) % 60, QUESTIONS, 66, 30, 36, mode,
                                    std::nullopt);
+        SubmittedAttempt attempt;
+        attempt.attempt_id = a + 1;
+        attempt.student = portal->student_name;
+        attempt.exam_key = subject;
+        attempt.mode = mode;
+        attempt.subject = subject;
+        attempt.taken_at = clock;
+        attempt.attempt_number = portal->current_attempt_number;
+        attempt.answers = answers;
         t.start();
-        portal->_record_question_rows(subject, mode);
+        portal->_record_question_rows(attempt, list);
         record_ms.push_back(t.nsecsElapsed() / 1e6);
         // The whole write, on the database's thread, as a second figure.
         t.start();

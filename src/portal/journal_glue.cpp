@@ -1,6 +1,8 @@
-// The portal's side of the exam journal: the exam in progress is written to
-// quelvo_progress.db after every recorded answer, every move and every 15 s of the clock, and
-// offered for resuming after the next login.
+// The portal's side of the exam journal and of the submission record: the exam in progress is
+// appended to its sitting file after every recorded answer, every move and every 15 s of the
+// clock, and offered for resuming after the next login; a submission is written to its sitting
+// file first, then to the statistics file and the progress database, and completed at the next
+// start when the app stopped in between.
 
 #include "portal/student_portal.h"
 
@@ -8,11 +10,18 @@
 #include "exam/exam_keys.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
+#include "records/progress_worker.h"
+#include "records/question_records.h"
+#include "records/stats_store.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace quelvo {
@@ -20,6 +29,11 @@ namespace quelvo {
 namespace {
 
 constexpr int CLOCK_WRITE_MS = 15000;
+constexpr int COMPLETION_RETRY_MS = 1000;
+constexpr int DATABASE_SITTINGS_WAIT_MS = 300;
+// A finished sitting's file is kept this long, so that question rows a damaged database lost
+// are written again.
+constexpr qint64 DONE_KEEP_DAYS = 14;
 
 QString format_time_left(int seconds) {
     seconds = std::max(0, seconds);
@@ -32,28 +46,43 @@ QString format_time_left(int seconds) {
 }  // namespace
 
 struct QUELVO_PRO::JournalState {
+    // A submission not yet in every store.
+    struct Submission {
+        SubmittedAttempt attempt;
+        JournalEntry entry;
+        bool logged = false;      // the write-ahead record is on the disk
+        bool statistics = false;  // the statistics file holds the attempt
+        bool rows_posted = false;
+    };
+
     QUELVO_PRO* portal = nullptr;
     LineSink sink;
-    std::unique_ptr<ProgressWorker> worker;
-    std::unique_ptr<JournalClient> client;  // destroyed before the worker it posts to
-    std::optional<JournalEntry> live;       // the sitting being written, if any
-    std::optional<qint64> submitting;       // the sitting being recorded, until it is removed
-    std::optional<int> resume_seconds;      // the time left the next countdown starts from
+    std::unique_ptr<ProgressWorker> worker;  // opened on first use
+    std::unique_ptr<JournalClient> client;   // outlives the worker, whose jobs report to it
+    std::optional<JournalEntry> live;        // the sitting being written, if any
+    std::optional<int> resume_seconds;       // the time left the next countdown starts from
+    std::map<qint64, Submission> submissions;
     QPointer<QTimer> clock_writes;
+    QPointer<QTimer> completion;
+    bool completed_at_start = false;
+    bool waited_for_database_sittings = false;
 
     ~JournalState() {
         if (clock_writes)
             clock_writes->stop();
+        if (completion)
+            completion->stop();
         // The app is closing (the main window was closed): the sitting keeps its last state.
         // (The controller's destructor ends the journal first, while its fields still exist.)
-        if (live && portal && client->available())
-            write(*portal, ProgressDb::Durability::Full);
-        client.reset();
+        if (live && portal)
+            write(*portal, true);
+        // The database's last jobs report to the journal: the worker goes first.
         worker.reset();
+        client.reset();
     }
 
-    // Hands the sitting's answers, question and time left to the database's thread.
-    void write(QUELVO_PRO& portal, ProgressDb::Durability durability) {
+    // Hands the sitting's answers, question and time left to the journal's thread.
+    void write(QUELVO_PRO& portal, bool durable) {
         if (!live || !portal.current_subject || *portal.current_subject != live->exam_key)
             return;
         const auto a = portal.answers.find(live->exam_key);
@@ -65,19 +94,17 @@ struct QUELVO_PRO::JournalState {
         if (const auto left = portal._exam_time_left())
             live->time_left = std::max(0, *left);
         live->written_at = portal.now();
-        if (client->available())
-            client->update(live->progress(), durability);
+        client->update(live->progress(), durable);
     }
 
     void start(QUELVO_PRO& portal, JournalEntry entry) {
-        client->begin(entry);
         live = std::move(entry);
         if (!clock_writes) {
             auto* timer = new QTimer(&portal);
             timer->setInterval(CLOCK_WRITE_MS);
             QObject::connect(timer, &QTimer::timeout, &portal, [&portal] {
                 if (portal._journal_state)
-                    portal._journal_state->write(portal, ProgressDb::Durability::Normal);
+                    portal._journal_state->write(portal, false);
             });
             clock_writes = timer;
         }
@@ -90,15 +117,16 @@ struct QUELVO_PRO::JournalState {
         if (clock_writes)
             clock_writes->stop();
     }
+
+    bool incomplete() const {
+        return std::any_of(submissions.begin(), submissions.end(), [](const auto& item) {
+            return !item.second.logged || !item.second.statistics;
+        });
+    }
 };
 
 void QUELVO_PRO::JournalStateDeleter::operator()(JournalState* state) const {
     delete state;
-}
-
-ProgressWorker* QUELVO_PRO::_progress_worker() {
-    _journal_client();
-    return _journal_state->worker->available() ? _journal_state->worker.get() : nullptr;
 }
 
 JournalClient* QUELVO_PRO::_journal_client() {
@@ -106,17 +134,30 @@ JournalClient* QUELVO_PRO::_journal_client() {
         _journal_state.reset(new JournalState);
         JournalState& state = *_journal_state;
         state.portal = this;
-        // The lines come from the database's thread as well: one at a time.
+        // The lines come from the journal's and the database's threads as well: one at a time.
         state.sink = [console = console_,
                       mutex = std::make_shared<std::mutex>()](const QString& line) {
             std::lock_guard lock(*mutex);
             console(line);
         };
+        state.client =
+            std::make_unique<JournalClient>(SittingLog::folder_in(stats_dir()), state.sink);
+    }
+    return _journal_state->client.get();
+}
+
+ProgressWorker* QUELVO_PRO::_progress_worker() {
+    _journal_client();
+    JournalState& state = *_journal_state;
+    if (!state.worker) {
         state.worker = std::make_unique<ProgressWorker>(
             stats_dir(), [clock = clock_] { return clock(); }, state.sink);
-        state.client = std::make_unique<JournalClient>(*state.worker, state.sink);
+        // Sittings an earlier version kept in the database move to their files.
+        state.worker->post([folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
+            move_database_sittings(db, folder, sink);
+        });
     }
-    return _journal_state->client->available() ? _journal_state->client.get() : nullptr;
+    return state.worker->available() ? state.worker.get() : nullptr;
 }
 
 std::optional<int> QUELVO_PRO::_exam_time_left() const {
@@ -135,7 +176,33 @@ int QUELVO_PRO::_exam_start_seconds() {
 
 void QUELVO_PRO::_journal_changed() {
     if (_journal_state)
-        _journal_state->write(*this, ProgressDb::Durability::Full);
+        _journal_state->write(*this, true);
+}
+
+JournalEntry QUELVO_PRO::_journal_entry_now() {
+    JournalEntry entry;
+    entry.student = student_name;
+    entry.exam_token = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1);
+    entry.exam_key = current_subject.value_or(QString());
+    entry.mode = current_mode.isEmpty() ? MODE_PRACTICE : current_mode;
+    const auto q = current_subject ? questions.find(*current_subject) : questions.end();
+    if (q != questions.end())
+        entry.questions = q->second;
+    const auto a = current_subject ? answers.find(*current_subject) : answers.end();
+    entry.answers = a != answers.end() ? a->second : std::vector<QString>();
+    entry.answers.resize(entry.questions.size());
+    entry.current_index =
+        std::clamp(current_question_index, 0, std::max(0, int(entry.questions.size()) - 1));
+    entry.attempt_number = std::max(1, current_attempt_number);
+    const std::optional<int> left = _exam_time_left();
+    entry.time_left = std::clamp(left ? *left : _exam_start_seconds(), 0,
+                                 static_cast<int>(ExamJournal::MAX_TIME_LEFT));
+    if (entry.mode == MODE_REAL) {
+        entry.real_exam_general_subjects = real_exam_general_subjects;
+        entry.real_exam_profession_subject = real_exam_profession_subject;
+    }
+    entry.written_at = now();
+    return entry;
 }
 
 void QUELVO_PRO::_journal_exam_shown() {
@@ -145,111 +212,281 @@ void QUELVO_PRO::_journal_exam_shown() {
         _journal_changed();
         return;
     }
-    if (!current_subject || !_journal_client())
+    if (!current_subject)
         return;
     const auto q = questions.find(*current_subject);
     if (q == questions.end() || q->second.empty())
         return;
-    JournalEntry entry;
-    entry.student = student_name;
-    entry.exam_token = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1);
-    entry.exam_key = *current_subject;
-    entry.mode = current_mode.isEmpty() ? MODE_PRACTICE : current_mode;
-    entry.questions = q->second;
-    const auto a = answers.find(*current_subject);
-    entry.answers = a != answers.end() ? a->second : std::vector<QString>();
-    entry.answers.resize(entry.questions.size());
-    entry.current_index = current_question_index;
-    entry.attempt_number = std::max(1, current_attempt_number);
-    const std::optional<int> left = _exam_time_left();
-    entry.time_left = left ? *left : _exam_start_seconds();
-    if (entry.mode == MODE_REAL) {
-        entry.real_exam_general_subjects = real_exam_general_subjects;
-        entry.real_exam_profession_subject = real_exam_profession_subject;
-    }
-    entry.written_at = now();
+    JournalClient* client = _journal_client();
+    JournalEntry entry = _journal_entry_now();
+    client->begin(entry);
     _journal_state->start(*this, std::move(entry));
 }
 
-void QUELVO_PRO::_journal_submitting(int recorded_attempts) {
-    if (!_journal_state || !_journal_state->live)
-        return;
+void QUELVO_PRO::_journal_submit(SubmittedAttempt& attempt) {
+    JournalClient* client = _journal_client();
     JournalState& state = *_journal_state;
-    // The newest answers and clock first, then the mark, on disk before the statistics write.
-    state.write(*this, ProgressDb::Durability::Full);
-    if (JournalClient* client = _journal_client())
-        client->mark_submitting(state.live->student, state.live->exam_token, recorded_attempts,
-                                now());
-    state.submitting = state.live->exam_token;
+    JournalEntry entry;
+    if (state.live && state.live->exam_key == attempt.exam_key) {
+        state.write(*this, true);
+        entry = *state.live;
+    } else {
+        entry = _journal_entry_now();
+    }
+    entry.answers = attempt.answers;
+    attempt.attempt_id = entry.exam_token;
     state.end_live();
+
+    JournalState::Submission& submission = state.submissions[attempt.attempt_id];
+    submission.attempt = attempt;
+    submission.entry = entry;
+    QString why;
+    submission.logged = client->submit(entry, attempt, &why);
+    if (!submission.logged)
+        state.sink(QStringLiteral("[ERROR] The submission of %1 could not be written to %2 yet "
+                                  "(%3); it is kept in memory and written again")
+                       .arg(attempt.exam_key, QDir::toNativeSeparators(client->folder()), why));
 }
 
-void QUELVO_PRO::_journal_submitted() {
-    if (!_journal_state || !_journal_state->submitting)
+void QUELVO_PRO::_journal_statistics_written(qint64 attempt_id) {
+    if (!_journal_state)
         return;
-    if (JournalClient* client = _journal_client())
-        client->remove(student_name, *_journal_state->submitting);
-    _journal_state->submitting.reset();
+    JournalState& state = *_journal_state;
+    const auto it = state.submissions.find(attempt_id);
+    if (it == state.submissions.end())
+        return;
+    JournalState::Submission& submission = it->second;
+    submission.statistics =
+        exam_stats && exam_stats->holds_attempt(submission.attempt, /*on_disk=*/true);
+    if (submission.statistics && submission.logged)
+        state.client->applied(attempt_id, AttemptStore::Statistics);
+    if (!submission.rows_posted)
+        _record_question_rows(submission.attempt, submission.entry.questions);
+    if (state.incomplete()) {
+        if (!state.completion) {
+            auto* timer = new QTimer(this);
+            timer->setInterval(COMPLETION_RETRY_MS);
+            connect(timer, &QTimer::timeout, this, [this] { _journal_retry_submissions(); });
+            state.completion = timer;
+        }
+        if (!state.completion->isActive())
+            state.completion->start();
+    }
+}
+
+void QUELVO_PRO::_journal_retry_submissions() {
+    if (!_journal_state)
+        return;
+    JournalState& state = *_journal_state;
+    _ensure_stats_loaded();
+    for (auto& [id, submission] : state.submissions) {
+        if (!submission.logged) {
+            QString why;
+            submission.logged = state.client->submit(submission.entry, submission.attempt, &why);
+        }
+        if (!submission.statistics) {
+            exam_stats->record_submitted(submission.attempt, /*unless_held=*/true);
+            submission.statistics = exam_stats->holds_attempt(submission.attempt, true);
+        }
+        if (submission.statistics && submission.logged)
+            state.client->applied(id, AttemptStore::Statistics);
+    }
+    for (auto it = state.submissions.begin(); it != state.submissions.end();) {
+        if (it->second.logged && it->second.statistics)
+            it = state.submissions.erase(it);
+        else
+            ++it;
+    }
+    if (!state.incomplete() && state.completion)
+        state.completion->stop();
+    _refresh_save_status();
+}
+
+QString QUELVO_PRO::_save_status_text() const {
+    if (!_journal_state)
+        return {};
+    bool unlogged = false;
+    bool unwritten = false;
+    for (const auto& [id, submission] : _journal_state->submissions) {
+        unlogged |= !submission.logged && !submission.statistics;
+        unwritten |= !submission.statistics;
+    }
+    if (unlogged)
+        return QStringLiteral(
+            "Your result is kept in this window only and will be saved as soon as the disk takes "
+            "it. Please keep QUELVO PRO open until this note goes.");
+    if (unwritten)
+        return QStringLiteral(
+            "Your result is kept and will be saved to your statistics as soon as the statistics "
+            "file can be written. If QUELVO PRO is closed first, it is saved the next time it "
+            "starts.");
+    return {};
+}
+
+void QUELVO_PRO::_refresh_save_status() {
+    auto* label = findChild<QLabel*>(QStringLiteral("save_status"));
+    if (!label)
+        return;
+    const QString text = _save_status_text();
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+void QUELVO_PRO::_record_question_rows(const SubmittedAttempt& attempt,
+                                       const QuestionList& exam_questions) {
+    JournalState& state = *_journal_state;
+    const auto it = state.submissions.find(attempt.attempt_id);
+    if (it != state.submissions.end())
+        it->second.rows_posted = true;
+    if (exam_questions.empty())
+        return;
+    ProgressWorker* worker = _progress_worker();
+    if (!worker)
+        return;  // opening the database has already said why it cannot be used
+    const AttemptHeader header{StatsStore::student_key(attempt.student),
+                               attempt.exam_key,
+                               attempt.mode,
+                               attempt.subject,
+                               attempt.taken_at,
+                               attempt.attempt_number};
+    // The event thread only works out the rows; the transaction runs on the database's
+    // thread, and waits there (giving way to other jobs) while another program holds it.
+    auto rows = std::make_shared<const std::vector<QuestionRecord>>(
+        records_of_attempt(header, exam_questions, attempt.answers));
+    worker->post_write([rows, id = attempt.attempt_id, key = attempt.exam_key, sink = state.sink,
+                        client = state.client.get()](ProgressDb& db) {
+        QString why;
+        if (attempt_recorded(db, id).value_or(false) ||
+            write_question_records(db, *rows, &why, id)) {
+            client->applied(id, AttemptStore::Records);
+            return true;
+        }
+        if (db.held_elsewhere())
+            return false;
+        // Kept in the sitting file: written at the next start.
+        sink(QStringLiteral("[ERROR] The answers of this attempt at %1 were not kept for My "
+                            "Progress yet (%2); they are written again at the next start")
+                 .arg(key, why));
+        return true;
+    });
+}
+
+void QUELVO_PRO::_complete_submissions() {
+    JournalClient* client = _journal_client();
+    JournalState& state = *_journal_state;
+    if (state.completed_at_start)
+        return;
+    state.completed_at_start = true;
+    bool any = false;
+    for (SittingFile& file : client->sittings(/*with_done=*/true)) {
+        if (file.done) {
+            if (QFileInfo(file.path).lastModified().daysTo(QDateTime::currentDateTime()) >
+                DONE_KEEP_DAYS) {
+                QFile::remove(file.path);
+                continue;
+            }
+            // The rows of a finished sitting are written again only when the database lost
+            // them (written once per attempt).
+            if (file.submitted)
+                _record_question_rows(*file.submitted, file.entry.questions);
+            continue;
+        }
+        if (!file.submitted)
+            continue;
+        any = true;
+        client->resume(file);
+        JournalState::Submission& submission = state.submissions[file.entry.exam_token];
+        submission.attempt = *file.submitted;
+        submission.entry = file.entry;
+        submission.logged = true;
+        _ensure_stats_loaded();
+        exam_stats->record_submitted(submission.attempt, /*unless_held=*/true);
+        state.sink(QStringLiteral("[INFO] The submitted %1 exam of %2 from %3 is completed")
+                       .arg(file.submitted->exam_key, file.submitted->student,
+                            file.submitted->taken_at.toString(Qt::ISODate)));
+        if (file.records_applied)
+            submission.rows_posted = true;
+        _journal_statistics_written(file.entry.exam_token);
+    }
+    if (any)
+        _journal_retry_submissions();
 }
 
 void QUELVO_PRO::_journal_abandon() {
-    JournalClient* client = _journal_client();
+    if (!_journal_state || !_journal_state->live)
+        return;
+    const qint64 token = _journal_state->live->exam_token;
     _journal_state->end_live();
-    _journal_state->submitting.reset();
-    if (client)
-        client->remove(student_name);
+    _journal_state->client->discard(token);
 }
 
 bool QUELVO_PRO::_journal_offer_resume() {
     JournalClient* client = _journal_client();
-    if (!client)
-        return false;
-    std::optional<JournalEntry> entry = client->load(student_name);
-    if (!entry)
-        return false;
-    if (entry->submitting) {
-        // The app stopped between the statistics write and the removal of the row: a sitting
-        // the statistics already hold is over; one they do not hold is still unfinished.
-        _ensure_stats_loaded();
-        if (sitting_recorded(_get_student_stats_node(), *entry)) {
-            client->remove(entry->student, entry->exam_token);
-            _journal_state->sink(
-                QStringLiteral("[INFO] The %1 exam of %2 was already recorded; its journal entry "
-                               "is removed")
-                    .arg(entry->exam_key, entry->student));
-            return false;
-        }
-        entry->submitting = false;
-        entry->recorded_attempts = 0;
+    // Sittings an earlier version kept in the database move to their files when the database
+    // opens: a short wait, once, lets them be offered now; a database slow to open (held by
+    // another program) moves them in the background, for the next login.
+    if (!_journal_state->waited_for_database_sittings) {
+        _journal_state->waited_for_database_sittings = true;
+        if (ProgressWorker* worker = _progress_worker())
+            worker->run([](ProgressDb&) {}, DATABASE_SITTINGS_WAIT_MS);
     }
-    const QString text =
+    _complete_submissions();
+    std::vector<SittingFile> unfinished;
+    _ensure_stats_loaded();
+    for (SittingFile& file : client->sittings()) {
+        if (file.submitted || file.entry.student != student_name)
+            continue;
+        // Whatever the journal says, a sitting the statistics hold is over.
+        if (sitting_recorded(_get_student_stats_node(), file.entry)) {
+            client->resume(file);
+            client->discard(file.entry.exam_token);
+            _journal_state->sink(
+                QStringLiteral("[INFO] The %1 exam of %2 was already recorded; its sitting file "
+                               "is removed")
+                    .arg(file.entry.exam_key, file.entry.student));
+            continue;
+        }
+        file.entry.submitting = false;
+        file.entry.recorded_attempts = 0;
+        unfinished.push_back(std::move(file));
+    }
+    if (unfinished.empty())
+        return false;
+    SittingFile& newest = unfinished.front();
+    JournalEntry& entry = newest.entry;
+    QString text =
         QStringLiteral(
             "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
-            "Do you want to continue it?")
+            "Do you want to continue it? No discards it.")
             // One pass: a "%3" typed in a name stays as typed.
-            .arg(student_name, entry->exam_key, QString::number(entry->answered()),
-                 QString::number(entry->questions.size()), format_time_left(entry->time_left));
+            .arg(student_name, entry.exam_key, QString::number(entry.answered()),
+                 QString::number(entry.questions.size()), format_time_left(entry.time_left));
+    if (unfinished.size() > 1)
+        text += QStringLiteral(
+                    "\n(You have %1 more unfinished exam(s); they are offered after "
+                    "this one.)")
+                    .arg(unfinished.size() - 1);
+    client->resume(newest);
     if (!boxes().ask_yes_no(QStringLiteral("Resume Exam"), text)) {
-        client->remove(entry->student, entry->exam_token);
+        client->discard(entry.exam_token);
         return false;
     }
 
-    const QString key = entry->exam_key;
+    const QString key = entry.exam_key;
     current_subject = key;
     current_exam_key = key;
-    current_mode = entry->mode;
-    questions[key] = entry->questions;
-    answers[key] = entry->answers;
-    current_question_index = entry->current_index;
-    current_attempt_number = entry->attempt_number;
-    if (entry->mode == MODE_REAL) {
-        real_exam_general_subjects = entry->real_exam_general_subjects;
-        real_exam_profession_subject = entry->real_exam_profession_subject;
+    current_mode = entry.mode;
+    questions[key] = entry.questions;
+    answers[key] = entry.answers;
+    current_question_index = entry.current_index;
+    current_attempt_number = entry.attempt_number;
+    if (entry.mode == MODE_REAL) {
+        real_exam_general_subjects = entry.real_exam_general_subjects;
+        real_exam_profession_subject = entry.real_exam_profession_subject;
     }
-    entry->written_at = now();
-    _journal_state->resume_seconds = entry->time_left;
-    // Written again whole: a sitting offered after an interrupted submission loses its mark.
-    _journal_state->start(*this, std::move(*entry));
+    entry.written_at = now();
+    _journal_state->resume_seconds = entry.time_left;
+    _journal_state->start(*this, std::move(entry));
     show_exam_window();
     return true;
 }

@@ -200,7 +200,21 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
         _result_blink_states.push_back(start_blink(cell));
     wrap_values_at_the_area_width(canvas, table);
     _bind_results_scroll_keys(canvas, screen);
+    _add_save_status(screen, column);
     _add_results_buttons(screen, column, figures);
+}
+
+// A line under the table while the result is not on the disk yet; hidden once it is.
+void QUELVO_PRO::_add_save_status(QWidget* screen, QVBoxLayout* column) {
+    auto* status = new QLabel(screen);
+    status->setObjectName(QStringLiteral("save_status"));
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignCenter);
+    status->setFont(BASE_FONT_BOLD());
+    set_text_colour(status, ALERT_RED);
+    column->addSpacing(10);
+    column->addWidget(status);
+    _refresh_save_status();
 }
 
 void QUELVO_PRO::_stop_result_blinks() {

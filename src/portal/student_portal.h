@@ -48,6 +48,8 @@ namespace quelvo {
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
+struct JournalEntry;
+struct SubmittedAttempt;
 
 // BASE_DIR/assets/relative, else BASE_DIR/assests/relative when that exists, else the first.
 // Unlike paths::asset_path, which walks every candidate asset folder, the portal's own pictures
@@ -145,10 +147,11 @@ class QUELVO_PRO : public QFrame {
     // The attempt number of a new attempt at `exam_key` (a store failure counts as none before).
     int _next_attempt_number(const QString& exam_key);
 
-    // ---- per-question records (progress_records.cpp) ----
-    // Hands one row per question of the exam just submitted to the progress database's
-    // thread; a failed write prints one [ERROR] line there and is otherwise absorbed.
-    void _record_question_rows(const QString& exam_key, const QString& mode);
+    // ---- per-question records (journal_glue.cpp) ----
+    // Hands one row per question of a submitted attempt to the progress database's thread,
+    // written once per attempt; a failed write prints one [ERROR] line there and is written
+    // again at the next start.
+    void _record_question_rows(const SubmittedAttempt& attempt, const QuestionList& questions);
 
     // ---- My Progress (my_progress_screen.cpp) and practising mistakes (mistakes_practice.cpp)
     // ----
@@ -158,6 +161,7 @@ class QUELVO_PRO : public QFrame {
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
     void show_results(int total, int attempted, int correct, int wrong, double score);
+    void _add_save_status(QWidget* screen, QVBoxLayout* column);
     void on_result_exit();
     void show_goodbye_and_exit();
     void show_score_details();
@@ -300,18 +304,28 @@ class QUELVO_PRO : public QFrame {
     // The progress database's thread, opened on first use (null when there is no database):
     // what is kept in quelvo_progress.db is written there, off the event thread.
     ProgressWorker* _progress_worker();
-    // The journal on it; null when there is no database to keep it in.
+    // The journal: one sitting file per exam in progress or submission not yet complete.
     JournalClient* _journal_client();
     // After the login: offers the student's unfinished exam; true when it was resumed.
     bool _journal_offer_resume();
     void _journal_exam_shown();  // each showing of the exam window
     void _journal_changed();     // an answer recorded, or a move to another question
-    // Around the statistics write of a submission (record-once across a crash).
-    void _journal_submitting(int recorded_attempts);
-    void _journal_submitted();
-    // The student's sitting is given up ("Restart Exam" and the like): its entry is removed.
+    // The exam shown, as a sitting of its own (a new token).
+    JournalEntry _journal_entry_now();
+    // The write-ahead record of a submission, before the statistics write; sets its id.
+    void _journal_submit(SubmittedAttempt& attempt);
+    // After the statistics write: marks what the statistics file holds, posts the question
+    // rows and retries on a timer what could not be written yet.
+    void _journal_statistics_written(qint64 attempt_id);
+    void _journal_retry_submissions();
+    // Submissions found in their sitting files at start: written to the stores that lack them.
+    void _complete_submissions();
+    // The results screen's note on a result that is not on the disk yet (empty when it is).
+    QString _save_status_text() const;
+    void _refresh_save_status();
+    // The student's sitting is given up ("Restart Exam" and the like): its file is removed.
     void _journal_abandon();
-    // Test seam: runs after a submission's statistics write, before its journal entry goes.
+    // Test seam: runs after a submission's statistics write, before its question rows.
     std::function<void()> _after_statistics_write;
     struct JournalState;
     struct JournalStateDeleter {

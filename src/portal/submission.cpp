@@ -1,7 +1,10 @@
 #include "exam/exam_keys.h"
 #include "portal/student_portal.h"
+#include "records/analytics_json.h"
 #include "records/mentor_comment.h"
 #include "records/scoring.h"
+#include "records/stats_store.h"
+#include "records/submitted_attempt.h"
 
 #include <QTimer>
 
@@ -58,16 +61,32 @@ void QUELVO_PRO::_finish_submission() {
         }
     }
 
-    // The journal marks the sitting before the statistics write and drops it after: a crash
-    // in between is recognised at the next login, and the sitting is not recorded twice.
-    _journal_submitting(_get_attempt_info(key).attempts + 1);
-    record_exam_result(key, result.score_percent, result.total, result.attempted, result.correct,
-                       result.wrong, mode, analytics);
+    // The scored attempt is written ahead of everything else, to its sitting file: the
+    // statistics file and the question rows are then brought up to date from it, and an app
+    // that stops in between completes them at its next start.
+    SubmittedAttempt attempt;
+    attempt.student = student_name;
+    attempt.exam_key = key;
+    attempt.mode = mode;
+    attempt.subject = current_subject.value_or(key);
+    attempt.taken_at = now();
+    attempt.taken_at = attempt.taken_at.addMSecs(-attempt.taken_at.time().msec());
+    attempt.figures = result;
+    attempt.attempt_number = _get_attempt_info(key).attempts + 1;
+    if (analytics)
+        attempt.analytics = analytics_to_json(*analytics);
+    if (a_it != answers.end())
+        attempt.answers = a_it->second;
+    attempt.answers.resize(q_it == questions.end() ? 0 : q_it->second.size());
+    _journal_submit(attempt);
+
+    _ensure_stats_loaded();
+    current_attempt_number = exam_stats->record_submitted(attempt, /*unless_held=*/false);
+    attempt.attempt_number = current_attempt_number;
     if (_after_statistics_write)
         _after_statistics_write();
-    _journal_submitted();
     ++_submissions_recorded;
-    _record_question_rows(key, mode);
+    _journal_statistics_written(attempt.attempt_id);
     show_results(result.total, result.attempted, result.correct, result.wrong,
                  result.score_percent);
 }

@@ -1,153 +1,267 @@
 #include "records/journal_client.h"
 
+#include <QDir>
+
 namespace quelvo {
 
-JournalClient::JournalClient(ProgressWorker& worker, LineSink sink)
-    : worker_(worker), sink_(std::move(sink)) {}
+JournalClient::JournalClient(QString folder, LineSink sink)
+    : folder_(std::move(folder)), sink_(std::move(sink)) {
+    thread_ = std::thread(&JournalClient::loop, this);
+}
 
 JournalClient::~JournalClient() {
-    worker_.wait_idle();
+    {
+        std::lock_guard lock(queue_mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
 }
 
 void JournalClient::set_commit_observer(std::function<void(const JournalProgress&)> observer) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->observer = std::move(observer);
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
 }
 
-void JournalClient::report(bool ok, ProgressDb& db, const QString& what) {
+void JournalClient::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(queue_mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+void JournalClient::loop() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(queue_mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty())
+                break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            running_job_ = true;
+        }
+        try {
+            job();
+        } catch (...) {
+        }
+        {
+            std::lock_guard lock(queue_mutex_);
+            running_job_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+void JournalClient::flush() {
+    std::unique_lock lock(queue_mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !running_job_; });
+}
+
+void JournalClient::report(bool ok, const QString& why) {
     bool tell = false;
     {
-        std::lock_guard lock(shared_->mutex);
-        tell = !ok && !shared_->failing;
-        shared_->failing = !ok;
+        std::lock_guard lock(mutex_);
+        tell = !ok && !failing_;
+        failing_ = !ok;
     }
-    if (tell) {
-        sink_(QStringLiteral("[ERROR] %1 in %2 failed (%3); the exam goes on and the next "
-                             "change is written again")
-                  .arg(what, db.path(), db.last_error()));
-    }
+    if (tell && sink_)
+        sink_(QStringLiteral("[ERROR] Writing the exam in progress to %1 failed (%2); the exam "
+                             "goes on and the next change is written again")
+                  .arg(QDir::toNativeSeparators(folder_), why));
 }
 
-std::optional<JournalEntry> JournalClient::load(const QString& student) {
-    std::optional<JournalEntry> entry;
-    worker_.run([&](ProgressDb& db) { entry = ExamJournal(db, sink_).read(student); });
-    return entry;
+std::shared_ptr<JournalClient::Sitting> JournalClient::find(qint64 token) {
+    std::lock_guard lock(mutex_);
+    const auto it = sittings_.find(token);
+    return it == sittings_.end() ? nullptr : it->second;
+}
+
+std::vector<SittingFile> JournalClient::sittings(bool with_done) {
+    flush();
+    return read_sittings(folder_, sink_, with_done);
 }
 
 void JournalClient::begin(const JournalEntry& entry) {
-    auto sitting = std::make_shared<const JournalEntry>(entry);
+    auto sitting = std::make_shared<Sitting>();
+    sitting->entry = entry;
     {
-        std::lock_guard lock(shared_->mutex);
-        // The student's earlier sittings are over: their late progress is not written.
-        for (auto it = shared_->sittings.begin(); it != shared_->sittings.end();) {
-            if (it->second->student == entry.student) {
-                shared_->retired.insert(it->first);
-                it = shared_->sittings.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        shared_->pending.erase(entry.student);
-        shared_->sittings[entry.exam_token] = sitting;
-        shared_->retired.erase(entry.exam_token);
+        std::lock_guard lock(mutex_);
+        sittings_[entry.exam_token] = sitting;
+        retired_.erase(entry.exam_token);
     }
-    worker_.post([this, sitting](ProgressDb& db) {
-        const bool ok = ExamJournal(db, sink_).write(*sitting, ProgressDb::Durability::Full);
-        report(ok, db, QStringLiteral("Writing the exam in progress"));
+    post([this, sitting] {
+        {
+            std::lock_guard lock(mutex_);
+            if (sitting->log || retired_.count(sitting->entry.exam_token))
+                return;
+        }
+        QString why;
+        std::unique_ptr<SittingLog> log = SittingLog::create(folder_, sitting->entry, &why);
+        const bool ok = log != nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (!sitting->log)
+                sitting->log = std::move(log);
+        }
+        report(ok, why);
     });
 }
 
-void JournalClient::update(const JournalProgress& progress, ProgressDb::Durability durability) {
-    bool post = false;
-    {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->retired.count(progress.exam_token))
-            return;
-        auto [it, fresh] = shared_->pending.try_emplace(progress.student);
-        // A folded write is as durable as the most durable change folded into it.
-        if (fresh || durability == ProgressDb::Durability::Full)
-            it->second.durability = durability;
-        it->second.progress = progress;
-        post = !shared_->job_queued;
-        shared_->job_queued = true;
-    }
-    if (post)
-        worker_.post([this](ProgressDb& db) { write_pending(db); });
+void JournalClient::resume(const SittingFile& file) {
+    auto sitting = std::make_shared<Sitting>();
+    sitting->entry = file.entry;
+    QString why;
+    sitting->log = SittingLog::reopen(file, &why);
+    sitting->statistics_applied = file.statistics_applied;
+    sitting->records_applied = file.records_applied;
+    std::lock_guard lock(mutex_);
+    sittings_[file.entry.exam_token] = sitting;
+    if (file.submitted)
+        retired_.insert(file.entry.exam_token);
+    else
+        retired_.erase(file.entry.exam_token);
 }
 
-void JournalClient::write_pending(ProgressDb& db) {
-    std::map<QString, Pending> batch;
+void JournalClient::update(const JournalProgress& progress, bool durable) {
+    const auto sitting = find(progress.exam_token);
+    if (!sitting)
+        return;
+    bool post_job = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (retired_.count(progress.exam_token))
+            return;
+        // A folded line is as durable as the most durable change folded into it.
+        sitting->pending_durable =
+            sitting->pending ? (sitting->pending_durable || durable) : durable;
+        sitting->pending = progress;
+        post_job = !sitting->queued;
+        sitting->queued = true;
+    }
+    if (post_job)
+        post([this, token = progress.exam_token] { write_pending(token); });
+}
+
+void JournalClient::write_pending(qint64 token) {
+    const auto sitting = find(token);
+    if (!sitting)
+        return;
+    JournalProgress progress;
+    bool durable = false;
     std::function<void(const JournalProgress&)> observer;
     {
-        std::lock_guard lock(shared_->mutex);
-        batch.swap(shared_->pending);
-        shared_->job_queued = false;
-        observer = shared_->observer;
+        std::lock_guard lock(mutex_);
+        sitting->queued = false;
+        if (!sitting->pending || retired_.count(token))
+            return;
+        progress = *sitting->pending;
+        durable = sitting->pending_durable;
+        sitting->pending.reset();
+        observer = observer_;
     }
-    ExamJournal journal(db, sink_);
-    for (const auto& [student, pending] : batch) {
-        std::shared_ptr<const JournalEntry> sitting;
+    QString why;
+    bool ok = false;
+    if (sitting->log) {
+        ok = sitting->log->append_progress(progress, durable, &why);
+    } else {
+        // The file could not be made before: it is made now with the newest state.
+        JournalEntry whole = sitting->entry;
+        whole.answers = progress.answers;
+        whole.answers.resize(whole.questions.size());
+        whole.current_index = progress.current_index;
+        whole.time_left = progress.time_left;
+        whole.written_at = progress.written_at;
+        std::unique_ptr<SittingLog> log = SittingLog::create(folder_, whole, &why);
+        std::lock_guard lock(mutex_);
+        ok = log != nullptr;
+        if (ok && !retired_.count(token))
+            sitting->log = std::move(log);
+    }
+    if (!ok) {
+        // Written with the next change (or the next try of the clock).
+        std::lock_guard lock(mutex_);
+        if (!sitting->pending) {
+            sitting->pending = progress;
+            sitting->pending_durable = durable;
+        }
+    }
+    report(ok, why);
+    if (ok && observer)
+        observer(progress);
+}
+
+bool JournalClient::submit(const JournalEntry& entry, const SubmittedAttempt& attempt,
+                           QString* why) {
+    flush();
+    std::shared_ptr<Sitting> sitting = find(attempt.attempt_id);
+    if (!sitting) {
+        sitting = std::make_shared<Sitting>();
+        sitting->entry = entry;
+        std::lock_guard lock(mutex_);
+        sittings_[attempt.attempt_id] = sitting;
+    }
+    std::lock_guard lock(mutex_);
+    retired_.insert(attempt.attempt_id);
+    sitting->pending.reset();
+    if (!sitting->log) {
+        JournalEntry whole = entry;
+        whole.answers = attempt.answers;
+        sitting->log = SittingLog::create(folder_, whole, why);
+        if (!sitting->log)
+            return false;
+    }
+    return sitting->log->append_submitted(attempt, why);
+}
+
+void JournalClient::applied(qint64 token, AttemptStore store) {
+    const auto sitting = find(token);
+    if (!sitting)
+        return;
+    post([this, sitting, store] {
+        QString why;
+        bool retire = false;
+        SittingLog* log = nullptr;
         {
-            std::lock_guard lock(shared_->mutex);
-            if (shared_->retired.count(pending.progress.exam_token))
-                continue;
-            const auto it = shared_->sittings.find(pending.progress.exam_token);
-            if (it != shared_->sittings.end())
-                sitting = it->second;
+            std::lock_guard lock(mutex_);
+            bool& flag = store == AttemptStore::Statistics ? sitting->statistics_applied
+                                                           : sitting->records_applied;
+            if (flag || !sitting->log)
+                return;
+            flag = true;
+            log = sitting->log.get();
+            retire = sitting->statistics_applied && sitting->records_applied;
         }
-        bool ok = journal.write_progress(pending.progress, pending.durability);
-        if (!ok && sitting && !sitting->submitting) {
-            // The row is missing (its first write failed, or it was dropped): write it whole.
-            JournalEntry whole = *sitting;
-            whole.answers = pending.progress.answers;
-            whole.current_index = pending.progress.current_index;
-            whole.time_left = pending.progress.time_left;
-            whole.written_at = pending.progress.written_at;
-            ok = journal.write(whole, ProgressDb::Durability::Full);
-        }
-        report(ok, db, QStringLiteral("Writing the exam in progress"));
-        if (ok && observer)
-            observer(pending.progress);
-    }
-}
-
-bool JournalClient::mark_submitting(const QString& student, qint64 exam_token,
-                                    int recorded_attempts, const QDateTime& at) {
-    bool marked = false;
-    worker_.run([&](ProgressDb& db) {
-        write_pending(db);
-        ExamJournal journal(db, sink_);
-        marked = journal.mark_submitting(student, exam_token, recorded_attempts, at);
-        report(marked, db, QStringLiteral("Marking the exam as submitted"));
+        // The log stays alive: only this thread drops a sitting whose log is in use here.
+        log->append_applied(store, &why);
+        if (!retire)
+            return;
+        if (!log->retire(&why) && sink_)
+            sink_(QStringLiteral("[WARN] The finished sitting %1 could not be put away (%2)")
+                      .arg(QDir::toNativeSeparators(log->path()), why));
+        std::lock_guard lock(mutex_);
+        sittings_.erase(sitting->entry.exam_token);
     });
-    if (marked) {
-        std::lock_guard lock(shared_->mutex);
-        shared_->retired.insert(exam_token);
-    }
-    return marked;
 }
 
-void JournalClient::remove(const QString& student, std::optional<qint64> exam_token) {
+void JournalClient::discard(qint64 token) {
+    std::shared_ptr<Sitting> sitting;
     {
-        std::lock_guard lock(shared_->mutex);
-        if (exam_token) {
-            shared_->retired.insert(*exam_token);
-            shared_->sittings.erase(*exam_token);
-        } else {
-            for (auto it = shared_->sittings.begin(); it != shared_->sittings.end();) {
-                if (it->second->student == student) {
-                    shared_->retired.insert(it->first);
-                    it = shared_->sittings.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        shared_->pending.erase(student);
+        std::lock_guard lock(mutex_);
+        retired_.insert(token);
+        const auto it = sittings_.find(token);
+        if (it == sittings_.end())
+            return;
+        sitting = it->second;
+        sittings_.erase(it);
     }
-    worker_.post([this, student, exam_token](ProgressDb& db) {
-        const bool ok = ExamJournal(db, sink_).remove(student, exam_token);
-        report(ok, db, QStringLiteral("Removing the finished exam"));
+    post([this, sitting] {
+        QString why;
+        if (sitting->log && !sitting->log->remove(&why) && sink_)
+            sink_(QStringLiteral("[WARN] The given-up sitting %1 could not be deleted (%2)")
+                      .arg(QDir::toNativeSeparators(sitting->log->path()), why));
     });
 }
 

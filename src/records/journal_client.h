@@ -1,73 +1,93 @@
 #pragma once
 
-// The exam journal as the portal uses it: writes go to the progress database's own thread
-// (ProgressWorker), so the event thread only hands over a copy of what changed. Progress
-// written faster than the disk takes it is folded into one write of the newest state.
+// The exam journal as the portal uses it: each sitting is a sitting file (sitting_log.h) in one
+// folder. Progress is appended on a thread of its own, so the event thread only hands over what
+// changed; progress written faster than the disk takes it is folded into one line of the
+// newest state. Nothing here touches the progress database, so a program that holds it cannot
+// stop a sitting from being kept.
 
-#include "records/exam_journal.h"
-#include "records/progress_worker.h"
+#include "records/sitting_log.h"
 
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace quelvo {
 
 class JournalClient {
   public:
-    // The worker must outlive the client.
-    JournalClient(ProgressWorker& worker, LineSink sink);
-    // Waits for the writes posted so far.
+    JournalClient(QString folder, LineSink sink);
+    // Writes what was handed over, then stops its thread.
     ~JournalClient();
     JournalClient(const JournalClient&) = delete;
     JournalClient& operator=(const JournalClient&) = delete;
 
-    // Whether the database is there (waits for its opening).
-    bool available() { return worker_.available(); }
+    const QString& folder() const { return folder_; }
 
-    // The student's sitting, after every write posted before (waits for it).
-    std::optional<JournalEntry> load(const QString& student);
-    // A new sitting: replaces whatever the student's row held, power-cut safe.
+    // The sitting files in the folder, newest first, after every write handed over before.
+    std::vector<SittingFile> sittings(bool with_done = false);
+
+    // A new sitting: its file is made (power-cut safe) on the journal's thread.
     void begin(const JournalEntry& entry);
-    // The sitting's answers, question and time left. Full durability for an answer or a move,
-    // Normal for the clock alone.
-    void update(const JournalProgress& progress, ProgressDb::Durability durability);
-    // Marks the sitting as being recorded, power-cut safe, and waits for it: true when the mark
-    // is on disk.
-    bool mark_submitting(const QString& student, qint64 exam_token, int recorded_attempts,
-                         const QDateTime& at);
-    // Removes the student's row (only while it holds `exam_token`, when one is given); the
-    // sitting takes no more writes.
-    void remove(const QString& student, std::optional<qint64> exam_token = std::nullopt);
-    // Waits until everything posted so far is written.
-    void flush() { worker_.wait_idle(); }
+    // A sitting read back from its file goes on in that file.
+    void resume(const SittingFile& file);
+    // The sitting's answers, question and time left. `durable` for an answer or a move (on
+    // the disk), not for the clock alone.
+    void update(const JournalProgress& progress, bool durable);
+    // The write-ahead record of the sitting's submission, on the disk before it returns (after
+    // the sitting's queued progress). A sitting whose file could not be made gets one now.
+    // False, with the reason, when it could not be written.
+    bool submit(const JournalEntry& entry, const SubmittedAttempt& attempt, QString* why);
+    // One store holds the submission; once both do, the file is renamed "<token>.done". Safe
+    // from any thread.
+    void applied(qint64 token, AttemptStore store);
+    // The sitting is given up: its file is deleted.
+    void discard(qint64 token);
+    // Waits until everything handed over is written.
+    void flush();
 
-    // Test seam: runs on the database's thread after each committed write of progress.
+    // Test seam: runs on the journal's thread after each written line of progress.
     void set_commit_observer(std::function<void(const JournalProgress&)> observer);
 
   private:
-    struct Pending {
-        JournalProgress progress;
-        ProgressDb::Durability durability = ProgressDb::Durability::Normal;
-    };
-    struct Shared {
-        std::mutex mutex;
-        std::map<QString, Pending> pending;  // by student: the newest progress not yet written
-        bool job_queued = false;
-        // The sittings begun, by token, for rewriting a row whose first write failed.
-        std::map<qint64, std::shared_ptr<const JournalEntry>> sittings;
-        std::set<qint64> retired;  // removed sittings: never written again
-        std::function<void(const JournalProgress&)> observer;
-        bool failing = false;  // one [ERROR] line per run of failures
+    struct Sitting {
+        JournalEntry entry;
+        std::unique_ptr<SittingLog> log;  // null while the file could not be made
+        std::optional<JournalProgress> pending;
+        bool pending_durable = false;
+        bool queued = false;  // a job to write `pending` is queued
+        bool statistics_applied = false;
+        bool records_applied = false;
     };
 
-    void write_pending(ProgressDb& db);
-    void report(bool ok, ProgressDb& db, const QString& what);
+    void post(std::function<void()> job);
+    void loop();
+    void write_pending(qint64 token);
+    void report(bool ok, const QString& why);
+    std::shared_ptr<Sitting> find(qint64 token);
 
-    ProgressWorker& worker_;
+    QString folder_;
     LineSink sink_;
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::mutex mutex_;
+    std::map<qint64, std::shared_ptr<Sitting>> sittings_;
+    std::set<qint64> retired_;  // discarded or submitted: no more progress is written
+    std::function<void(const JournalProgress&)> observer_;
+    bool failing_ = false;  // one [ERROR] line per run of failures
+
+    std::mutex queue_mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;
+    bool running_job_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace quelvo

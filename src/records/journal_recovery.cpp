@@ -1,18 +1,21 @@
 #include "records/journal_recovery.h"
 
 #include "records/scoring.h"
+#include "records/sitting_log.h"
+
+#include <QSqlQuery>
 
 namespace quelvo {
 
 bool sitting_recorded(const nlohmann::ordered_json& student_node, const JournalEntry& entry) {
-    if (!entry.submitting || !student_node.is_object())
+    if (!student_node.is_object())
         return false;
     const auto exam = student_node.find(entry.exam_key.toStdString());
     if (exam == student_node.end() || !exam->is_object())
         return false;
     const auto attempts = exam->find("attempts");
-    if (attempts == exam->end() || !attempts->is_number_integer() ||
-        attempts->get<long long>() < entry.recorded_attempts)
+    if (entry.submitting && (attempts == exam->end() || !attempts->is_number_integer() ||
+                             attempts->get<long long>() < entry.recorded_attempts))
         return false;
     const auto history = exam->find("history");
     if (history == exam->end() || !history->is_array())
@@ -41,6 +44,35 @@ bool sitting_recorded(const nlohmann::ordered_json& student_node, const JournalE
             return true;
     }
     return false;
+}
+
+int move_database_sittings(ProgressDb& db, const QString& folder, const LineSink& sink) {
+    if (!db.is_open())
+        return 0;
+    QStringList students;
+    {
+        QSqlQuery query(db.database());
+        if (!query.exec(QStringLiteral("SELECT student FROM exam_journal")))
+            return 0;
+        while (query.next())
+            students << query.value(0).toString();
+    }
+    int moved = 0;
+    ExamJournal journal(db, sink);
+    for (const QString& student : students) {
+        const std::optional<JournalEntry> entry = journal.read(student);
+        if (!entry)
+            continue;  // an unreadable row is dropped by read(), with its line
+        QString why;
+        if (!SittingLog::create(folder, *entry, &why)) {
+            sink(QStringLiteral("[WARN] The unfinished exam of %1 stays in %2 for now (%3)")
+                     .arg(student, db.path(), why));
+            continue;
+        }
+        journal.remove(student, entry->exam_token);
+        ++moved;
+    }
+    return moved;
 }
 
 }  // namespace quelvo

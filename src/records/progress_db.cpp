@@ -171,6 +171,7 @@ ProgressDb::Outcome ProgressDb::try_open() {
     }
     query.finish();
     run(QStringLiteral("PRAGMA busy_timeout = %1").arg(BUSY_TIMEOUT_MS));
+    held_elsewhere_ = false;
     durability_ = Durability::Full;
     if (!run(QStringLiteral("PRAGMA synchronous = FULL")))
         return Outcome::Unwritable;
@@ -184,6 +185,18 @@ ProgressDb::Outcome ProgressDb::try_open() {
                           .arg(version)
                           .arg(steps_.size());
         return Outcome::Newer;
+    }
+    if (version == static_cast<int>(steps_.size())) {
+        // Up to date: another program that holds the database now only delays writes, which
+        // wait for it on their own; opening does not wait for it.
+        run(QStringLiteral("PRAGMA busy_timeout = 0"));
+        const bool probed = migrate();
+        const bool held = !probed && classify_failure(last_code_) == Outcome::Busy;
+        run(QStringLiteral("PRAGMA busy_timeout = %1").arg(BUSY_TIMEOUT_MS));
+        if (probed || held)
+            return Outcome::Ready;
+        const Outcome outcome = classify_failure(last_code_);
+        return outcome == Outcome::Bad ? Outcome::Unwritable : outcome;
     }
     if (!migrate()) {
         // A schema step that fails on a sound file is this program's fault, not the file's:
@@ -276,6 +289,13 @@ bool ProgressDb::set_aside() {
 }
 
 bool ProgressDb::open() {
+    if (QString why; !reported_wal_damage_ && wal_damaged(path_, &why)) {
+        reported_wal_damage_ = true;
+        sink_(QStringLiteral("[WARN] The write-ahead log of %1 is damaged (%2); SQLite drops the "
+                             "changes from there on")
+                  .arg(path_, why));
+    }
+    held_elsewhere_ = false;
     Outcome outcome = try_open();
     if (outcome == Outcome::Bad) {
         close();
@@ -285,14 +305,13 @@ bool ProgressDb::open() {
     }
     if (outcome == Outcome::Ready) {
         open_ = true;
+        run(QStringLiteral("PRAGMA busy_timeout = %1").arg(STATEMENT_BUSY_TIMEOUT_MS));
         return true;
     }
     close();
     switch (outcome) {
         case Outcome::Busy:
-            sink_(QStringLiteral("[ERROR] %1 is held by another program (%2); progress is not "
-                                 "kept in this run")
-                      .arg(path_, last_error_));
+            held_elsewhere_ = true;
             break;
         case Outcome::Newer:
             sink_(QStringLiteral("[ERROR] %1 was made by a newer version of this program (%2); "
@@ -319,8 +338,10 @@ bool ProgressDb::transaction(const std::function<bool(QSqlDatabase&)>& work,
             return false;
         durability_ = durability;
     }
-    if (!run(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!run(QStringLiteral("BEGIN IMMEDIATE"))) {
+        held_elsewhere_ = classify_failure(last_code_) == Outcome::Busy;
         return false;
+    }
     QSqlDatabase db = database();
     bool ok = false;
     try {
@@ -328,11 +349,89 @@ bool ProgressDb::transaction(const std::function<bool(QSqlDatabase&)>& work,
     } catch (...) {
         ok = false;
     }
-    if (ok && run(QStringLiteral("COMMIT")))
+    if (ok && run(QStringLiteral("COMMIT"))) {
+        held_elsewhere_ = false;
         return true;
+    }
+    held_elsewhere_ = classify_failure(last_code_) == Outcome::Busy;
     const QString reason = last_error_;
     run(QStringLiteral("ROLLBACK"));
     last_error_ = reason;
+    return false;
+}
+
+namespace {
+
+quint32 read_be32(const uchar* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// SQLite's WAL checksum over `data` (a multiple of 8 bytes), continuing from s0, s1. The log's
+// magic number says whether its words are read big-endian or little-endian.
+void wal_checksum(const uchar* data, qsizetype size, bool big_endian, quint32& s0, quint32& s1) {
+    for (qsizetype i = 0; i + 8 <= size; i += 8) {
+        quint32 x0, x1;
+        if (big_endian) {
+            x0 = read_be32(data + i);
+            x1 = read_be32(data + i + 4);
+        } else {
+            x0 = quint32(data[i]) | (quint32(data[i + 1]) << 8) | (quint32(data[i + 2]) << 16) |
+                 (quint32(data[i + 3]) << 24);
+            x1 = quint32(data[i + 4]) | (quint32(data[i + 5]) << 8) | (quint32(data[i + 6]) << 16) |
+                 (quint32(data[i + 7]) << 24);
+        }
+        s0 += x0 + s1;
+        s1 += x1 + s0;
+    }
+}
+
+}  // namespace
+
+bool wal_damaged(const QString& main_path, QString* why) {
+    constexpr qsizetype HEADER = 32;
+    constexpr qsizetype FRAME_HEADER = 24;
+    constexpr qint64 MAX_WAL_BYTES = 256LL * 1024 * 1024;
+    QFile file(main_path + QStringLiteral("-wal"));
+    if (!QFileInfo(file.fileName()).isFile() || file.size() < HEADER ||
+        file.size() > MAX_WAL_BYTES || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 magic = read_be32(data);
+    if (magic != 0x377f0682 && magic != 0x377f0683)
+        return false;  // not a log SQLite would read either
+    const bool big_endian = (magic & 1) != 0;
+    const quint32 page_size = read_be32(data + 8);
+    const quint32 salt1 = read_be32(data + 16);
+    const quint32 salt2 = read_be32(data + 20);
+    quint32 s0 = 0, s1 = 0;
+    wal_checksum(data, 24, big_endian, s0, s1);
+    if (s0 != read_be32(data + 24) || s1 != read_be32(data + 28)) {
+        *why = QStringLiteral("its header fails its checksum");
+        return true;
+    }
+    if (page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0)
+        return false;
+    const qsizetype frame = FRAME_HEADER + static_cast<qsizetype>(page_size);
+    int frame_number = 0;
+    for (qsizetype at = HEADER; at < bytes.size(); at += frame) {
+        ++frame_number;
+        const uchar* header = data + at;
+        if (bytes.size() - at < FRAME_HEADER)
+            break;  // too short to say which generation it belongs to
+        if (read_be32(header + 8) != salt1 || read_be32(header + 12) != salt2)
+            break;  // a frame of an earlier generation: the log ends before it
+        if (bytes.size() - at < frame) {
+            *why = QStringLiteral("frame %1 is cut short").arg(frame_number);
+            return true;
+        }
+        wal_checksum(header, 8, big_endian, s0, s1);
+        wal_checksum(header + FRAME_HEADER, page_size, big_endian, s0, s1);
+        if (s0 != read_be32(header + 16) || s1 != read_be32(header + 20)) {
+            *why = QStringLiteral("frame %1 fails its checksum").arg(frame_number);
+            return true;
+        }
+    }
     return false;
 }
 

@@ -36,8 +36,11 @@ class ProgressDb {
     using Clock = std::function<QDateTime()>;
 
     static inline const QString FILE_NAME = QStringLiteral("quelvo_progress.db");
-    // How long a statement waits for another copy of the app that holds the database.
+    // How long opening waits for another program that holds the database (on the database's
+    // own thread), and how long a statement waits once it is open: a job that finds the
+    // database held gives way to the next and is tried again later.
     static constexpr int BUSY_TIMEOUT_MS = 5000;
+    static constexpr int STATEMENT_BUSY_TIMEOUT_MS = 200;
 
     // Whether a commit waits until the disk has the data (power-cut safe) or only until the
     // operating system has it (safe against a crash of the app).
@@ -52,10 +55,13 @@ class ProgressDb {
     // Opens the database, creating it, and migrates it. A file that cannot be opened as a
     // database, fails `PRAGMA quick_check` or is a link is renamed aside with its -wal and -shm
     // files (one [WARN] line) and a new one is made. A folder where no database can be made, a
-    // database held by another program beyond the busy timeout, or one made by a newer version
-    // of the app gives one [ERROR] line and false: the caller goes on without it.
+    // database made by a newer version of the app gives one [ERROR] line and false: the caller
+    // goes on without it. A database held by another program beyond the busy timeout gives
+    // false and `held_elsewhere()`, without a line: the caller may try again later.
     bool open();
     bool is_open() const { return open_; }
+    // Whether the last open or transaction failed because another program holds the database.
+    bool held_elsewhere() const { return held_elsewhere_; }
 
     const QString& path() const { return path_; }
     int user_version();
@@ -96,6 +102,12 @@ class ProgressDb {
     QString last_error_;
     QString last_code_;  // SQLite's result code of the last failure, as Qt SQL gives it
     Durability durability_ = Durability::Full;
+    bool held_elsewhere_ = false;
+    bool reported_wal_damage_ = false;
 };
+
+// Whether the -wal file beside `main_path` holds frames of the current log generation whose
+// checksum fails, or a frame cut short: what SQLite then silently drops. The reason in `why`.
+bool wal_damaged(const QString& main_path, QString* why);
 
 }  // namespace quelvo

@@ -60,6 +60,15 @@ const std::vector<SchemaStep>& progress_schema_steps() {
                          " correct INTEGER NOT NULL,"
                          " PRIMARY KEY (student, subject)"
                          ") WITHOUT ROWID")}},
+        // 3: the submitted attempts whose question rows are written, so that a submission
+        // completed again after a crash writes them once. The exam in progress is kept in
+        // sitting files of its own since; table exam_journal is read once more to move its
+        // rows there.
+        {3,
+         {QStringLiteral("CREATE TABLE applied_attempt ("
+                         " attempt_id INTEGER PRIMARY KEY NOT NULL,"  // the sitting's token
+                         " rows INTEGER NOT NULL"                     // question rows written
+                         ")")}},
     };
     return steps;
 }

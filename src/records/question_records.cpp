@@ -62,12 +62,26 @@ std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
     return rows;
 }
 
-bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows, QString* why) {
+bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows, QString* why,
+                            std::optional<qint64> attempt_id) {
     QString failure;
     // The rows are not worth a wait for the disk: a crash of the app loses none of them, a
     // power cut at worst the last attempt's.
     const bool written = db.transaction(
-        [&rows, &failure](QSqlDatabase& connection) {
+        [&rows, &failure, &attempt_id](QSqlDatabase& connection) {
+            if (attempt_id) {
+                QSqlQuery once(connection);
+                once.prepare(QStringLiteral(
+                    "INSERT OR IGNORE INTO applied_attempt (attempt_id, rows) VALUES (?, ?)"));
+                once.addBindValue(*attempt_id);
+                once.addBindValue(static_cast<qint64>(rows.size()));
+                if (!once.exec()) {
+                    failure = once.lastError().text();
+                    return false;
+                }
+                if (once.numRowsAffected() == 0)
+                    return true;  // written before
+            }
             QSqlQuery insert(connection);
             if (!insert.prepare(QStringLiteral(
                     "INSERT INTO question_record (student, exam_key, mode, subject, question_id,"
@@ -139,6 +153,17 @@ bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& r
                                             : db.last_error();
     }
     return written;
+}
+
+std::optional<bool> attempt_recorded(ProgressDb& db, qint64 attempt_id) {
+    if (!db.is_open())
+        return std::nullopt;
+    QSqlQuery query(db.database());
+    query.prepare(QStringLiteral("SELECT 1 FROM applied_attempt WHERE attempt_id = ?"));
+    query.addBindValue(attempt_id);
+    if (!query.exec())
+        return std::nullopt;
+    return query.next();
 }
 
 std::optional<std::vector<AnsweredTally>> exam_subject_tallies(ProgressDb& db,

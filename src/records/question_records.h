@@ -53,8 +53,13 @@ std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
                                                const std::vector<QString>& answers);
 
 // Writes all rows in one transaction: all or none. False on failure, with the reason in `why`.
+// With an `attempt_id`, the rows of that attempt are written once: a second call finds the
+// attempt in table applied_attempt and writes nothing (and succeeds).
 bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows,
-                            QString* why = nullptr);
+                            QString* why = nullptr, std::optional<qint64> attempt_id = {});
+
+// Whether the rows of the attempt are in the database; nothing on a read failure.
+std::optional<bool> attempt_recorded(ProgressDb& db, qint64 attempt_id);
 
 // Answered and correct answers of one subject.
 struct AnsweredTally {

@@ -206,7 +206,8 @@ AttemptFigures StatsStore::attempt_info(const QString& student_name, const QStri
             stored_score(entry, "last_score")};
 }
 
-int StatsStore::record_exam_result(const QString& student_name, const ExamAttempt& attempt) {
+StatsStore::PendingAttempt StatsStore::pending_of(const QString& student_name,
+                                                  const ExamAttempt& attempt, const QDateTime& at) {
     PendingAttempt pending;
     pending.student = utf8(student_key(student_name));
     pending.exam_key = utf8(attempt.exam_key);
@@ -216,7 +217,7 @@ int StatsStore::record_exam_result(const QString& student_name, const ExamAttemp
         pending.analytics = analytics_to_json(*attempt.analytics);
 
     ordered_json& record = pending.record = ordered_json::object();
-    record["timestamp"] = utf8(clock_().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    record["timestamp"] = utf8(at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
     record["score"] = attempt.score;
     record["total"] = attempt.total;
     record["attempted"] = attempt.attempted;
@@ -225,7 +226,90 @@ int StatsStore::record_exam_result(const QString& student_name, const ExamAttemp
     record["mode"] = pending.mode;
     if (pending.analytics)
         record["analytics"] = *pending.analytics;
+    return pending;
+}
+
+int StatsStore::record_exam_result(const QString& student_name, const ExamAttempt& attempt) {
+    PendingAttempt pending = pending_of(student_name, attempt, clock_());
     return write_through(&pending, LOCK_WAIT_AT_RECORDING_MS);
+}
+
+namespace {
+
+bool same_number(const ordered_json& record, const char* member, double value) {
+    const auto it = record.find(member);
+    return it != record.end() && it->is_number() && it->get<double>() == value;
+}
+
+bool same_text(const ordered_json& record, const char* member, const std::string& value) {
+    const auto it = record.find(member);
+    return it != record.end() && it->is_string() && it->get_ref<const std::string&>() == value;
+}
+
+bool record_of(const ordered_json& record, const SubmittedAttempt& attempt) {
+    return record.is_object() &&
+           same_text(record, "timestamp",
+                     utf8(attempt.taken_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")))) &&
+           same_number(record, "score", attempt.figures.score_percent) &&
+           same_number(record, "total", attempt.figures.total) &&
+           same_number(record, "attempted", attempt.figures.attempted) &&
+           same_number(record, "correct", attempt.figures.correct) &&
+           same_number(record, "wrong", attempt.figures.wrong) &&
+           same_text(record, "mode", utf8(attempt.mode));
+}
+
+}  // namespace
+
+bool StatsStore::holds_attempt(const SubmittedAttempt& attempt, bool on_disk) const {
+    const std::string student = utf8(student_key(attempt.student));
+    const std::string exam = utf8(attempt.exam_key);
+    if (on_disk) {
+        for (const PendingAttempt& pending : pending_) {
+            if (pending.student == student && pending.exam_key == exam &&
+                record_of(pending.record, attempt))
+                return false;
+        }
+    }
+    const auto students = doc_.find("students");
+    if (students == doc_.end() || !students->is_object())
+        return false;
+    const auto node = students->find(student);
+    if (node == students->end() || !node->is_object())
+        return false;
+    const auto entry = node->find(exam);
+    if (entry == node->end() || !entry->is_object())
+        return false;
+    const auto history = entry->find("history");
+    if (history == entry->end() || !history->is_array())
+        return false;
+    // The newest records first: a submission being completed is near the end.
+    for (auto it = history->rbegin(); it != history->rend(); ++it) {
+        if (record_of(*it, attempt))
+            return true;
+    }
+    return false;
+}
+
+int StatsStore::record_submitted(const SubmittedAttempt& attempt, bool unless_held) {
+    if (unless_held && holds_attempt(attempt, false)) {
+        if (!pending_.empty())
+            write_through(nullptr, 0);
+        return attempt_info(attempt.student, attempt.exam_key).attempts;
+    }
+    ExamAttempt figures{attempt.exam_key,
+                        static_cast<double>(attempt.figures.score_percent),
+                        attempt.figures.total,
+                        attempt.figures.attempted,
+                        attempt.figures.correct,
+                        attempt.figures.wrong,
+                        attempt.mode,
+                        std::nullopt};
+    PendingAttempt pending = pending_of(attempt.student, figures, attempt.taken_at);
+    if (attempt.analytics) {
+        pending.analytics = *attempt.analytics;
+        pending.record["analytics"] = *attempt.analytics;
+    }
+    return write_through(&pending, 0);
 }
 
 bool StatsStore::save() {

@@ -3,6 +3,7 @@
 #include "console/line_sink.h"
 #include "records/simulation_analytics.h"
 #include "records/stats_writer.h"
+#include "records/submitted_attempt.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -86,6 +87,17 @@ class StatsStore {
     // Records the attempt (timestamped now), saves, and returns the new attempt count.
     int record_exam_result(const QString& student_name, const ExamAttempt& attempt);
 
+    // Whether the student's history at the attempt's exam holds its record (the same
+    // timestamp, figures and mode); with `on_disk`, whether the file holds it too, not only
+    // memory.
+    bool holds_attempt(const SubmittedAttempt& attempt, bool on_disk) const;
+
+    // Records a submission under its own timestamp and writes without waiting for a lock
+    // another instance holds (the attempt then waits in memory for the background retry).
+    // `unless_held`: not when the history holds it already (a submission completed again after
+    // a crash). Returns the attempt count at its exam.
+    int record_submitted(const SubmittedAttempt& attempt, bool unless_held);
+
     // Writes the document; false (with one [ERROR] line) when the file could not be written.
     bool save();
 
@@ -136,6 +148,8 @@ class StatsStore {
     bool set_aside_unreadable(const QString& reason);
     bool write_file(const std::string& bytes);
     int apply(const PendingAttempt& attempt);
+    static PendingAttempt pending_of(const QString& student_name, const ExamAttempt& attempt,
+                                     const QDateTime& at);
 
     QString path_;
     Clock clock_;

@@ -1,6 +1,8 @@
 #include "journal_session.h"
 
 #include "paths/path_utils.h"
+#include "records/journal_client.h"
+#include "records/progress_worker.h"
 #include "tests/support/portal_fixture.h"
 
 #include <QApplication>
@@ -18,6 +20,23 @@ JournalSession::JournalSession(QString root, int questions) : root_(std::move(ro
         write_bank_file(root_ + QStringLiteral("/assets"), QStringLiteral("Leadership.json"),
                         questions);
     paths::override_base_dir({root_ + QStringLiteral("/base"), std::nullopt});
+}
+
+std::vector<SittingFile> JournalSession::sittings(bool with_done) const {
+    return read_sittings(sittings_dir(), {}, with_done);
+}
+
+void JournalSession::write_sitting(const JournalEntry& entry) const {
+    QString why;
+    QVERIFY2(SittingLog::create(sittings_dir(), entry, &why), qPrintable(why));
+}
+
+void JournalSession::settle_storage() {
+    if (!portal_)
+        return;
+    if (ProgressWorker* worker = portal_->_progress_worker())
+        QVERIFY(worker->wait_idle(30000));
+    portal_->_journal_client()->flush();
 }
 
 JournalSession::~JournalSession() {

@@ -5,6 +5,7 @@
 // sees across a closed window, a crash or a power cut.
 
 #include "portal/student_portal.h"
+#include "records/sitting_log.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/sql_rows.h"
 
@@ -34,6 +35,13 @@ class JournalSession {
     QString work() const { return root_ + QStringLiteral("/work"); }
     QString db_path() const { return work() + QStringLiteral("/quelvo_progress.db"); }
     QString stats_path() const { return work() + QStringLiteral("/quelvo_stats.json"); }
+    QString sittings_dir() const { return SittingLog::folder_in(work()); }
+    // The sitting files of the work folder, newest first (with_done: the finished ones too).
+    std::vector<SittingFile> sittings(bool with_done = false) const;
+    // Writes a sitting file as the journal keeps one.
+    void write_sitting(const JournalEntry& entry) const;
+    // Waits until the portal's journal and database have written what they were handed.
+    void settle_storage();
 
     // Builds the main window and the portal on the login page; ends the previous run first.
     // With `real_boxes` the portal shows real message boxes instead of the scripted ones.

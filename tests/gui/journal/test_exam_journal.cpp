@@ -3,6 +3,7 @@
 #include "journal_session.h"
 
 #include "records/journal_client.h"
+#include "records/progress_worker.h"
 #include "tests/support/portal_fixture.h"
 
 #include <QApplication>
@@ -25,10 +26,10 @@ namespace {
 
 const QString NAME = QStringLiteral("Ada Obi");
 
-int journal_rows(const JournalSession& s) {
-    return sql_rows(s.db_path(), QStringLiteral("SELECT count(*) FROM exam_journal"))
-        .value(0)
-        .toInt();
+// The sittings kept for resuming or completing (the finished ones aside).
+int journal_rows(JournalSession& s) {
+    s.settle_storage();
+    return static_cast<int>(s.sittings().size());
 }
 
 int recorded_attempts(const JournalSession& s, const QString& key = QStringLiteral("Leadership")) {
@@ -78,7 +79,7 @@ class TestExamJournal : public QObject {
     void the_box_shows_the_name_as_typed();
     void submission_and_restart_leave_no_entry();
     void crash_after_the_statistics_write_records_once();
-    void crash_during_the_statistics_write_offers_the_exam_again();
+    void crash_during_the_statistics_write_records_once_at_the_next_start();
     void damaged_entry_and_damaged_file_do_not_stop_the_login();
     void unwritable_folder_gives_one_error_and_the_exam_goes_on();
 };
@@ -116,7 +117,7 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
     const QString hhmmss = QTime(0, 0).addSecs(left).toString(QStringLiteral("HH:mm:ss"));
     QCOMPARE(s.boxes().last().text,
              QStringLiteral("Ada Obi, you have an unfinished Leadership exam (3 of 100 answered, "
-                            "%1 left).\nDo you want to continue it?")
+                            "%1 left).\nDo you want to continue it? No discards it.")
                  .arg(hhmmss));
     QCOMPARE(p->current_question_index, 62);
     QCOMPARE(questions_of(p), order);
@@ -227,6 +228,11 @@ static JournalEntry real_exam_sitting(int time_left) {
 }
 
 static void write_sitting(const JournalSession& s, const JournalEntry& entry) {
+    s.write_sitting(entry);
+}
+
+// A sitting as an earlier version of the app kept it, in the database's table.
+static void write_database_sitting(const JournalSession& s, const JournalEntry& entry) {
     ProgressDb db(
         s.work(), [] { return QDateTime::currentDateTime(); }, [](const QString&) {});
     QVERIFY(db.open());
@@ -236,13 +242,14 @@ static void write_sitting(const JournalSession& s, const JournalEntry& entry) {
 void TestExamJournal::real_exam_continues_at_question_63_with_its_subjects_and_time() {
     QTemporaryDir dir;
     JournalSession s(dir.path());
-    write_sitting(s, real_exam_sitting(1500));
+    // Kept by an earlier version in the database: it moves to its file and is offered.
+    write_database_sitting(s, real_exam_sitting(1500));
     QUELVO_PRO* p = s.launch();
     s.boxes().answers = {true};
     s.login(NAME);
     QCOMPARE(s.boxes().last().text,
              QStringLiteral("Ada Obi, you have an unfinished REAL EXAM exam (62 of 70 answered, "
-                            "00:25:00 left).\nDo you want to continue it?"));
+                            "00:25:00 left).\nDo you want to continue it? No discards it."));
     QCOMPARE(p->current_mode, QStringLiteral("real"));
     QCOMPARE(find<QLabel>(p, QStringLiteral("question_number_label"))->text(),
              QStringLiteral("Question 63 of 70"));
@@ -291,9 +298,10 @@ void TestExamJournal::the_box_shows_the_name_as_typed() {
     s.boxes().answers = {false};
     s.login(entry.student);
     QCOMPARE(s.boxes().shown.size(), std::size_t(1));
-    QCOMPARE(s.boxes().last().text,
-             QStringLiteral("Ngozi %3 Eze, you have an unfinished REAL EXAM exam (62 of 70 "
-                            "answered, 00:01:01 left).\nDo you want to continue it?"));
+    QCOMPARE(
+        s.boxes().last().text,
+        QStringLiteral("Ngozi %3 Eze, you have an unfinished REAL EXAM exam (62 of 70 "
+                       "answered, 00:01:01 left).\nDo you want to continue it? No discards it."));
 }
 
 void TestExamJournal::submission_and_restart_leave_no_entry() {
@@ -320,8 +328,9 @@ void TestExamJournal::submission_and_restart_leave_no_entry() {
     s.start_practice();
     s.answer('C');
     p->_journal_client()->flush();
-    QCOMPARE(sql_rows(s.db_path(), QStringLiteral("SELECT attempt_number FROM exam_journal")),
-             QStringList{QStringLiteral("2")});
+    s.settle_storage();
+    QCOMPARE(s.sittings().size(), std::size_t(1));
+    QCOMPARE(s.sittings()[0].entry.attempt_number, 2);
     // A sitting given up goes from the journal.
     p->_journal_abandon();
     p->_journal_client()->flush();
@@ -333,38 +342,38 @@ void TestExamJournal::crash_after_the_statistics_write_records_once() {
     JournalSession s(dir.path());
     const QByteArray out = run_child(QStringLiteral("crash-after-record"), dir.path());
     QVERIFY2(out.contains("submitting") && !out.contains("submitted"), out.constData());
-    // The process died between the two writes: the attempt is in the statistics, the sitting
-    // still in the journal, marked.
+    // The process died after the statistics write: the attempt is in the statistics, the
+    // sitting's file holds its write-ahead record, its question rows are not written.
     QCOMPARE(recorded_attempts(s), 1);
-    QCOMPARE(sql_rows(s.db_path(), QStringLiteral("SELECT submitting FROM exam_journal")),
-             QStringList{QStringLiteral("1")});
+    QCOMPARE(s.sittings().size(), std::size_t(1));
+    QVERIFY(s.sittings()[0].submitted);
 
     QUELVO_PRO* p = s.launch();
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());  // no "Resume Exam": the exam is over
     QVERIFY(p->general_combobox);
-    QVERIFY(s.console.filter(QStringLiteral("[INFO]")).size() == 1);
-    p->_journal_client()->flush();
+    QVERIFY2(s.console.filter(QStringLiteral("[INFO]")).size() == 1,
+             qPrintable(s.console.join('\n')));
     QCOMPARE(journal_rows(s), 0);
     QCOMPARE(recorded_attempts(s), 1);
+    QCOMPARE(sql_rows(s.db_path(), QStringLiteral("SELECT count(*) FROM question_record")),
+             QStringList{QStringLiteral("100")});
 }
 
-void TestExamJournal::crash_during_the_statistics_write_offers_the_exam_again() {
+void TestExamJournal::crash_during_the_statistics_write_records_once_at_the_next_start() {
     QTemporaryDir dir;
     JournalSession s(dir.path());
     const QByteArray out = run_child(QStringLiteral("crash-before-record"), dir.path());
     QVERIFY2(out.contains("submitting") && !out.contains("submitted"), out.constData());
     QCOMPARE(recorded_attempts(s), 0);
 
+    // The write-ahead record was on the disk before the statistics write began.
     QUELVO_PRO* p = s.launch();
-    s.boxes().answers = {true};
     s.login(NAME);
-    QCOMPARE(s.boxes().shown.size(), std::size_t(1));
-    QVERIFY(s.boxes().last().text.contains(QLatin1String("(10 of 100 answered")));
-    QCOMPARE(p->current_attempt_number, 1);
-    s.boxes().answers = {false, true, true};
-    s.click(find<QPushButton>(p, QStringLiteral("submit_button")));
+    QVERIFY(s.boxes().shown.empty());
+    QVERIFY(p->general_combobox);
     QCOMPARE(recorded_attempts(s), 1);
+    QCOMPARE(journal_rows(s), 0);
     s.launch();
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());
@@ -380,13 +389,16 @@ void TestExamJournal::damaged_entry_and_damaged_file_do_not_stop_the_login() {
     s.answer('B');
     s.close();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
-        db.setDatabaseName(s.db_path());
-        QVERIFY(db.open());
-        QSqlQuery(db).exec(QStringLiteral("UPDATE exam_journal SET questions = '[{\"q\": 1}]'"));
-        db.close();
+        // The sitting's own line damaged: the file cannot be read as a sitting.
+        const std::vector<SittingFile> files = s.sittings();
+        QCOMPARE(files.size(), std::size_t(1));
+        QFile file(files[0].path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes[40] = static_cast<char>(bytes[40] ^ 0x01);
+        file.seek(0);
+        file.write(bytes);
     }
-    QSqlDatabase::removeDatabase("damage");
     p = s.launch();
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());
@@ -408,6 +420,8 @@ void TestExamJournal::damaged_entry_and_damaged_file_do_not_stop_the_login() {
     s.login(NAME);
     QVERIFY(p->general_combobox);
     QCOMPARE(s.console.filter(QStringLiteral("[WARN]")).size(), 1);
+    s.settle_storage();
+    QCOMPARE(s.console.filter(QStringLiteral("[WARN]")).size(), 1);
     QVERIFY(QFile::exists(s.db_path() + ".unreadable-20260307-140509"));
     s.start_practice();
     s.answer('D');
@@ -427,14 +441,22 @@ void TestExamJournal::unwritable_folder_gives_one_error_and_the_exam_goes_on() {
     blocker.close();
     QUELVO_PRO* p = s.launch();
     s.login(NAME);
-    QCOMPARE(s.console.filter(QStringLiteral("[ERROR]")).size(), 1);
     s.start_practice();
     s.answer('A');
     s.click_next();
     s.answer('B');
     QCOMPARE(find<QLabel>(p, QStringLiteral("attempted_label"))->text(),
              QStringLiteral("Attempted: 2 / 100"));
-    QCOMPARE(s.console.filter(QStringLiteral("[ERROR]")).size(), 1);
+    s.settle_storage();
+    // One line for the database and one for the journal, however many answers follow.
+    QStringList errors = s.console.filter(QStringLiteral("[ERROR]"));
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors.filter(QStringLiteral("progress is not kept")).size(), 1);
+    QCOMPARE(errors.filter(QStringLiteral("Writing the exam in progress")).size(), 1);
+    s.click_next();
+    s.answer('C');
+    s.settle_storage();
+    QCOMPARE(s.console.filter(QStringLiteral("[ERROR]")).size(), 2);
 }
 
 QTEST_MAIN(TestExamJournal)

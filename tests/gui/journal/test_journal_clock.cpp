@@ -26,9 +26,8 @@ void TestJournalClock::every_fifteen_seconds_of_the_clock_are_written() {
     s.answer('B');
     p->_journal_client()->flush();
     const auto time_left = [&] {
-        return sql_rows(s.db_path(), QStringLiteral("SELECT time_left FROM exam_journal"))
-            .value(0)
-            .toInt();
+        const std::vector<SittingFile> files = s.sittings();
+        return files.empty() ? -1 : files.front().entry.time_left;
     };
     const int at_answer = time_left();
     QVERIFY(at_answer >= 3598);

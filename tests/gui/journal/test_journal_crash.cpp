@@ -1,7 +1,7 @@
 // Pulling the plug: the exam runs in a real child process that is killed with SIGKILL at
 // random moments, again and again, each run resuming the journal's exam. After every kill the
-// database passes PRAGMA integrity_check and holds every answer the child saw committed, and
-// the next run resumes exactly what the database holds.
+// sitting file holds every answer the child saw committed, and the next run resumes exactly
+// what the file holds.
 #include "journal_session.h"
 
 #include <QElapsedTimer>
@@ -29,16 +29,15 @@ struct Stored {
     int time_left = -1;
 };
 
-Stored stored(const QString& db) {
+Stored stored(const JournalSession& session) {
     Stored s;
-    const QString answers =
-        sql_rows(db, QStringLiteral("SELECT answers FROM exam_journal")).value(0);
-    for (const QJsonValue& v : QJsonDocument::fromJson(answers.toUtf8()).array())
-        s.answers += v.toString().isEmpty() ? '-' : v.toString()[0].toLatin1();
-    s.index =
-        sql_rows(db, QStringLiteral("SELECT current_index FROM exam_journal")).value(0).toInt();
-    s.time_left =
-        sql_rows(db, QStringLiteral("SELECT time_left FROM exam_journal")).value(0).toInt();
+    const std::vector<SittingFile> files = session.sittings();
+    if (files.empty())
+        return s;
+    for (const QString& answer : files.front().entry.answers)
+        s.answers += answer.isEmpty() ? '-' : answer[0].toLatin1();
+    s.index = files.front().entry.current_index;
+    s.time_left = files.front().entry.time_left;
     return s;
 }
 
@@ -112,8 +111,6 @@ void TestJournalCrash::killed_at_random_moments() {
             QVERIFY2(!out.contains("started"), "a run started afresh instead of resuming");
         }
 
-        QCOMPARE(sql_rows(session.db_path(), QStringLiteral("PRAGMA integrity_check")),
-                 QStringList{QStringLiteral("ok")});
         // The last complete "committed" line is the newest state the child knew was on disk.
         Committed last;
         for (const QByteArray& line : out.split('\n')) {
@@ -121,7 +118,8 @@ void TestJournalCrash::killed_at_random_moments() {
             if (parts.size() == 4 && parts[0] == "committed" && parts[1].size() == 100)
                 last = {parts[1], parts[2].toInt(), parts[3].toInt()};
         }
-        const Stored now = stored(session.db_path());
+        QVERIFY2(session.sittings().size() <= 1, "a killed run left a second sitting");
+        const Stored now = stored(session);
         if (now.answers.isEmpty()) {
             // Killed before the first sitting was written: nothing may be claimed committed.
             QVERIFY2(!out.contains("committed"), out.constData());

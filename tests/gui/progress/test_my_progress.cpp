@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #if QUELVO_HAVE_CHARTS
 #include <QChartView>
@@ -109,7 +111,7 @@ class TestMyProgress : public QObject {
     void chart_and_table_from_a_known_history();
     void weakest_subjects_from_the_records();
     void submission_records_every_question_and_mistakes_are_practised_away();
-    void a_held_database_gives_one_error_and_the_results_screen();
+    void a_held_database_costs_the_student_nothing_and_gets_the_rows_later();
     void explanation_in_italics_under_the_correct_answer();
 };
 
@@ -403,7 +405,10 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
 }
 
-void TestMyProgress::a_held_database_gives_one_error_and_the_results_screen() {
+// Another program (a database browser, a backup) holds the database while the student
+// submits: the event loop never stalls, the results come at once with nothing to report, and
+// the rows are written once the database is free.
+void TestMyProgress::a_held_database_costs_the_student_nothing_and_gets_the_rows_later() {
     PortalFixture f({{QStringLiteral("Leadership.json"), 4}});
     show_window(f);
     QUELVO_PRO* p = f.portal();
@@ -411,36 +416,40 @@ void TestMyProgress::a_held_database_gives_one_error_and_the_results_screen() {
     QVERIFY(p->_progress_worker());  // made and opened, as at an earlier submission
     const QString db_path = QDir(f.stats_dir()).filePath(ProgressDb::FILE_NAME);
     QProcess locker;
-    // Held for longer than the journal's and the records' waits together; ended below.
-    locker.start(QStringLiteral(QUELVO_DB_LOCKER), {db_path, QStringLiteral("120000")});
+    locker.start(QStringLiteral(QUELVO_DB_LOCKER), {db_path, QStringLiteral("6000")});
     QVERIFY(locker.waitForStarted());
     QVERIFY(locker.waitForReadyRead(10000));
     QCOMPARE(locker.readLine().trimmed(), QByteArray("locked"));
 
+    // The longest pause of the event loop from here on.
+    QElapsedTimer since_tick;
+    qint64 longest_gap = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
+    since_tick.start();
+    ticks.start();
+
     p->load_questions_for_subject(QStringLiteral("Leadership"));
     settle();
     const qsizetype before = f.console_lines.size();
+    answer(p, 1);
     submit(f);
-    // The results are shown; the write waits on the database's thread until it gives up.
-    p->_progress_worker()->wait_idle();
-    // The portal's console lines since the submission (its one console sink).
-    const QStringList lines = f.console_lines.mid(before);
-    // The journal reports its own failed writes; the records give exactly one line.
-    QStringList diagnostics;
-    for (const QString& line : lines) {
-        if (line.contains("were not kept for My Progress"))
-            diagnostics << line;
-    }
-    QCOMPARE(diagnostics.size(), 1);
-    QVERIFY2(diagnostics[0].startsWith(QStringLiteral(
-                 "[ERROR] The answers of this attempt at Leadership were not kept for My "
-                 "Progress (")),
-             qPrintable(diagnostics[0]));
     QVERIFY(find<QWidget>(p, QStringLiteral("results_screen")));
-    locker.kill();
-    QVERIFY(locker.waitForFinished(20000));
+    auto* status = find<QLabel>(p, QStringLiteral("save_status"));
+    QVERIFY(status && status->isHidden());  // the statistics file has it: nothing to say
+    QTest::qWait(1000);
+    ticks.stop();
+    QVERIFY2(longest_gap < 1000, qPrintable(QString::number(longest_gap)));
     QCOMPARE(sql(db_path, "SELECT count(*) FROM question_record"), QStringList{"0"});
-    // The statistics file has the attempt all the same.
+
+    QVERIFY(locker.waitForFinished(20000));
+    QVERIFY(p->_progress_worker()->wait_idle(20000));
+    QCOMPARE(sql(db_path, "SELECT count(*) FROM question_record"), QStringList{"4"});
+    // The console has the held database once, and no failure.
+    const QStringList lines = f.console_lines.mid(before);
+    QVERIFY2(lines.filter(QStringLiteral("[ERROR]")).isEmpty(), qPrintable(lines.join('\n')));
     QCOMPARE(p->_get_attempt_info(QStringLiteral("Leadership")).attempts, 1);
 }
 

@@ -1,13 +1,9 @@
 #include "progress_test_support.h"
 
 #include "records/exam_journal.h"
-#include "records/journal_client.h"
 #include "records/journal_recovery.h"
 
-#include <QProcess>
 #include <QSqlQuery>
-
-#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -171,77 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HugeQuestions", "questions = zeroblob(70000000)"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-TEST(JournalClient, WritesOffTheCallingThreadFoldProgressAndHonourRemoval) {
-    ProgressFolder folder;
-    ProgressWorker worker(
-        folder.dir(), [&] { return folder.clock_now; },
-        [&](const QString& l) { folder.lines << l; });
-    JournalClient client(worker, [&](const QString& l) { folder.lines << l; });
-    ASSERT_TRUE(client.available());
-    std::vector<JournalProgress> committed;
-    client.set_commit_observer([&](const JournalProgress& p) { committed.push_back(p); });
-
-    JournalEntry entry = sample_entry(50);
-    client.begin(entry);
-    for (int i = 0; i < 50; ++i) {
-        JournalProgress p = entry.progress();
-        for (int j = 0; j <= i; ++j)
-            p.answers[static_cast<std::size_t>(j)] = QStringLiteral("B");
-        p.current_index = i;
-        client.update(p, ProgressDb::Durability::Full);
-    }
-    client.flush();
-    ASSERT_FALSE(committed.empty());
-    EXPECT_LE(committed.size(), 50u);
-    EXPECT_EQ(committed.back().current_index, 49);
-    auto back = client.load(entry.student);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->answered(), 50);
-    EXPECT_EQ(back->current_index, 49);
-
-    // After a removal, a late update of that sitting is not written.
-    client.remove(entry.student, entry.exam_token);
-    client.update(entry.progress(), ProgressDb::Durability::Full);
-    client.flush();
-    EXPECT_FALSE(client.load(entry.student));
-
-    // A row that vanished under a live sitting is written whole again by its next change.
-    JournalEntry second = sample_entry(3);
-    second.exam_token = 99;
-    client.begin(second);
-    client.flush();
-    {
-        auto db = folder.make_db();
-        ASSERT_TRUE(db->open());
-        ASSERT_TRUE(ExamJournal(*db, {}).remove(second.student));
-    }
-    JournalProgress p = second.progress();
-    p.answers[2] = QStringLiteral("A");
-    client.update(p, ProgressDb::Durability::Normal);
-    back = client.load(second.student);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->answers[2], QStringLiteral("A"));
-    EXPECT_EQ(back->questions, second.questions);
-    EXPECT_TRUE(folder.lines.isEmpty()) << folder.lines.join('\n').toStdString();
-}
-
-TEST(JournalClient, WithoutADatabaseEverythingIsANoOp) {
-    ProgressFolder folder;
-    ProgressWorker worker(
-        folder.dir() + "/missing", [&] { return folder.clock_now; },
-        [&](const QString& l) { folder.lines << l; });
-    JournalClient client(worker, [&](const QString& l) { folder.lines << l; });
-    EXPECT_FALSE(client.available());
-    client.begin(sample_entry());
-    client.update(sample_entry().progress(), ProgressDb::Durability::Full);
-    EXPECT_FALSE(client.mark_submitting(sample_entry().student, 1, 1, folder.clock_now));
-    EXPECT_FALSE(client.load(sample_entry().student));
-    client.remove(sample_entry().student);
-    client.flush();
-    EXPECT_TRUE(one_diagnostic(folder.lines, QStringLiteral("[ERROR]")))
-        << folder.lines.join('\n').toStdString();
-}
-
 // The statistics side of record-once: whether a sitting marked as being recorded is in them.
 struct RecordedCase {
     const char* name;
@@ -250,6 +175,20 @@ struct RecordedCase {
 };
 
 class SittingRecorded : public ::testing::TestWithParam<RecordedCase> {};
+
+TEST(SittingRecordedUnmarked, NeedsNoCountButTheSameFiguresAfterTheLastWrite) {
+    JournalEntry entry = sample_entry(4);
+    entry.mode = QStringLiteral("practice");
+    entry.exam_key = QStringLiteral("Leadership");
+    entry.answers = {QStringLiteral("A"), QStringLiteral("C"), QString(), QString()};
+    entry.written_at = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
+    const auto later = nlohmann::ordered_json::parse(
+        R"({"Leadership":{"attempts":"x","history":[{"timestamp":"2026-03-07T14:06:00",)"
+        R"("score":25.0,"total":4,"attempted":2,"correct":1,"wrong":1,"mode":"practice"}]}})");
+    EXPECT_TRUE(sitting_recorded(later, entry));
+    entry.written_at = QDateTime(QDate(2026, 3, 7), QTime(14, 7, 0));
+    EXPECT_FALSE(sitting_recorded(later, entry));
+}
 
 TEST_P(SittingRecorded, FollowsCountTimeAndFigures) {
     JournalEntry entry = sample_entry(4);  // 4 questions, one answered "C"
@@ -296,56 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RecordedCase>& info) {
         return std::string(info.param.name);
     });
-
-}  // namespace
-}  // namespace quelvo::testing
-
-namespace quelvo::testing {
-namespace {
-
-TEST(JournalClient, ADiskFullMidExamGivesOneErrorAndWritesResumeOnceThereIsRoom) {
-    TmpfsMount mount(QStringLiteral("4m"), false);
-    if (!mount.mounted())
-        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-    QStringList lines;
-    std::mutex lines_mutex;
-    auto sink = [&](const QString& l) {
-        std::lock_guard lock(lines_mutex);
-        lines << l;
-    };
-    ProgressWorker worker(
-        mount.path(), [] { return QDateTime::currentDateTime(); }, sink);
-    JournalClient client(worker, sink);
-    ASSERT_TRUE(client.available());
-    JournalEntry entry = sample_entry(20);
-    client.begin(entry);
-    client.flush();
-
-    const QString filler = mount.path() + QStringLiteral("/filler");
-    {
-        QFile file(filler);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (file.write(block) == block.size() && file.flush()) {
-        }
-    }
-    for (int i = 0; i < 5; ++i) {
-        JournalProgress p = entry.progress();
-        p.answers[static_cast<std::size_t>(i)] = QStringLiteral("D");
-        client.update(p, ProgressDb::Durability::Full);
-        client.flush();
-    }
-    EXPECT_TRUE(one_diagnostic(lines, QStringLiteral("[ERROR]"))) << lines.join('\n').toStdString();
-
-    ASSERT_TRUE(QFile::remove(filler));
-    JournalProgress p = entry.progress();
-    p.answers[7] = QStringLiteral("A");
-    client.update(p, ProgressDb::Durability::Full);
-    auto back = client.load(entry.student);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->answers[7], QStringLiteral("A"));
-    EXPECT_TRUE(one_diagnostic(lines, QStringLiteral("[ERROR]"))) << lines.join('\n').toStdString();
-}
 
 }  // namespace
 }  // namespace quelvo::testing

@@ -34,7 +34,8 @@ TEST(ProgressDb, NewDatabaseIsMadeInTheFolderWithTheSchemaAndWal) {
     EXPECT_EQ(sql_rows(folder.db_path(),
                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
               (QStringList{QStringLiteral("exam_journal"), QStringLiteral("question_record"),
-                           QStringLiteral("question_state"), QStringLiteral("subject_tally")}));
+                           QStringLiteral("question_state"), QStringLiteral("subject_tally"),
+                           QStringLiteral("applied_attempt")}));
 }
 
 TEST(ProgressDb, MigrationStepsRunOnceInOrderAndKeepWhatEarlierStepsHold) {
@@ -335,22 +336,31 @@ TEST(ProgressDb, ASecondProgramHoldingTheDatabaseIsWaitedFor) {
     EXPECT_EQ(locker.exitCode(), 0);
 }
 
-TEST(ProgressDb, AProgramHoldingTheDatabaseTooLongGivesOneErrorAndNothingIsSetAside) {
-    ProgressFolder folder;
-    valid_database(folder);
-    QProcess locker;
-    locker.start(QStringLiteral(QUELVO_DB_LOCKER),
-                 {folder.db_path(), QString::number(ProgressDb::BUSY_TIMEOUT_MS + 3000)});
-    ASSERT_TRUE(locker.waitForStarted());
-    ASSERT_TRUE(locker.waitForReadyRead(10000));
-    auto db = folder.make_db();
-    EXPECT_FALSE(db->open());
-    EXPECT_TRUE(one_diagnostic(folder.lines, QStringLiteral("[ERROR]")))
-        << folder.lines.join('\n').toStdString();
-    EXPECT_TRUE(folder.lines.first().contains(QLatin1String("another program")));
-    EXPECT_FALSE(QFileInfo::exists(folder.dir() + "/" + ASIDE));
-    locker.kill();
-    locker.waitForFinished();
+// Another program holding the database for longer than opening waits: an up-to-date database
+// opens all the same (its writes wait on their own); one that needs a schema step does not
+// open yet and says it is held, without a line, for the caller to try again. Nothing is set
+// aside either way.
+TEST(ProgressDb, AProgramHoldingTheDatabaseTooLongDelaysOnlyWhatMustWrite) {
+    for (const bool up_to_date : {true, false}) {
+        ProgressFolder folder;
+        valid_database(folder);
+        std::vector<SchemaStep> steps = progress_schema_steps();
+        if (!up_to_date)
+            steps.push_back({static_cast<int>(steps.size()) + 1,
+                             {QStringLiteral("CREATE TABLE later (x INTEGER)")}});
+        QProcess locker;
+        locker.start(QStringLiteral(QUELVO_DB_LOCKER),
+                     {folder.db_path(), QString::number(ProgressDb::BUSY_TIMEOUT_MS + 3000)});
+        ASSERT_TRUE(locker.waitForStarted());
+        ASSERT_TRUE(locker.waitForReadyRead(10000));
+        auto db = folder.make_db({}, steps);
+        EXPECT_EQ(db->open(), up_to_date);
+        EXPECT_EQ(db->held_elsewhere(), !up_to_date);
+        EXPECT_TRUE(folder.lines.isEmpty()) << folder.lines.join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.dir() + "/" + ASIDE));
+        locker.kill();
+        locker.waitForFinished();
+    }
 }
 
 }  // namespace
