@@ -391,7 +391,7 @@ void QUELVO_PRO::_complete_submissions() {
                 _record_question_rows(*file.submitted, file.entry.questions);
             continue;
         }
-        if (!file.submitted)
+        if (!file.submitted || client->in_use_elsewhere(file.entry.exam_token))
             continue;
         any = true;
         client->resume(file);
@@ -434,7 +434,8 @@ bool QUELVO_PRO::_journal_offer_resume() {
     std::vector<SittingFile> unfinished;
     _ensure_stats_loaded();
     for (SittingFile& file : client->sittings()) {
-        if (file.submitted || file.entry.student != student_name)
+        if (file.submitted || file.entry.student != student_name ||
+            client->in_use_elsewhere(file.entry.exam_token))
             continue;
         // Whatever the journal says, a sitting the statistics hold is over.
         if (sitting_recorded(_get_student_stats_node(), file.entry)) {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <limits>
+
 namespace quelvo {
 
 JournalClient::JournalClient(QString folder, LineSink sink)
@@ -79,6 +81,40 @@ std::shared_ptr<JournalClient::Sitting> JournalClient::find(qint64 token) {
     return it == sittings_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+void make_lock_lasting(QLockFile& lock) {
+    // Held for a whole sitting: only a holder that is no longer running makes it stale.
+    lock.setStaleLockTime(std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
+std::unique_ptr<QLockFile> JournalClient::take_lock(qint64 token) const {
+    QDir().mkpath(folder_);
+    auto lock =
+        std::make_unique<QLockFile>(SittingLog::path_for(folder_, token) + QStringLiteral(".lock"));
+    make_lock_lasting(*lock);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+bool JournalClient::in_use_elsewhere(qint64 token) const {
+    {
+        std::lock_guard lock(const_cast<std::mutex&>(mutex_));
+        if (const auto it = sittings_.find(token); it != sittings_.end() && it->second->lock)
+            return false;  // this copy's own
+    }
+    QLockFile probe(SittingLog::path_for(folder_, token) + QStringLiteral(".lock"));
+    make_lock_lasting(probe);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
+
 std::vector<SittingFile> JournalClient::sittings(bool with_done) {
     flush();
     return read_sittings(folder_, sink_, with_done);
@@ -87,6 +123,7 @@ std::vector<SittingFile> JournalClient::sittings(bool with_done) {
 void JournalClient::begin(const JournalEntry& entry) {
     auto sitting = std::make_shared<Sitting>();
     sitting->entry = entry;
+    sitting->lock = take_lock(entry.exam_token);
     {
         std::lock_guard lock(mutex_);
         sittings_[entry.exam_token] = sitting;
@@ -113,6 +150,7 @@ void JournalClient::begin(const JournalEntry& entry) {
 void JournalClient::resume(const SittingFile& file) {
     auto sitting = std::make_shared<Sitting>();
     sitting->entry = file.entry;
+    sitting->lock = take_lock(file.entry.exam_token);
     QString why;
     sitting->log = SittingLog::reopen(file, &why);
     sitting->statistics_applied = file.statistics_applied;
@@ -242,6 +280,7 @@ void JournalClient::applied(qint64 token, AttemptStore store) {
             sink_(QStringLiteral("[WARN] The finished sitting %1 could not be put away (%2)")
                       .arg(QDir::toNativeSeparators(log->path()), why));
         std::lock_guard lock(mutex_);
+        sitting->lock.reset();
         sittings_.erase(sitting->entry.exam_token);
     });
 }
@@ -262,6 +301,8 @@ void JournalClient::discard(qint64 token) {
         if (sitting->log && !sitting->log->remove(&why) && sink_)
             sink_(QStringLiteral("[WARN] The given-up sitting %1 could not be deleted (%2)")
                       .arg(QDir::toNativeSeparators(sitting->log->path()), why));
+        std::lock_guard lock(mutex_);
+        sitting->lock.reset();
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "records/sitting_log.h"
 
+#include <QLockFile>
 #include <QString>
 
 #include <condition_variable>
@@ -52,6 +53,9 @@ class JournalClient {
     void discard(qint64 token);
     // Waits until everything handed over is written.
     void flush();
+    // Whether another running copy of the app has the sitting in hand (its lock file is held
+    // by a live process): such a sitting is neither offered nor completed here.
+    bool in_use_elsewhere(qint64 token) const;
 
     // Test seam: runs on the journal's thread after each written line of progress.
     void set_commit_observer(std::function<void(const JournalProgress&)> observer);
@@ -59,6 +63,7 @@ class JournalClient {
   private:
     struct Sitting {
         JournalEntry entry;
+        std::unique_ptr<QLockFile> lock;  // held while this copy has the sitting in hand
         std::unique_ptr<SittingLog> log;  // null while the file could not be made
         std::optional<JournalProgress> pending;
         bool pending_durable = false;
@@ -72,6 +77,7 @@ class JournalClient {
     void write_pending(qint64 token);
     void report(bool ok, const QString& why);
     std::shared_ptr<Sitting> find(qint64 token);
+    std::unique_ptr<QLockFile> take_lock(qint64 token) const;
 
     QString folder_;
     LineSink sink_;

@@ -257,6 +257,10 @@ QString SittingLog::folder_in(const QString& stats_dir) {
     return QDir(stats_dir).filePath(FOLDER_NAME);
 }
 
+QString SittingLog::path_for(const QString& folder, qint64 token) {
+    return QDir(folder).filePath(file_name_of(token, SITTING_SUFFIX));
+}
+
 SittingLog::SittingLog(QString path, qint64 token, std::vector<QString> answers)
     : path_(std::move(path)), token_(token), written_answers_(std::move(answers)) {}
 
@@ -266,7 +270,7 @@ std::unique_ptr<SittingLog> SittingLog::create(const QString& folder, const Jour
         *why = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
         return nullptr;
     }
-    const QString path = QDir(folder).filePath(file_name_of(entry.exam_token, SITTING_SUFFIX));
+    const QString path = path_for(folder, entry.exam_token);
     std::unique_ptr<SittingLog> log(new SittingLog(path, entry.exam_token, entry.answers));
     {
         QFile file(path);

@@ -51,6 +51,8 @@ class SittingLog {
 
     // The sittings folder inside `stats_dir`.
     static QString folder_in(const QString& stats_dir);
+    // The file of the sitting `token` while it is in progress.
+    static QString path_for(const QString& folder, qint64 token);
 
     // Makes the sitting's file with its first line, on disk (power-cut safe) before it
     // returns. Nothing, with the reason, when the file cannot be made.

@@ -45,6 +45,21 @@ class SmallDisk {
     bool mounted() const {
         return mounted_;
     }
+    QString folder() const {
+        return dir_.path();
+    }
+    // Makes the mounted disk read-only, or writable again.
+    bool remount(bool read_only) const {
+#ifdef _WIN32
+        Q_UNUSED(read_only);
+        return false;
+#else
+        const unsigned long flags = static_cast<unsigned long>(MS_REMOUNT) |
+                                    (read_only ? static_cast<unsigned long>(MS_RDONLY) : 0UL);
+        return mounted_ && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                                   flags, nullptr) == 0;
+#endif
+    }
     QString why() const {
         return why_;
     }

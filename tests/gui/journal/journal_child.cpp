@@ -4,6 +4,10 @@
 //   answer <root> <name>               answer until every question is answered, then wait
 //   crash-after-record <root> <name>   submit after 10 answers, die after the statistics write
 //   crash-before-record <root> <name>  submit after 10 answers, die during the statistics write
+//   submit <root> <name> [<n>]         submit after 10 answers and quit once all is stored;
+//                                      with <n> (Linux, under the kill_at_write library), die at
+//                                      the n-th write to a file from the submission on
+//   submit-and-wait <root> <name>      submit after 10 answers, then wait to be killed
 #include "journal_session.h"
 
 #include "records/journal_client.h"
@@ -20,6 +24,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <csignal>
 #endif
 
@@ -91,6 +96,20 @@ int main(int argc, char** argv) {
         portal->exam_stats->set_before_commit([](QSaveFile&) { die_now(); });
     }
 
+    // The kill_at_write library, when the test loaded it, is armed just before the submission.
+    const int kill_at = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
+    const auto arm = [kill_at] {
+#ifndef Q_OS_WIN
+        if (kill_at <= 0)
+            return;
+        using Arm = void (*)(int);
+        if (auto* arm_kill = reinterpret_cast<Arm>(dlsym(RTLD_DEFAULT, "quelvo_kill_after_writes")))
+            arm_kill(kill_at);
+        else
+            say("no kill_at_write library");
+#endif
+    };
+
     QTimer step;
     int answered_here = 0;
     QObject::connect(&step, &QTimer::timeout, [&] {
@@ -102,8 +121,14 @@ int main(int argc, char** argv) {
             step.stop();
             session.boxes().answers = {false, true, true};  // no review, submit, submit
             say("submitting");
+            arm();
             session.click(find<QPushButton>(portal, QStringLiteral("submit_button")));
             say("submitted");
+            if (mode == QLatin1String("submit")) {
+                session.settle_storage();
+                say("stored");
+                QTimer::singleShot(0, &app, [&app] { app.exit(0); });
+            }
             return;
         }
         if (index >= 0 && index < static_cast<int>(answers.size()) &&

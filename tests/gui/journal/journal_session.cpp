@@ -12,7 +12,8 @@
 
 namespace quelvo::testing {
 
-JournalSession::JournalSession(QString root, int questions) : root_(std::move(root)) {
+JournalSession::JournalSession(QString root, int questions, QString work_dir)
+    : root_(std::move(root)), work_(std::move(work_dir)) {
     QDir().mkpath(root_ + QStringLiteral("/assets"));
     QDir().mkpath(work());
     QDir().mkpath(root_ + QStringLiteral("/base"));
@@ -31,12 +32,14 @@ void JournalSession::write_sitting(const JournalEntry& entry) const {
     QVERIFY2(SittingLog::create(sittings_dir(), entry, &why), qPrintable(why));
 }
 
-void JournalSession::settle_storage() {
+bool JournalSession::settle_storage() {
     if (!portal_)
-        return;
+        return true;
+    bool idle = true;
     if (ProgressWorker* worker = portal_->_progress_worker())
-        QVERIFY(worker->wait_idle(30000));
+        idle = worker->wait_idle(30000);
     portal_->_journal_client()->flush();
+    return idle;
 }
 
 JournalSession::~JournalSession() {

@@ -29,10 +29,11 @@ namespace quelvo::testing {
 class JournalSession {
   public:
     // Writes the bank ("Leadership", `questions` questions) into <root>/assets when missing.
-    explicit JournalSession(QString root, int questions = 100);
+    // `work`: the statistics folder, when it is not <root>/work (a small disk mounted elsewhere).
+    explicit JournalSession(QString root, int questions = 100, QString work = {});
     ~JournalSession();
 
-    QString work() const { return root_ + QStringLiteral("/work"); }
+    QString work() const { return work_.isEmpty() ? root_ + QStringLiteral("/work") : work_; }
     QString db_path() const { return work() + QStringLiteral("/quelvo_progress.db"); }
     QString stats_path() const { return work() + QStringLiteral("/quelvo_stats.json"); }
     QString sittings_dir() const { return SittingLog::folder_in(work()); }
@@ -40,8 +41,9 @@ class JournalSession {
     std::vector<SittingFile> sittings(bool with_done = false) const;
     // Writes a sitting file as the journal keeps one.
     void write_sitting(const JournalEntry& entry) const;
-    // Waits until the portal's journal and database have written what they were handed.
-    void settle_storage();
+    // Waits until the portal's journal and database have written what they were handed (false
+    // when the database was still busy after 30 s).
+    bool settle_storage();
 
     // Builds the main window and the portal on the login page; ends the previous run first.
     // With `real_boxes` the portal shows real message boxes instead of the scripted ones.
@@ -66,6 +68,7 @@ class JournalSession {
 
   private:
     QString root_;
+    QString work_;
     std::unique_ptr<MainWindow> window_;
     QUELVO_PRO* portal_ = nullptr;
     std::shared_ptr<ScriptedMessageBoxes> boxes_;
