@@ -2,10 +2,11 @@
 # scripts/check-notices.sh):
 #   - generated/third_party_notices.h: the program's version and the components this
 #     platform's program ships, for the About box;
-#   - the install rules: on Windows LICENSE, THIRD_PARTY_NOTICES.md and the texts go to
+#   - the install rules: on Windows LICENSE.txt, THIRD_PARTY_NOTICES.md and the texts go to
 #     licenses\ beside the program; on Linux to share/doc/quelvo-pro/ with `copyright` in
 #     Debian's machine-readable format;
-#   - QUELVO_LICENSE_TXT: LICENSE with Windows line ends, for the installer's licence page.
+#   - QUELVO_LICENSE_TXT: LICENSE.txt with Windows line ends, for licenses\ and the installer's
+#     licence page.
 
 set(QUELVO_NOTICES_DIR "${PROJECT_SOURCE_DIR}/licenses")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -75,15 +76,16 @@ configure_file("${PROJECT_SOURCE_DIR}/src/app/third_party_notices.h.in"
 file(GLOB quelvo_common_licences "${QUELVO_NOTICES_DIR}/[A-Z]*.txt")
 
 if(WIN32)
-  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md"
+  # LICENSE.txt with Windows line ends: a file Notepad opens with a double click, and the
+  # installer's licence page.
+  set(QUELVO_LICENSE_TXT "${CMAKE_BINARY_DIR}/LICENSE.txt")
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" quelvo_licence_crlf)
+  string(REPLACE "\n" "\r\n" quelvo_licence_crlf "${quelvo_licence_crlf}")
+  file(WRITE "${QUELVO_LICENSE_TXT}" "${quelvo_licence_crlf}")
+  install(FILES "${QUELVO_LICENSE_TXT}" "${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md"
                 ${quelvo_texts} ${quelvo_installer_texts} ${quelvo_common_licences}
                 "${QUELVO_NOTICES_DIR}/qt6-base-windows.patch"
           DESTINATION licenses)
-  set(QUELVO_LICENSE_TXT "${CMAKE_BINARY_DIR}/LICENSE.txt")
-  configure_file("${PROJECT_SOURCE_DIR}/LICENSE" "${QUELVO_LICENSE_TXT}" COPYONLY)
-  file(READ "${QUELVO_LICENSE_TXT}" quelvo_licence_text)
-  string(REPLACE "\n" "\r\n" quelvo_licence_text "${quelvo_licence_text}")
-  file(WRITE "${QUELVO_LICENSE_TXT}" "${quelvo_licence_text}")
 else()
   set(quelvo_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/quelvo-pro")
   # LICENSE as Debian's format wants it: the permission text as the License paragraph, each

@@ -4,7 +4,7 @@
 #   linux:   share/doc/quelvo-pro/ with `copyright` (Debian's machine-readable format, our MIT
 #            licence), THIRD_PARTY_NOTICES.md and licenses/<id>.txt of every component the
 #            Linux package links;
-#   windows: licenses\ beside the program with LICENSE, THIRD_PARTY_NOTICES.md, Qt's patch and
+#   windows: licenses\ beside the program with LICENSE.txt, THIRD_PARTY_NOTICES.md, Qt's patch and
 #            <id>.txt of every component the program or the installer ships.
 # Usage: notices_installed.sh SOURCE_DIR BUILD_DIR linux|windows
 set -euo pipefail
@@ -33,7 +33,9 @@ else
   texts="$root/licenses"
   shipped=" windows installer "
   [ -f "$root/quelvo-pro.exe" ] || fail "quelvo-pro.exe is not installed at the top"
-  same "$src/LICENSE" "$texts/LICENSE"
+  tr -d '\r' <"$texts/LICENSE.txt" 2>/dev/null | cmp -s "$src/LICENSE" - ||
+    fail "LICENSE.txt is missing from licenses or is not LICENSE"
+  grep -q $'^MIT License\r$' "$texts/LICENSE.txt" || fail "LICENSE.txt has no Windows line ends"
   same "$src/THIRD_PARTY_NOTICES.md" "$texts/THIRD_PARTY_NOTICES.md"
   same "$src/licenses/qt6-base-windows.patch" "$texts/qt6-base-windows.patch"
 fi
