@@ -7,6 +7,7 @@
 #     (else scripts/gather-notices.sh is due), and is listed in THIRD_PARTY_NOTICES.md;
 #   - every licence those texts name in /usr/share/common-licenses/ is in licenses/ too;
 #   - LICENSE is the MIT licence of the QUELVO PRO developers.
+# A row naming a package that no script installs any more is only warned about.
 # Usage: check-notices.sh [REPO]   (REPO: the source tree, the one holding this script by default)
 set -euo pipefail
 repo="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -60,10 +61,17 @@ for pin in "${QUELVO_SDK_SOURCES[@]}"; do
   fi
 done
 
+declare -A installed=()
 for p in $(install_packages) "${QUELVO_WINDOWS_PACKAGES[@]}"; do
+  installed["$p"]=1
   if [ -z "${row_package[$p]:-}" ]; then
     fail "the package $p is installed by the project's scripts but named in no row of licenses/components.tsv"
   fi
+done
+# A package that no script installs any more is only worth a word: its row may go.
+for p in "${!row_package[@]}"; do
+  [ -n "${installed[$p]:-}" ] ||
+    echo "[WARN] licenses/components.tsv names $p, which no install script installs any more" >&2
 done
 
 for id in "${ids[@]}"; do
