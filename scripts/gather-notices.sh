@@ -76,7 +76,7 @@ EOF
 
 status=0
 declare -A common=()
-while IFS=$'\t' read -r id name version licence source packages ships; do
+while IFS=$'\t' read -r id name version licence source _packages ships; do
   [[ -z "$id" || "$id" == \#* || "$id" == - ]] && continue
   pkg="${source%%=*}" ver="${source#*=}"
   if ! file="$(copyright_of "$pkg" "$ver")"; then
@@ -97,7 +97,11 @@ done <"$out/components.tsv"
 
 # Our change to Qt's source for the Windows build, as a patch against Debian's source.
 qt_patch() {
-  local dir="$QUELVO_CACHE_DIR/src/qt6-base-6.4.2+dfsg-10" file=src/corelib/text/qregularexpression.cpp
+  local pin="" s
+  for s in "${QUELVO_SDK_SOURCES[@]}"; do
+    [ "${s%%=*}" = qt6-base ] && pin="$s"
+  done
+  local dir="$QUELVO_CACHE_DIR/src/qt6-base-${pin#*=}" file=src/corelib/text/qregularexpression.cpp
   local orig
   orig="$(ls "$dir"/dl/*.orig.tar.* 2>/dev/null | head -n1 || true)"
   if [ -z "$orig" ] || ! grep -q 'static thread_local pcre2_jit_stack_16 \*jitStacks = nullptr;' "$dir/tree/$file"; then
