@@ -1,9 +1,11 @@
 # Installation layout and installers.
 #   Linux:   <prefix>/bin/quelvo-pro, bin/quelvo-bank-check, bin/quelvo-pro-launcher,
-#            share/quelvo-pro/assets/, share/applications, share/icons/hicolor.
+#            share/quelvo-pro/assets/, share/applications, share/icons/hicolor,
+#            share/doc/quelvo-pro/ (the notices, cmake/QuelvoNotices.cmake).
 #            The installed program finds share/quelvo-pro as its resource folder.
 #   Windows: quelvo-pro.exe with the Qt libraries beside it (windeployqt, or
-#            QuelvoWindowsDeploy.cmake for the mingw-w64 cross build) and assets\ next to it;
+#            QuelvoWindowsDeploy.cmake for the mingw-w64 cross build), assets\ and licenses\
+#            next to it;
 #            the NSIS shortcuts start it in the student's %LOCALAPPDATA%\QUELVO PRO.
 include(GNUInstallDirs)
 
@@ -130,6 +132,10 @@ set(CPACK_NSIS_DELETE_ICONS_EXTRA
      StrCmp $0 'Power' 0 +2
      SetShellVarContext all")
 set(CPACK_PACKAGE_EXECUTABLES "")
+# The installer's licence page shows ours (without it CPack shows a text of its own).
+if(QUELVO_LICENSE_TXT)
+  set(CPACK_RESOURCE_FILE_LICENSE "${QUELVO_LICENSE_TXT}")
+endif()
 if(WIN32)
   # A 64-bit program: the 64-bit Unicode installer stub, installing under "Program Files".
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")

@@ -86,6 +86,8 @@ class QUELVO_PRO : public QFrame {
     void start_exam();
     void show_subject_selection();
     void show_exam_help();
+    void show_about();  // about_box.cpp, as is the button that opens it
+    QPushButton* _about_button(QWidget* parent);
     void filter_general_subjects();
     void filter_prof_subjects();
     void start_general_practice();

@@ -131,9 +131,10 @@ void QUELVO_PRO::show_subject_selection() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // ---- top bar: the close button at the right ----
+    // ---- top bar: About at the left, the close button at the right ----
     auto* top = new QHBoxLayout();
     top->setContentsMargins(5, 5, 5, 5);
+    top->addWidget(_about_button(content));
     top->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("\u2715"), content);
     close->setObjectName(QStringLiteral("close_subject_selection_button"));
