@@ -1,13 +1,16 @@
 #include "app/startup.h"
 
+#include "console/log_file.h"
 #include "imaging/lanczos.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
 #include "portal/student_portal.h"
+#include "reports/report_files.h"
 #include "screens/splash_screen.h"
 #include "widgets/focus_ring.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -170,6 +173,15 @@ void set_portal_environment(PortalEnvironment environment) {
     portal_environment() = std::move(environment);
 }
 
+LineSink console_with_log_file(const PortalEnvironment& environment) {
+    const QString folder =
+        environment.stats_dir.isEmpty() ? QDir::currentPath() : environment.stats_dir;
+    LineSink console = environment.console ? environment.console : stdout_sink();
+    auto log = std::make_shared<LogFile>(QDir(folder).filePath(QStringLiteral("quelvo.log")),
+                                         environment.clock, console);
+    return both_sinks(std::move(console), log_file_sink(std::move(log)));
+}
+
 void start_portal(MainWindow* main_window) {
     main_window->show();
     const auto children =
@@ -177,7 +189,13 @@ void start_portal(MainWindow* main_window) {
     for (QWidget* child : children)
         child->deleteLater();
 
-    auto* portal = new QUELVO_PRO(main_window, portal_environment());
+    // Every console line goes to the log file beside the statistics file too: on Windows there
+    // is no console to read it on.
+    PortalEnvironment environment = portal_environment();
+    environment.console = console_with_log_file(environment);
+    auto* portal = new QUELVO_PRO(main_window, environment);
+    // Reports that a killed write left half done under their ".part" name.
+    reports::remove_stale_report_parts(portal->documents_dir(), QDateTime::currentDateTime());
     portal->audit_loaded_subjects();
     std::fflush(stdout);
     portal->show_login_page();

@@ -31,6 +31,10 @@ void start_portal(MainWindow* main_window);
 // application leaves them at their defaults; the end-to-end test points them at its own.
 void set_portal_environment(PortalEnvironment environment);
 
+// The console channel of the portal that start_portal builds: the environment's console (null:
+// standard output) and the log file quelvo.log beside the statistics file.
+LineSink console_with_log_file(const PortalEnvironment& environment);
+
 // The first logo that decodes, reduced to fit within `max_size`, or nothing.
 std::optional<QPixmap> _load_logo_image(QSize max_size = QSize(260, 260));
 

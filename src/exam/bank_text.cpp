@@ -7,12 +7,15 @@
 namespace quelvo {
 
 QString shown_bank_text(const QString& text) {
-    if (text.size() <= MAX_SHOWN_TEXT)
+    return cut_at_character(text, MAX_SHOWN_TEXT);
+}
+
+QString cut_at_character(const QString& text, qsizetype max) {
+    if (text.size() <= max)
         return text;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(MAX_SHOWN_TEXT);
-    const qsizetype cut =
-        graphemes.isAtBoundary() ? MAX_SHOWN_TEXT : graphemes.toPreviousBoundary();
+    graphemes.setPosition(max);
+    const qsizetype cut = graphemes.isAtBoundary() ? max : graphemes.toPreviousBoundary();
     return text.left(std::max<qsizetype>(cut, 0)) + QStringLiteral("…");
 }
 

@@ -26,9 +26,10 @@ QString write_and_open(const QUELVO_PRO& portal, Data& data, Writer write) {
     data.timestamp = portal.now();
     const auto path = write(data);
     if (!path) {
-        stdout_sink()(QStringLiteral("[ERROR] Could not write the PDF report in %1 (the disk may "
-                                     "be full or the folder not writable)")
-                          .arg(data.folder));
+        portal.console()(
+            QStringLiteral("[ERROR] Could not write the PDF report in %1 (the disk may "
+                           "be full or the folder not writable)")
+                .arg(data.folder));
         return {};
     }
     portal.open_file(*path);

@@ -163,9 +163,11 @@ void QUELVO_PRO::show_subject_selection() {
     intro->setContentsMargins(10, 0, 10, 10);
     intro->setSpacing(10);
     // Wrapped text: a name typed without spaces wraps too instead of widening the screen.
-    auto* instructions = new QLabel(QStringLiteral("Welcome ") + with_break_chances(student_name) +
-                                        QStringLiteral("\n\n") + INSTRUCTIONS,
-                                    intro_box);
+    auto* instructions =
+        new QLabel(QStringLiteral("Welcome ") +
+                       with_break_chances(cut_at_character(student_name, MAX_SHOWN_NAME)) +
+                       QStringLiteral("\n\n") + INSTRUCTIONS,
+                   intro_box);
     instructions->setObjectName(QStringLiteral("instructions_label"));
     instructions->setTextFormat(
         Qt::PlainText);  // names and bank texts shown as typed, never as markup

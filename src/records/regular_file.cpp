@@ -15,10 +15,8 @@
 
 namespace quelvo {
 
-namespace {
-
 #ifndef Q_OS_WIN
-QString kind_of(mode_t mode) {
+QString not_regular_reason(unsigned mode) {
     if (S_ISDIR(mode))
         return QStringLiteral("it is a folder, not a file");
     if (S_ISFIFO(mode))
@@ -30,8 +28,6 @@ QString kind_of(mode_t mode) {
     return QStringLiteral("it is not a regular file");
 }
 #endif
-
-}  // namespace
 
 OpenOutcome open_regular_file(const QString& path, QFile& file, QString& reason) {
 #ifdef Q_OS_WIN
@@ -64,7 +60,7 @@ OpenOutcome open_regular_file(const QString& path, QFile& file, QString& reason)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = S_ISREG(st.st_mode) ? QString::fromLocal8Bit(std::strerror(errno))
-                                     : kind_of(st.st_mode);
+                                     : not_regular_reason(st.st_mode);
         ::close(fd);
         return OpenOutcome::NotRegular;
     }

@@ -24,6 +24,11 @@ struct RegularFileRead {
     QString reason;    // Unreadable, TooLarge: why
 };
 
+#ifndef Q_OS_WIN
+// Why a file of this st_mode is not a regular file ("it is a pipe (FIFO), not a regular file").
+QString not_regular_reason(unsigned mode);
+#endif
+
 // The whole file, when it is a regular file of at most `max_bytes`.
 RegularFileRead read_regular_file(const QString& path, qint64 max_bytes);
 

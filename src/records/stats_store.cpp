@@ -1,16 +1,19 @@
 #include "records/stats_store.h"
 
-#include "bank/json_depth.h"
 #include "records/analytics_json.h"
+#include "records/lock_place.h"
 #include "records/regular_file.h"
+#include "records/replacing_file.h"
+#include "records/stats_parse.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +33,14 @@ constexpr int LOCK_WAIT_AT_RECORDING_MS = 500;
 constexpr int LOCK_RETRY_INTERVAL_MS = 250;
 // How long the lock may stay taken before the wait is reported.
 constexpr qint64 LOCK_WARN_AFTER_MS = 5000;
+// On Windows a file that another program holds open (a reader, an antivirus scanner) cannot be
+// replaced. A recording tries again for this long before it leaves the write to the background
+// retry; the application's end tries for longer.
+constexpr int BUSY_RETRY_AT_RECORDING_MS = 200;
+constexpr int BUSY_RETRY_AT_EXIT_MS = 10000;
+// How long the background retry goes on while the file stays busy before the write is given up
+// as failed (and left to the next recording): a file that can never be replaced is not busy.
+constexpr qint64 BUSY_GIVE_UP_MS = 30000;
 // A lock file older than this counts as left behind even when a process with its number runs
 // (a lock taken on another computer cannot be checked otherwise). Our own writers hold the lock
 // for the few milliseconds of one write.
@@ -46,18 +57,6 @@ const ordered_json& empty_object() {
 
 std::string utf8(const QString& text) {
     return text.toStdString();
-}
-
-// The document in the bytes when they are JSON text whose top level is an object. A leading
-// byte-order mark is not JSON text (the parser would skip it without a word).
-std::optional<ordered_json> parse_document(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF") ||
-        json_nesting_depth(std::string_view(bytes.constData(), bytes.size())) > MAX_NESTING_DEPTH)
-        return std::nullopt;
-    ordered_json parsed = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return std::nullopt;
-    return parsed;
 }
 
 // The file's bytes, or why there are none. Only a regular file of at most the size limit is read.
@@ -93,41 +92,12 @@ QString size_limit() {
     return QString::number(StatsStore::MAX_FILE_BYTES / (1024 * 1024)) + QStringLiteral(" MB");
 }
 
-// Writes all bytes to an unbuffered file, so that a full disk shows at the write that hits it.
-bool write_all(QSaveFile& file, const std::string& bytes) {
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        const qint64 wrote =
-            file.write(bytes.data() + offset, static_cast<qint64>(bytes.size() - offset));
-        if (wrote <= 0)
-            return false;
-        offset += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 void ensure_students(ordered_json& document) {
     if (!document.is_object())
         document = ordered_json::object();
     auto it = document.find("students");
     if (it == document.end() || !it->is_object())
         document["students"] = ordered_json::object();
-}
-
-// A count as stored; anything that is not a non-negative number reads as 0.
-int stored_count(const ordered_json& entry, const char* member) {
-    const auto it = entry.find(member);
-    if (it == entry.end() || !it->is_number())
-        return 0;
-    constexpr int CAP = INT_MAX - 1;
-    if (it->is_number_unsigned())
-        return static_cast<int>(std::min<std::uint64_t>(it->get<std::uint64_t>(), CAP));
-    if (it->is_number_integer())
-        return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, CAP));
-    const double value = it->get<double>();
-    if (!(value >= 0))
-        return 0;
-    return value >= CAP ? CAP : static_cast<int>(value);
 }
 
 // The member under `key`, inserted as null when missing. An ordered object copies its members
@@ -166,7 +136,7 @@ StatsStore::StatsStore(QString path, Clock clock, LineSink sink)
       doc_(ordered_json::object()) {
     const RegularFileRead file = read_stats_file(path_);
     if (file.status == RegularFileRead::Status::Read) {
-        if (auto parsed = parse_document(file.bytes)) {
+        if (auto parsed = parse(file.bytes)) {
             doc_ = std::move(*parsed);
             last_disk_bytes_ = file.bytes.toStdString();
         }
@@ -175,9 +145,26 @@ StatsStore::StatsStore(QString path, Clock clock, LineSink sink)
     }
     // An unreadable file stays where it is until the first write, which sets it aside.
     ensure_students(doc_);
+    remove_stale_temporaries();
     // The writer learns the text of the document now, so that a recording writes only what
     // changed.
     writer_.write(doc_, out_);
+}
+
+void StatsStore::remove_stale_temporaries() {
+    // Only under the lock: every writer makes and renames its temporary file while it holds
+    // the lock, so one found then was left by a writer that died.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (take_lock(lock, 0) != LockOutcome::Taken)
+        return;
+    const QFileInfo info(path_);
+    const QDir folder = info.absoluteDir();
+    const QStringList names = folder.entryList({info.fileName() + QStringLiteral(".??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (is_replacing_temporary(name, info.fileName()))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 StatsStore::~StatsStore() {
@@ -202,7 +189,7 @@ AttemptFigures StatsStore::attempt_info(const QString& student_name, const QStri
     const ordered_json& node = student_node(student_name);
     const auto it = node.find(utf8(exam_key));
     const ordered_json& entry = it != node.end() && it->is_object() ? *it : empty_object();
-    return {stored_count(entry, "attempts"), stored_score(entry, "best_score"),
+    return {attempt_count(entry), stored_score(entry, "best_score"),
             stored_score(entry, "last_score")};
 }
 
@@ -231,7 +218,7 @@ StatsStore::PendingAttempt StatsStore::pending_of(const QString& student_name,
 
 int StatsStore::record_exam_result(const QString& student_name, const ExamAttempt& attempt) {
     PendingAttempt pending = pending_of(student_name, attempt, clock_());
-    return write_through(&pending, LOCK_WAIT_AT_RECORDING_MS);
+    return write_through(&pending, LOCK_WAIT_AT_RECORDING_MS, BUSY_RETRY_AT_RECORDING_MS);
 }
 
 namespace {
@@ -293,7 +280,7 @@ bool StatsStore::holds_attempt(const SubmittedAttempt& attempt, bool on_disk) co
 int StatsStore::record_submitted(const SubmittedAttempt& attempt, bool unless_held) {
     if (unless_held && holds_attempt(attempt, false)) {
         if (!pending_.empty())
-            write_through(nullptr, 0);
+            write_through(nullptr, 0, BUSY_RETRY_AT_RECORDING_MS);
         return attempt_info(attempt.student, attempt.exam_key).attempts;
     }
     ExamAttempt figures{attempt.exam_key,
@@ -309,11 +296,11 @@ int StatsStore::record_submitted(const SubmittedAttempt& attempt, bool unless_he
         pending.analytics = *attempt.analytics;
         pending.record["analytics"] = *attempt.analytics;
     }
-    return write_through(&pending, 0);
+    return write_through(&pending, 0, BUSY_RETRY_AT_RECORDING_MS);
 }
 
 bool StatsStore::save() {
-    write_through(nullptr, LOCK_WAIT_AT_RECORDING_MS);
+    write_through(nullptr, LOCK_WAIT_AT_RECORDING_MS, BUSY_RETRY_AT_RECORDING_MS);
     return pending_.empty();
 }
 
@@ -322,6 +309,18 @@ std::string StatsStore::serialize(const ordered_json& document) {
 }
 
 StatsStore::LockOutcome StatsStore::take_lock(QLockFile& lock, int wait_ms) {
+    // What stands at the lock's place is looked at first: QLockFile would wait forever on a
+    // pipe or a folder there, and for its stale age on an empty file that a power cut left.
+    const LockPlaceCheck place = check_lock_place(lock.fileName());
+    if (place.place == LockPlace::NotRegular) {
+        if (!lock_place_reported_) {
+            lock_place_reported_ = true;
+            sink_(QStringLiteral("[ERROR] Lock file %1 cannot be used: %2; statistics are "
+                                 "written without it until it is removed")
+                      .arg(lock.fileName(), place.reason));
+        }
+        return LockOutcome::Unavailable;
+    }
     lock.setStaleLockTime(STALE_LOCK_MS);
     if (lock.tryLock(wait_ms))
         return LockOutcome::Taken;
@@ -332,7 +331,7 @@ StatsStore::LockOutcome StatsStore::take_lock(QLockFile& lock, int wait_ms) {
                                                       : LockOutcome::Unavailable;
 }
 
-int StatsStore::write_through(const PendingAttempt* fresh, int lock_wait_ms) {
+int StatsStore::write_through(const PendingAttempt* fresh, int lock_wait_ms, int busy_ms) {
     QLockFile lock(path_ + QStringLiteral(".lock"));
     const LockOutcome locked = take_lock(lock, lock_wait_ms);
     if (locked == LockOutcome::HeldElsewhere) {
@@ -343,7 +342,7 @@ int StatsStore::write_through(const PendingAttempt* fresh, int lock_wait_ms) {
             count = apply(*fresh);
             pending_.push_back(*fresh);
         }
-        wait_for_lock();
+        wait_in_background(Wait::Lock);
         return count;
     }
     const DiskState state = refresh_from_disk();
@@ -355,21 +354,28 @@ int StatsStore::write_through(const PendingAttempt* fresh, int lock_wait_ms) {
     if (state == DiskState::Blocked)
         return count;
     writer_.write(doc_, out_);
-    if (write_file(out_)) {
+    const ReplaceOutcome written = write_file(out_, busy_ms);
+    if (written == ReplaceOutcome::Replaced) {
         pending_.clear();
         if (!last_disk_bytes_)
             last_disk_bytes_.emplace();
         last_disk_bytes_->swap(out_);
+    } else if (written == ReplaceOutcome::Busy) {
+        wait_in_background(Wait::Busy);
+        return count;
     }
-    lock_wait_over();
+    wait_over();
     return count;
 }
 
-void StatsStore::wait_for_lock() {
-    if (!lock_wait_.isValid())
-        lock_wait_.start();
-    else if (!lock_wait_reported_ && lock_wait_.elapsed() >= LOCK_WARN_AFTER_MS)
-        report_lock_wait();
+void StatsStore::wait_in_background(Wait why) {
+    if (!waiting_.isValid() || why != wait_) {
+        waiting_.start();
+        wait_ = why;
+        wait_reported_ = false;
+    } else if (!wait_reported_ && waiting_.elapsed() >= LOCK_WARN_AFTER_MS) {
+        report_wait();
+    }
     if (retry_timer_ || !QCoreApplication::instance())
         return;
     // The retry runs on this thread's event loop, one quick try at a time, so no screen waits
@@ -383,20 +389,32 @@ void StatsStore::wait_for_lock() {
                      retry_timer_.get(), [this] { write_pending_before_exit(); });
 }
 
-void StatsStore::report_lock_wait() {
-    lock_wait_reported_ = true;
-    sink_(QStringLiteral("[WARN] %1 is held by another instance; %2 attempt(s) kept in memory "
-                         "and written as soon as it is free")
-              .arg(path_ + QStringLiteral(".lock"))
-              .arg(pending_.size()));
+void StatsStore::report_wait() {
+    wait_reported_ = true;
+    if (wait_ == Wait::Lock) {
+        sink_(QStringLiteral("[WARN] %1 is held by another instance; %2 attempt(s) kept in "
+                             "memory and written as soon as it is free")
+                  .arg(path_ + QStringLiteral(".lock"))
+                  .arg(pending_.size()));
+    } else {
+        sink_(QStringLiteral("[WARN] %1 is held open by another program and cannot be replaced; "
+                             "%2 attempt(s) kept in memory and written as soon as it is free")
+                  .arg(path_)
+                  .arg(pending_.size()));
+    }
 }
 
-void StatsStore::lock_wait_over() {
-    if (lock_wait_reported_ && pending_.empty())
-        sink_(
-            QStringLiteral("[INFO] Statistics written to %1 after the lock was freed").arg(path_));
-    lock_wait_.invalidate();
-    lock_wait_reported_ = false;
+void StatsStore::wait_over() {
+    if (wait_reported_ && pending_.empty()) {
+        sink_(wait_ == Wait::Lock
+                  ? QStringLiteral("[INFO] Statistics written to %1 after the lock was freed")
+                        .arg(path_)
+                  : QStringLiteral("[INFO] Statistics written to %1 once no other program held "
+                                   "it open")
+                        .arg(path_));
+    }
+    waiting_.invalidate();
+    wait_reported_ = false;
     if (retry_timer_) {
         // Stopped and cut off now, deleted later: this may run inside the timer's own signal.
         QTimer* timer = retry_timer_.release();
@@ -409,10 +427,10 @@ void StatsStore::lock_wait_over() {
 
 bool StatsStore::retry_pending() {
     if (pending_.empty()) {
-        lock_wait_over();
+        wait_over();
         return true;
     }
-    write_through(nullptr, 0);
+    write_through(nullptr, 0, 0);
     return pending_.empty();
 }
 
@@ -428,7 +446,18 @@ void StatsStore::write_pending_before_exit() {
     } else if (probe.isLocked()) {
         probe.unlock();
     }
-    write_through(nullptr, -1);
+    write_through(nullptr, -1, BUSY_RETRY_AT_EXIT_MS);
+    if (!pending_.empty() && wait_ == Wait::Busy && waiting_.isValid()) {
+        // Still held open after all that time: given up, with the reason.
+        give_up_busy();
+    }
+}
+
+void StatsStore::give_up_busy() {
+    sink_(
+        QStringLiteral("[ERROR] Could not write statistics file %1: %2").arg(path_, busy_reason_));
+    wait_reported_ = false;
+    wait_over();
 }
 
 StatsStore::DiskState StatsStore::refresh_from_disk() {
@@ -448,7 +477,7 @@ StatsStore::DiskState StatsStore::refresh_from_disk() {
         case RegularFileRead::Status::Read:
             break;
     }
-    auto parsed = parse_document(file.bytes);
+    auto parsed = parse(file.bytes);
     if (!parsed)
         return set_aside_unreadable({}) ? DiskState::Missing : DiskState::Blocked;
     // Another writer changed the file: its content is the base, and what this instance has not
@@ -460,6 +489,21 @@ StatsStore::DiskState StatsStore::refresh_from_disk() {
         apply(attempt);
     last_disk_bytes_ = file.bytes.toStdString();
     return DiskState::Reloaded;
+}
+
+std::optional<ordered_json> StatsStore::parse(const QByteArray& bytes) {
+    ParsedStats parsed = parse_stats_document(bytes, MAX_NESTING_DEPTH);
+    if (!parsed.merged_students.isEmpty()) {
+        sink_(QStringLiteral("[WARN] %1 lists %2 more than once; their entries were merged")
+                  .arg(path_, parsed.merged_students.join(QStringLiteral(", "))));
+    }
+    if (parsed.numbers_read_as_null > 0) {
+        sink_(QStringLiteral("[WARN] %1 holds %2 number(s) too large to read; they are read as "
+                             "empty values")
+                  .arg(path_)
+                  .arg(parsed.numbers_read_as_null));
+    }
+    return std::move(parsed.document);
 }
 
 void StatsStore::report_too_large(qint64 size) {
@@ -488,37 +532,41 @@ bool StatsStore::set_aside_unreadable(const QString& reason) {
     return true;
 }
 
-bool StatsStore::write_file(const std::string& bytes) {
-    // Unbuffered, so that every write reaches the file at once and a full disk fails the write
-    // that meets it (a buffered write would only fail at the commit's flush). The old file is
-    // replaced only by a complete copy: all bytes written and the temporary file of the
-    // expected size; the commit then flushes it to the disk before the rename.
-    QSaveFile file(path_);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
-    } else if (!write_all(file, bytes)) {
-        reason = file.errorString();
-        file.cancelWriting();
-    } else {
-        if (before_commit_)
-            before_commit_(file);
-        if (file.error() != QFileDevice::NoError) {
+ReplaceOutcome StatsStore::write_file(const std::string& bytes, int busy_ms) {
+    // The old file is replaced only by a complete copy: all bytes written to a temporary file
+    // beside it (a full disk fails the write that meets it), flushed to the disk, then renamed
+    // over it.
+    QElapsedTimer tried;
+    tried.start();
+    for (unsigned long pause = 10;; pause = std::min(pause * 2, 200UL)) {
+        ReplacingFile file(path_);
+        QString reason;
+        if (!file.open() || !file.write(bytes.data(), static_cast<qint64>(bytes.size()))) {
             reason = file.errorString();
             file.cancelWriting();
-        } else if (file.size() != static_cast<qint64>(bytes.size())) {
-            reason = QStringLiteral("%1 of %2 bytes written")
-                         .arg(file.size())
-                         .arg(static_cast<qint64>(bytes.size()));
-            file.cancelWriting();
-        } else if (file.commit()) {
-            return true;
         } else {
+            if (before_commit_)
+                before_commit_(file);
+            const ReplaceOutcome outcome = file.commit();
+            if (outcome == ReplaceOutcome::Replaced)
+                return outcome;
             reason = file.errorString();
+            if (outcome == ReplaceOutcome::Busy) {
+                busy_reason_ = reason;
+                if (tried.elapsed() < busy_ms) {
+                    QThread::msleep(pause);
+                    continue;
+                }
+                // Left to the background retry, unless the file has been busy for so long that
+                // it is not going to be free.
+                if (!(waiting_.isValid() && wait_ == Wait::Busy &&
+                      waiting_.elapsed() >= BUSY_GIVE_UP_MS))
+                    return outcome;
+            }
         }
+        sink_(QStringLiteral("[ERROR] Could not write statistics file %1: %2").arg(path_, reason));
+        return ReplaceOutcome::Failed;
     }
-    sink_(QStringLiteral("[ERROR] Could not write statistics file %1: %2").arg(path_, reason));
-    return false;
 }
 
 int StatsStore::apply(const PendingAttempt& attempt) {
@@ -531,7 +579,7 @@ int StatsStore::apply(const PendingAttempt& attempt) {
     if (!old.is_object())
         old = ordered_json::object();
 
-    const int count = stored_count(old, "attempts") + 1;
+    const int count = attempt_count(old) + 1;
     ordered_json history = ordered_json::array();
     if (auto it = old.find("history"); it != old.end() && it->is_array() && !it->empty())
         history = std::move(*it);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/line_sink.h"
+#include "records/replacing_file.h"
 #include "records/simulation_analytics.h"
 #include "records/stats_writer.h"
 #include "records/submitted_attempt.h"
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QLockFile;
-class QSaveFile;
 class QTimer;
 
 namespace quelvo {
@@ -45,7 +45,8 @@ struct AttemptFigures {
 // The statistics document: per student name and exam key the attempt count, best and last
 // score and the full history, kept in memory and in one JSON file.
 //
-// The file is read when the store is made. Every recording then, under a lock file beside the
+// The file is read when the store is made (and temporary files that a killed writer left beside
+// it are removed). Every recording then, under a lock file beside the
 // statistics file, re-reads the file when another writer has changed it since, applies the
 // attempts not yet on disk to what it finds there and replaces the file atomically, only ever
 // by a complete copy. A file that cannot be read or parsed, that is not a regular file or that
@@ -55,7 +56,10 @@ struct AttemptFigures {
 //
 // While another live instance holds the lock, nothing is written: the attempts wait in memory,
 // a timer on the event loop (when there is one) tries the lock again in the background, and the
-// store's end (or the application's) waits for the lock as long as it takes.
+// store's end (or the application's) waits for the lock as long as it takes. On Windows a file
+// that another program holds open cannot be replaced: such a commit is tried again the same
+// way, within seconds. A lock file that is not a regular file (a pipe, a folder, a link) is
+// reported once and written without; an empty one that no live process holds is taken over.
 class StatsStore {
   public:
     using Clock = std::function<QDateTime()>;
@@ -104,8 +108,9 @@ class StatsStore {
     // Attempts recorded in memory but not yet written.
     std::size_t unsaved_attempts() const { return pending_.size(); }
 
-    // Whether attempts wait for a lock that another instance holds.
-    bool waiting_for_lock() const { return lock_wait_.isValid(); }
+    // Whether attempts wait for a lock that another instance holds (or, on Windows, for another
+    // program to close the file).
+    bool waiting_for_lock() const { return waiting_.isValid(); }
 
     // One try without waiting to write what is pending (the background retry's step); true
     // when nothing is pending any more.
@@ -117,7 +122,7 @@ class StatsStore {
 
     // Test seam: runs after the document was written to the temporary file, before the commit
     // that replaces the statistics file.
-    void set_before_commit(std::function<void(QSaveFile&)> hook) {
+    void set_before_commit(std::function<void(ReplacingFile&)> hook) {
         before_commit_ = std::move(hook);
     }
 
@@ -136,17 +141,25 @@ class StatsStore {
     };
     enum class DiskState { Unchanged, Missing, Reloaded, Blocked };
     enum class LockOutcome { Taken, HeldElsewhere, Unavailable };
+    // What the pending attempts wait for: the other instance's lock, or (on Windows) another
+    // program that holds the file open.
+    enum class Wait { Lock, Busy };
 
-    static LockOutcome take_lock(QLockFile& lock, int wait_ms);
-    // lock_wait_ms < 0: as long as it takes.
-    int write_through(const PendingAttempt* fresh, int lock_wait_ms);
-    void wait_for_lock();
-    void report_lock_wait();
-    void lock_wait_over();
+    LockOutcome take_lock(QLockFile& lock, int wait_ms);
+    // Removes the temporary files that writers killed mid-write left beside the file.
+    void remove_stale_temporaries();
+    // lock_wait_ms < 0: as long as it takes. busy_ms: how long a busy file is tried again.
+    int write_through(const PendingAttempt* fresh, int lock_wait_ms, int busy_ms);
+    void wait_in_background(Wait why);
+    void report_wait();
+    void wait_over();
+    void give_up_busy();
     DiskState refresh_from_disk();
+    // The document in the file's bytes, with a line for what had to be mended.
+    std::optional<nlohmann::ordered_json> parse(const QByteArray& bytes);
     void report_too_large(qint64 size);
     bool set_aside_unreadable(const QString& reason);
-    bool write_file(const std::string& bytes);
+    ReplaceOutcome write_file(const std::string& bytes, int busy_ms);
     int apply(const PendingAttempt& attempt);
     static PendingAttempt pending_of(const QString& student_name, const ExamAttempt& attempt,
                                      const QDateTime& at);
@@ -158,10 +171,13 @@ class StatsStore {
     std::vector<PendingAttempt> pending_;         // in doc_, not yet on disk
     std::optional<std::string> last_disk_bytes_;  // the file as last read or written
     std::string out_;                             // the next file text (its buffer is reused)
-    std::function<void(QSaveFile&)> before_commit_;
+    std::function<void(ReplacingFile&)> before_commit_;
     StatsWriter writer_;
-    QElapsedTimer lock_wait_;  // valid while attempts wait for another instance's lock
-    bool lock_wait_reported_ = false;
+    QElapsedTimer waiting_;  // valid while attempts wait for a lock or a busy file
+    Wait wait_ = Wait::Lock;
+    bool wait_reported_ = false;
+    QString busy_reason_;  // why the last busy commit was refused
+    bool lock_place_reported_ = false;
     std::unique_ptr<QTimer> retry_timer_;
 };
 

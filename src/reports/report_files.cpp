@@ -151,4 +151,17 @@ bool write_report_file(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+int remove_stale_report_parts(const QString& folder, const QDateTime& now) {
+    const QDir dir(folder);
+    int removed = 0;
+    const QFileInfoList parts = dir.entryInfoList({QStringLiteral("*.pdf.part")},
+                                                  QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& part : parts) {
+        if (part.lastModified().secsTo(now) > STALE_PART_AGE_SECS &&
+            QFile::remove(part.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 }  // namespace quelvo::reports

@@ -41,4 +41,12 @@ QString report_file_path(const QString& folder, const QString& prefix, const QSt
 // file. False on any failure.
 bool write_report_file(const QString& path, const QByteArray& bytes);
 
+// How old a report's "<name>.pdf.part" must be to count as left by a write that was killed:
+// a report is written in well under a second, by this copy or another one.
+constexpr qint64 STALE_PART_AGE_SECS = 10 * 60;
+
+// Removes the "*.pdf.part" files in the folder that were last written more than
+// STALE_PART_AGE_SECS before `now`; returns how many were removed.
+int remove_stale_report_parts(const QString& folder, const QDateTime& now);
+
 }  // namespace quelvo::reports

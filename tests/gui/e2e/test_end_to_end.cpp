@@ -151,6 +151,10 @@ class TestEndToEnd : public QObject {
   private:
     QString documents() const { return home_.path() + QStringLiteral("/Documents"); }
     QString stats_dir() const { return home_.path() + QStringLiteral("/work"); }
+    QStringList leftovers() const {
+        return {documents() + QStringLiteral("/QUELVO_Summary_Ada_Law_20260301_101010.pdf.part"),
+                stats_dir() + QStringLiteral("/quelvo_stats.json.k3Rt9Q")};
+    }
     QUELVO_PRO* portal() const {
         return window_ ? window_->findChild<QUELVO_PRO*>(QStringLiteral("QUELVO_PRO"),
                                                          Qt::FindDirectChildrenOnly)
@@ -170,6 +174,7 @@ class TestEndToEnd : public QObject {
     void real_exam();
     void exit_through_goodbye();
     void check_statistics_file();
+    void check_log_file_and_leftovers();
 
     QTemporaryDir home_;
     std::shared_ptr<ScriptedMessageBoxes> boxes_ = std::make_shared<ScriptedMessageBoxes>();
@@ -188,6 +193,7 @@ void TestEndToEnd::from_splash_to_goodbye() {
     STEP(real_exam());
     STEP(exit_through_goodbye());
     STEP(check_statistics_file());
+    STEP(check_log_file_and_leftovers());
 
     // The questions of the three submission roads, in order, and no other box at all.
     const QStringList road = {"Review Answers", "Final Confirmation", "Submit Exam"};
@@ -208,6 +214,15 @@ void TestEndToEnd::start_and_log_in() {
     paths::override_base_dir({source, std::nullopt});
     QVERIFY(QDir().mkpath(documents()));
     QVERIFY(QDir().mkpath(stats_dir()));
+    // What a run killed while writing leaves: a report's part and the statistics' temporary.
+    for (const QString& leftover : leftovers()) {
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"half");
+        file.flush();
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
 
     PortalEnvironment environment;
     environment.boxes = boxes_;
@@ -621,6 +636,22 @@ void TestEndToEnd::check_statistics_file() {
     QCOMPARE(correct, simulation_.correct);
     const nlohmann::ordered_json* weakest = member(analytics, QStringLiteral("weakest_subjects"));
     QVERIFY(weakest && weakest->is_array() && !weakest->empty());
+}
+
+// The console's lines are in quelvo.log beside the statistics file, each with its time, and
+// what a killed run left was removed at the start.
+void TestEndToEnd::check_log_file_and_leftovers() {
+    QFile file(stats_dir() + QStringLiteral("/quelvo.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(
+        QStringLiteral("2026-03-07 14:05:09 [INFO] Loaded 21 from Leadership.json")));
+    QVERIFY(
+        lines.contains(QStringLiteral("2026-03-07 14:05:09 === QUELVO Question Bank Audit ===")));
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith(QLatin1String("2026-03-07 14:05:09 ")), qPrintable(line));
+    for (const QString& leftover : leftovers())
+        QVERIFY2(!QFile::exists(leftover), qPrintable(leftover));
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -1,16 +1,19 @@
 // Names of any length: kept as typed, wrapped in full where the screen wraps text, cut with
 // "…" (whole in the tooltip and the accessible name) where one line has a fixed place, and
 // never pushing a control off the screen.
+#include "exam/bank_text.h"
 #include "exam_helpers.h"
 #include "portal/long_text.h"
 #include "tests/support/offscreen_screen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -73,6 +76,7 @@ class TestLongNames : public QObject {
     void every_screen_keeps_its_controls_on_screen();
     void a_short_name_is_shown_whole();
     void a_huge_question_is_shown_cut_at_a_character();
+    void a_huge_name_is_cut_in_the_welcome_text();
 };
 
 void TestLongNames::every_screen_keeps_its_controls_on_screen_data() {
@@ -173,6 +177,34 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
                       c->mapTo(c->window(), QPoint(30, c->fontMetrics().height() / 2 + 2)));
     settle();
     QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
+}
+
+// A name of 7,500 emoji is kept as typed, but the welcome text shows its start, cut at a whole
+// character: laid out whole it held the login for seconds.
+void TestLongNames::a_huge_name_is_cut_in_the_welcome_text() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 30}});
+    auto* p = f.portal();
+    // 7,500 emoji: a grinning face, and a thumbs up with its skin tone, 2,500 times each.
+    const QString name =
+        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD").repeated(2500);
+    QElapsedTimer took;
+    took.start();
+    log_in_as(f, name);
+    qInfo() << "login with a 7,500-emoji name took" << took.elapsed() << "ms";
+    QCOMPARE(p->student_name, name);
+    auto* instructions = find<QLabel>(p, QStringLiteral("instructions_label"));
+    QVERIFY(instructions);
+    const QString welcome = instructions->text().remove(QChar(0x200B));
+    const QString shown = welcome.section(QStringLiteral("\n\n"), 0, 0);
+    QVERIFY(shown.startsWith(QStringLiteral("Welcome ")));
+    QVERIFY(shown.endsWith(QStringLiteral("…")));
+    const QString kept = shown.mid(8).chopped(1);
+    QVERIFY(kept.size() <= MAX_SHOWN_NAME && kept.size() > MAX_SHOWN_NAME - 6);
+    QVERIFY(name.startsWith(kept));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    graphemes.setPosition(kept.size());
+    QVERIFY(graphemes.isAtBoundary());  // a thumb is never parted from its skin tone
+    QVERIFY(on_screen(instructions));
 }
 
 // A laptop's screen, 1366 × 768, so that "on the screen" means what a student sees.

@@ -15,8 +15,8 @@
 #include "tests/support/portal_fixture.h"
 
 #include <QApplication>
-#include <QSaveFile>
 #include <QTimer>
+#include "records/replacing_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         portal->_after_statistics_write = [] { die_now(); };
     } else if (mode == QLatin1String("crash-before-record")) {
         portal->_ensure_stats_loaded();
-        portal->exam_stats->set_before_commit([](QSaveFile&) { die_now(); });
+        portal->exam_stats->set_before_commit([](quelvo::ReplacingFile&) { die_now(); });
     }
 
     // The kill_at_write library, when the test loaded it, is armed just before the submission.

@@ -6,7 +6,7 @@
 //       records COUNT attempts for STUDENT and COUNT for "Both"; exits 0 when all were saved.
 #include "stats_test_support.h"
 
-#include <QSaveFile>
+#include "records/replacing_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                       std::strcmp(argv[2], "kill-mid-write") == 0)) {
         const bool half_written = std::strcmp(argv[2], "kill-mid-write") == 0;
         auto store = open_store(argv[1]);
-        store->set_before_commit([&](QSaveFile& file) {
+        store->set_before_commit([&](quelvo::ReplacingFile& file) {
             if (half_written)
                 file.write(QByteArray(1 << 20, '{'));
             die_abruptly();

@@ -5,6 +5,7 @@
 #include "tests/support/small_disk.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace quelvo {
 namespace {
@@ -184,9 +187,10 @@ QByteArray read_beside_writers(const QString& path) {
 }
 
 // Starts the other instance: it takes the lock, holds it `hold_ms`, then commits `student`.
-void start_holder(QProcess& holder, const QString& stats, int hold_ms, const QString& student) {
+void start_holder(QProcess& holder, const QString& stats, int hold_ms, const QString& student,
+                  const QStringList& more = {}) {
     holder.start(QStringLiteral(QUELVO_STATS_LOCK_HOLDER),
-                 {stats, QString::number(hold_ms), student});
+                 QStringList{stats, QString::number(hold_ms), student} + more);
     ASSERT_TRUE(holder.waitForStarted(10000));
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
@@ -287,6 +291,88 @@ TEST(StatsStoreDisk, ALockLeftByADeadInstanceIsTakenOver) {
     EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 60)), 1);
     EXPECT_EQ(store->unsaved_attempts(), 0u);
     EXPECT_TRUE(folder.lines.isEmpty());
+}
+
+// What a power cut or another program can leave in the lock's place. None of it may hang a
+// recording or the store's end: a lock that is not a regular file is named in one line and the
+// file written without it; an empty lock that no process holds is taken over at once.
+TEST(StatsStoreDisk, ALockFileThatIsNoLockNeverHangsAndIsReportedOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& lock)> make;
+        const char* reason;  // empty: taken over without a line
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const QString& lock) { ASSERT_TRUE(QDir().mkpath(lock + "/inside")); },
+         "it is a folder, not a file"},
+        {"empty file from a power cut",
+         [](const QString& lock) {
+             QFile file(lock);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-30),
+                                          QFileDevice::FileModificationTime));
+         },
+         ""},
+#ifndef _WIN32
+        {"pipe", [](const QString& lock) { ASSERT_EQ(::mkfifo(QFile::encodeName(lock), 0600), 0); },
+         "it is a pipe (FIFO), not a regular file"},
+        {"link",
+         [](const QString& lock) {
+             ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(lock).constData()), 0);
+         },
+         "it is a link, not a regular file"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatsFolder folder;
+        const QString lock = folder.path() + ".lock";
+        c.make(lock);
+        QElapsedTimer took;
+        took.start();
+        {
+            auto store = folder.open_store();
+            EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 60)), 1);
+            EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 70)), 2);
+            EXPECT_EQ(store->unsaved_attempts(), 0u);
+        }  // the store's end
+        EXPECT_LT(took.elapsed(), 5000);
+        EXPECT_EQ(folder.parsed()["students"]["Ada"]["Ethics"]["attempts"], 2);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(folder.lines.isEmpty()) << folder.lines.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(folder.lines.size(), 1) << folder.lines.join('\n').toStdString();
+            EXPECT_EQ(folder.lines[0], "[ERROR] Lock file " + lock +
+                                           " cannot be used: " + c.reason +
+                                           "; statistics are written without it until it is "
+                                           "removed");
+            // Never removed: it is not ours.
+            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));
+        }
+    }
+}
+
+// An empty lock file that a live process holds is that process's lock: waited for, and written
+// after it lets go.
+TEST(StatsStoreDisk, AnEmptyLockThatALiveProcessHoldsIsWaitedFor) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a held lock file cannot be emptied on Windows: it is open without sharing";
+#else
+    core_app();
+    StatsFolder folder;
+    QProcess holder;
+    start_holder(holder, folder.path(), 3000, QString(), {QStringLiteral("empty-lock")});
+    ASSERT_EQ(QFileInfo(folder.path() + ".lock").size(), 0);
+    auto store = folder.open_store();
+    EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 60)), 1);
+    EXPECT_TRUE(store->waiting_for_lock());
+    EXPECT_FALSE(QFileInfo::exists(folder.path()));
+    ASSERT_TRUE(finished(holder));
+    EXPECT_EQ(holder.exitCode(), 0);
+    store->write_pending_before_exit();
+    EXPECT_EQ(store->unsaved_attempts(), 0u);
+    EXPECT_EQ(folder.parsed()["students"]["Ada"]["Ethics"]["attempts"], 1);
+#endif
 }
 
 TEST(StatsStoreDisk, ASpecialOrHugeFileInThePlaceOfTheStatisticsFileIsSetAside) {

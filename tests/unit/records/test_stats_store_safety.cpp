@@ -6,8 +6,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include "records/replacing_file.h"
 
 #include <gtest/gtest.h>
 
@@ -56,26 +55,20 @@ TEST(StatsStoreSafety, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
         EXPECT_TRUE(writer.killed());
         EXPECT_EQ(folder.read(), ONE_ATTEMPT);
     }
-    // The dead writer's lock is stale: the next recording takes it over and completes.
+    // The dead writer's lock is stale: the next store takes it over, removes what the dead
+    // writer left (on Windows its temporary file NAME.XXXXXX; Linux writes into an unnamed
+    // file that goes with the process), and its recording completes.
     auto store = folder.open_store();
     EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 90)), 2);
     EXPECT_EQ(folder.parsed()["students"]["Ada"]["Ethics"]["best_score"], 90.0);
-    QStringList left = folder.entries();
-#ifdef _WIN32
-    // A Windows process killed while saving leaves its temporary file (NAME.XXXXXX) behind,
-    // where Linux writes into an unnamed file that goes with the process. Never the lock file.
-    const QRegularExpression temporary(QStringLiteral("^quelvo_stats\\.json\\.[A-Za-z0-9]{6}$"));
-    EXPECT_EQ(left.removeIf([&](const QString& name) { return temporary.match(name).hasMatch(); }),
-              2);
-#endif
-    EXPECT_EQ(left, QStringList{"quelvo_stats.json"});
+    EXPECT_EQ(folder.entries(), QStringList{"quelvo_stats.json"});
 }
 
 TEST(StatsStoreSafety, AFailedCommitIsReportedKeptAndWrittenNextTime) {
     StatsFolder folder;
     folder.write(ONE_ATTEMPT);
     auto store = folder.open_store();
-    store->set_before_commit([](QSaveFile& file) { file.cancelWriting(); });
+    store->set_before_commit([](ReplacingFile& file) { file.cancelWriting(); });
     EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 60)), 2);
     EXPECT_EQ(folder.read(), ONE_ATTEMPT);
     ASSERT_EQ(folder.lines.size(), 1);
@@ -191,7 +184,7 @@ TEST(StatsStoreSafety, DamagedPiecesReadAsEmptyAndRecordingCompletes) {
     };
     const std::vector<Case> cases = {
         {"Ada", "Ethics", 0, {}, 1, 30, 1},   {"Bola", "Maths", 0, {}, 1, 30, 1},
-        {"Bola", "English", 0, {}, 1, 30, 1}, {"Bola", "Law", 0, 99.5, 1, 99.5, 3},
+        {"Bola", "English", 0, {}, 1, 30, 1}, {"Bola", "Law", 2, 99.5, 3, 99.5, 3},
         {"Chi", "Ethics", 0, {}, 1, 30, 1},
     };
     for (const Case& c : cases) {
@@ -242,7 +235,7 @@ TEST(StatsStoreSafety, AnAttemptThatFailedToWriteIsMergedOntoTheOtherWritersFile
     StatsFolder folder;
     auto first = folder.open_store();
     auto second = folder.open_store();
-    first->set_before_commit([](QSaveFile& file) { file.cancelWriting(); });
+    first->set_before_commit([](ReplacingFile& file) { file.cancelWriting(); });
     first->record_exam_result("Ada", practice("Ethics", 50));
     second->record_exam_result("Bola", practice("Law", 60));
     first->set_before_commit(nullptr);
@@ -256,7 +249,7 @@ TEST(StatsStoreSafety, TheLockIsHeldWhileTheFileIsReplaced) {
     StatsFolder folder;
     auto store = folder.open_store();
     bool lock_seen = false;
-    store->set_before_commit([&](QSaveFile&) {
+    store->set_before_commit([&](ReplacingFile&) {
         QLockFile other(folder.path() + ".lock");
         lock_seen = !other.tryLock(0) && other.error() == QLockFile::LockFailedError;
     });

@@ -125,5 +125,37 @@ TEST(ReportFiles, AFullDiskLeavesNoPartialReport) {
     EXPECT_GT(refused, 0);
 }
 
+// A write killed between "<name>.pdf.part" and its rename leaves the part: the next start
+// removes it once it is older than any report write, and nothing else.
+TEST(ReportFiles, PartsLeftByAKilledWriteAreRemovedOnceStale) {
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Entry {
+        const char* name;
+        qint64 age_secs;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"QUELVO_Summary_Ada_Ethics_20250307_140509.pdf.part", 3600, true},
+        {"QUELVO_Detailed_Ada_Ethics_20250307_140509.pdf.part", STALE_PART_AGE_SECS + 5, true},
+        {"QUELVO_Summary_Bola_Law_20250307_140509.pdf.part", 5, false},  // being written
+        {"QUELVO_Summary_Ada_Ethics_20250307_140509.pdf", 3600, false},
+        {"notes.part", 3600, false},
+        {"thesis.pdf.partial", 3600, false},
+    };
+    for (const Entry& entry : entries) {
+        QFile file(dir.filePath(QString::fromUtf8(entry.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 half");
+        file.flush();
+        ASSERT_TRUE(
+            file.setFileTime(now.addSecs(-entry.age_secs), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(remove_stale_report_parts(dir.path(), now), 2);
+    for (const Entry& entry : entries)
+        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromUtf8(entry.name))), !entry.removed)
+            << entry.name;
+}
+
 }  // namespace
 }  // namespace quelvo::reports
