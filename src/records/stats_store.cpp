@@ -309,6 +309,15 @@ std::string StatsStore::serialize(const ordered_json& document) {
 }
 
 StatsStore::LockOutcome StatsStore::take_lock(QLockFile& lock, int wait_ms) {
+    if (wait_ms < 0) {
+        // As long as it takes, in short tries: the place is looked at again between them, so
+        // that an empty lock a killed writer left is cleared once its grace is over.
+        for (;;) {
+            const LockOutcome outcome = take_lock(lock, LOCK_RETRY_INTERVAL_MS);
+            if (outcome != LockOutcome::HeldElsewhere)
+                return outcome;
+        }
+    }
     // What stands at the lock's place is looked at first: QLockFile would wait forever on a
     // pipe or a folder there, and for its stale age on an empty file that a power cut left.
     const LockPlaceCheck place = check_lock_place(lock.fileName());
