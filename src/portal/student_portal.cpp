@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace quelvo {
@@ -99,6 +100,9 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     full_question_bank = load_full_question_bank();
     shuffled_question_bank = make_shuffled_pools(full_question_bank, rng_);
     _bind_close_to_default();
+    // Submissions an earlier run left unfinished in their sitting files are completed once the
+    // event loop runs (or at the login, whichever comes first).
+    QTimer::singleShot(0, this, [this] { _complete_submissions(); });
 }
 
 QUELVO_PRO::~QUELVO_PRO() {
