@@ -97,20 +97,22 @@ QPen hairline(const QColor& colour) {
     return pen;
 }
 
-// The segments of a polyline `width` logical px thick as hairlines side by side, one device
-// pixel apart across each segment. The dots at the points cover the joins.
+// The segments of a polyline `width` logical px thick as hairlines side by side, half a device
+// pixel apart across each segment (a whole pixel apart, they leave a lighter seam between
+// them). The dots at the points cover the joins.
 QList<QLineF> thick_line(const std::vector<QPointF>& points, double width, double ratio) {
     QList<QLineF> lines;
     if (points.size() < 2)
         return lines;
-    const int strands = std::max(1, static_cast<int>(std::round(width * ratio)));
+    const int pixels = std::max(1, static_cast<int>(std::round(width * ratio)));
+    const int strands = 2 * pixels - 1;
     lines.reserve(static_cast<qsizetype>((points.size() - 1) * strands));
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const QPointF d = points[i + 1] - points[i];
         const double length = std::hypot(d.x(), d.y());
         if (length <= 0)
             continue;
-        const QPointF across(-d.y() / length / ratio, d.x() / length / ratio);
+        const QPointF across(-d.y() / length / ratio / 2, d.x() / length / ratio / 2);
         for (int s = 0; s < strands; ++s) {
             const QPointF offset = across * (s - (strands - 1) / 2.0);
             lines.append(QLineF(points[i] + offset, points[i + 1] + offset));
