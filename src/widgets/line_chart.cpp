@@ -386,13 +386,16 @@ void LineChart::_paint_axes(QPainter& painter) const {
         painter.drawText(QPointF(-fm.horizontalAdvance(y_title_) / 2, 0), y_title_);
         painter.restore();
     }
-    // The date marks, each label centred under its mark and kept inside the widget.
+    // The date marks, each label centred under its mark, kept inside the widget and clear of
+    // the value labels (the "0" reaches below the axis); a label pushed too near the one
+    // before it is left out.
+    const double first_left = plot_.left() - 6;
     double last_right = -1e9;
     for (const chart::DateTick& tick : ticks_) {
         const double x = _x_of(tick.at_ms);
         crisp_line(painter, false, x, plot_.bottom(), plot_.bottom() + 5, AXIS);
         const double w = fm.horizontalAdvance(tick.label);
-        double left = std::clamp(x - w / 2, PAD, width() - PAD - w);
+        const double left = std::max(first_left, std::min(x - w / 2, width() - PAD - w));
         if (left < last_right + LABEL_GAP / 2)
             continue;
         painter.drawText(QPointF(left, plot_.bottom() + 6 + fm.ascent()), tick.label);
