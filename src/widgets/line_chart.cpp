@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,37 @@ QPainterPath star(QPointF centre, double outer) {
     }
     path.closeSubpath();
     return path;
+}
+
+constexpr double STAR_RADIUS = 7;
+
+// A dot of the series' colour with a thin light edge, or the best mark's star, drawn once per
+// colour and scaling into a pixmap of whole device pixels: placing a pixmap costs a tenth of
+// drawing the shape again, and 200 of them are drawn at every paint.
+QPixmap mark_sprite(const QColor& colour, double ratio, bool star_shape) {
+    const double radius = (star_shape ? STAR_RADIUS : DOT_RADIUS + 0.5) + 1;
+    const int side = static_cast<int>(std::ceil(2 * radius * ratio));
+    QPixmap sprite(side, side);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(BACKGROUND, 1));
+    painter.setBrush(colour);
+    const QPointF centre(side / ratio / 2, side / ratio / 2);
+    if (star_shape)
+        painter.drawPath(star(centre, STAR_RADIUS));
+    else
+        painter.drawEllipse(centre, DOT_RADIUS + 0.5, DOT_RADIUS + 0.5);
+    return sprite;
+}
+
+// Draws `sprite` centred on `at`, on whole device pixels.
+void draw_sprite(QPainter& painter, const QPixmap& sprite, QPointF at, double ratio) {
+    const double half = sprite.width() / 2.0;
+    painter.drawPixmap(QPointF(std::round(at.x() * ratio - half) / ratio,
+                               std::round(at.y() * ratio - half) / ratio),
+                       sprite);
 }
 
 }  // namespace
@@ -419,24 +451,34 @@ void LineChart::_paint_axes(QPainter& painter) const {
 }
 
 void LineChart::_paint_series(QPainter& painter) const {
+    const double ratio = device_ratio(painter);
     const std::vector<std::size_t> shown = _shown_series();
     for (std::size_t s : shown) {
-        const QColor& colour = series_[s].colour;
         const auto& pos = positions_[s];
-        painter.setPen(hairline(colour));
-        painter.drawLines(thick_line(pos, LINE_WIDTH, device_ratio(painter)));
-        painter.setPen(QPen(BACKGROUND, 1));
-        painter.setBrush(colour);
+        painter.setPen(hairline(series_[s].colour));
+        painter.drawLines(thick_line(pos, LINE_WIDTH, ratio));
+        const QPixmap& dot = _sprite(series_[s].colour, ratio, false);
         for (const QPointF& p : pos)
-            painter.drawEllipse(p, DOT_RADIUS + 0.5, DOT_RADIUS + 0.5);
+            draw_sprite(painter, dot, p, ratio);
     }
     // The best marks over every line, so that no line hides one.
-    painter.setPen(QPen(BACKGROUND, 1));
-    painter.setBrush(BEST_MARK);
+    const QPixmap& best_mark = _sprite(BEST_MARK, ratio, true);
     for (std::size_t s : shown) {
         if (const auto best = _best_point(s))
-            painter.drawPath(star(positions_[s][*best] - QPointF(0, 11), 7));
+            draw_sprite(painter, best_mark, positions_[s][*best] - QPointF(0, 11), ratio);
     }
+}
+
+const QPixmap& LineChart::_sprite(const QColor& colour, double ratio, bool star_shape) const {
+    if (sprite_ratio_ != ratio) {
+        sprites_.clear();
+        sprite_ratio_ = ratio;
+    }
+    const QString key = colour.name() + (star_shape ? u'*' : u'o');
+    auto found = sprites_.find(key);
+    if (found == sprites_.end())
+        found = sprites_.insert(key, mark_sprite(colour, ratio, star_shape));
+    return *found;
 }
 
 void LineChart::_paint_readout(QPainter& painter) const {

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -106,6 +108,8 @@ class LineChart : public QWidget {
     void _paint_axes(QPainter& painter) const;
     void _paint_series(QPainter& painter) const;
     void _paint_readout(QPainter& painter) const;
+    // The pixmap of a point's dot (or of the best mark) in `colour` at a scaling.
+    const QPixmap& _sprite(const QColor& colour, double ratio, bool star_shape) const;
 
     std::vector<Series> series_;
     std::vector<bool> shown_;
@@ -123,6 +127,8 @@ class LineChart : public QWidget {
     mutable QRectF plot_;
     mutable std::vector<chart::DateTick> ticks_;
     mutable std::vector<std::vector<QPointF>> positions_;  // per series, per point
+    mutable QHash<QString, QPixmap> sprites_;              // by colour and shape
+    mutable double sprite_ratio_ = 0;
 };
 
 }  // namespace quelvo
