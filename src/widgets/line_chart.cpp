@@ -1,6 +1,7 @@
 #include "widgets/line_chart.h"
 
 #include "widgets/line_chart_accessible.h"
+#include "widgets/line_chart_drawing.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -8,7 +9,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 #include <algorithm>
@@ -31,6 +31,7 @@ constexpr double LINE_WIDTH = 2;
 constexpr double LABEL_GAP = 16;  // px between two date labels at least
 constexpr int MAX_DATE_LABELS = 6;
 constexpr double PAD = 8;
+constexpr double STAR_RADIUS = 7;
 
 // Strong colours that stay apart from one another and from the red reference line on white;
 // further series take hues a golden angle apart.
@@ -59,114 +60,6 @@ double widest_date_label(const QFontMetricsF& fm) {
     for (int month = 1; month <= 12; ++month)
         widest = std::max(widest, fm.horizontalAdvance(chart::date_label(QDate(2000, month, 28))));
     return widest;
-}
-
-// Device pixels per logical pixel of what the painter draws on.
-double device_ratio(const QPainter& painter) {
-    const double r = painter.deviceTransform().m11();
-    return r > 0 ? r : 1.0;
-}
-
-// The device rows (or columns) a line `width` logical px thick at `at` covers: whole device
-// pixels, at least one, so that it stays sharp at any scaling. Returned in logical px.
-struct Band {
-    double start;
-    double thickness;
-};
-Band crisp_band(const QPainter& painter, double at, double width) {
-    const double ratio = device_ratio(painter);
-    const double t = std::max(1.0, std::round(width * ratio));
-    return {std::round(at * ratio - t / 2) / ratio, t / ratio};
-}
-
-// A crisp line across [from, to] at `at`, horizontal when `horizontal`, else vertical.
-void crisp_line(QPainter& painter, bool horizontal, double at, double from, double to,
-                const QColor& colour, double width = 1) {
-    const Band band = crisp_band(painter, at, width);
-    const double length = to - from;
-    painter.fillRect(horizontal ? QRectF(from, band.start, length, band.thickness)
-                                : QRectF(band.start, from, band.thickness, length),
-                     colour);
-}
-
-// A pen one device pixel wide: the raster engine draws those with its fast line drawer, where
-// a wider antialiased pen goes through its general path filler, a hundred times slower for long
-// slanted lines.
-QPen hairline(const QColor& colour) {
-    QPen pen(colour, 1);
-    pen.setCosmetic(true);
-    return pen;
-}
-
-// The segments of a polyline `width` logical px thick as hairlines side by side, half a device
-// pixel apart across each segment (a whole pixel apart, they leave a lighter seam between
-// them). The dots at the points cover the joins.
-QList<QLineF> thick_line(const std::vector<QPointF>& points, double width, double ratio) {
-    QList<QLineF> lines;
-    if (points.size() < 2)
-        return lines;
-    const int pixels = std::max(1, static_cast<int>(std::round(width * ratio)));
-    const int strands = 2 * pixels - 1;
-    lines.reserve(static_cast<qsizetype>((points.size() - 1) * strands));
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const QPointF d = points[i + 1] - points[i];
-        const double length = std::hypot(d.x(), d.y());
-        if (length <= 0)
-            continue;
-        const QPointF across(-d.y() / length / ratio / 2, d.x() / length / ratio / 2);
-        for (int s = 0; s < strands; ++s) {
-            const QPointF offset = across * (s - (strands - 1) / 2.0);
-            lines.append(QLineF(points[i] + offset, points[i + 1] + offset));
-        }
-    }
-    return lines;
-}
-
-QPainterPath star(QPointF centre, double outer) {
-    QPainterPath path;
-    const double inner = outer * 0.45;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? inner : outer;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const QPointF p = centre + QPointF(r * std::cos(a), r * std::sin(a));
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
-
-constexpr double STAR_RADIUS = 7;
-
-// A dot of the series' colour with a thin light edge, or the best mark's star, drawn once per
-// colour and scaling into a pixmap of whole device pixels: placing a pixmap costs a tenth of
-// drawing the shape again, and 200 of them are drawn at every paint.
-QPixmap mark_sprite(const QColor& colour, double ratio, bool star_shape) {
-    const double radius = (star_shape ? STAR_RADIUS : DOT_RADIUS + 0.5) + 1;
-    const int side = static_cast<int>(std::ceil(2 * radius * ratio));
-    QPixmap sprite(side, side);
-    sprite.setDevicePixelRatio(ratio);
-    sprite.fill(Qt::transparent);
-    QPainter painter(&sprite);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(BACKGROUND, 1));
-    painter.setBrush(colour);
-    const QPointF centre(side / ratio / 2, side / ratio / 2);
-    if (star_shape)
-        painter.drawPath(star(centre, STAR_RADIUS));
-    else
-        painter.drawEllipse(centre, DOT_RADIUS + 0.5, DOT_RADIUS + 0.5);
-    return sprite;
-}
-
-// Draws `sprite` centred on `at`, on whole device pixels.
-void draw_sprite(QPainter& painter, const QPixmap& sprite, QPointF at, double ratio) {
-    const double half = sprite.width() / 2.0;
-    painter.drawPixmap(QPointF(std::round(at.x() * ratio - half) / ratio,
-                               std::round(at.y() * ratio - half) / ratio),
-                       sprite);
 }
 
 }  // namespace
@@ -380,10 +273,10 @@ void LineChart::paintEvent(QPaintEvent*) {
     _lay_out();
     QPainter painter(this);
     painter.fillRect(rect(), BACKGROUND);
-    crisp_line(painter, true, 0.5, 0, width(), FRAME);
-    crisp_line(painter, true, height() - 0.5, 0, width(), FRAME);
-    crisp_line(painter, false, 0.5, 0, height(), FRAME);
-    crisp_line(painter, false, width() - 0.5, 0, height(), FRAME);
+    chart::crisp_line(painter, true, 0.5, 0, width(), FRAME);
+    chart::crisp_line(painter, true, height() - 0.5, 0, width(), FRAME);
+    chart::crisp_line(painter, false, 0.5, 0, height(), FRAME);
+    chart::crisp_line(painter, false, width() - 0.5, 0, height(), FRAME);
     _paint_axes(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     _paint_series(painter);
@@ -407,7 +300,7 @@ void LineChart::_paint_axes(QPainter& painter) const {
     for (int v : chart::value_ticks()) {
         const double y = _y_of(v);
         if (v > 0)
-            crisp_line(painter, true, y, plot_.left(), plot_.right(), GRID);
+            chart::crisp_line(painter, true, y, plot_.left(), plot_.right(), GRID);
         const QRectF label(0, y - fm.height() / 2, plot_.left() - 6, fm.height());
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
     }
@@ -425,7 +318,7 @@ void LineChart::_paint_axes(QPainter& painter) const {
     double last_right = -1e9;
     for (const chart::DateTick& tick : ticks_) {
         const double x = _x_of(tick.at_ms);
-        crisp_line(painter, false, x, plot_.bottom(), plot_.bottom() + 5, AXIS);
+        chart::crisp_line(painter, false, x, plot_.bottom(), plot_.bottom() + 5, AXIS);
         const double w = fm.horizontalAdvance(tick.label);
         const double left = std::max(first_left, std::min(x - w / 2, width() - PAD - w));
         if (left < last_right + LABEL_GAP / 2)
@@ -437,11 +330,11 @@ void LineChart::_paint_axes(QPainter& painter) const {
         painter.drawText(
             QRectF(plot_.left(), plot_.bottom() + 6 + fm.height() + 2, plot_.width(), fm.height()),
             Qt::AlignCenter, x_title_);
-    crisp_line(painter, false, plot_.left(), plot_.top(), plot_.bottom(), AXIS);
-    crisp_line(painter, true, plot_.bottom(), plot_.left(), plot_.right(), AXIS);
+    chart::crisp_line(painter, false, plot_.left(), plot_.top(), plot_.bottom(), AXIS);
+    chart::crisp_line(painter, true, plot_.bottom(), plot_.left(), plot_.right(), AXIS);
     if (reference_) {
         // On whole device pixels, as the grid lines.
-        const Band band = crisp_band(painter, _y_of(*reference_), 2);
+        const chart::Band band = chart::crisp_band(painter, _y_of(*reference_), 2);
         QPen dashed(REFERENCE, band.thickness, Qt::DashLine);
         dashed.setCapStyle(Qt::FlatCap);
         painter.setPen(dashed);
@@ -451,21 +344,21 @@ void LineChart::_paint_axes(QPainter& painter) const {
 }
 
 void LineChart::_paint_series(QPainter& painter) const {
-    const double ratio = device_ratio(painter);
+    const double ratio = chart::device_ratio(painter);
     const std::vector<std::size_t> shown = _shown_series();
     for (std::size_t s : shown) {
         const auto& pos = positions_[s];
-        painter.setPen(hairline(series_[s].colour));
-        painter.drawLines(thick_line(pos, LINE_WIDTH, ratio));
+        painter.setPen(chart::hairline(series_[s].colour));
+        painter.drawLines(chart::thick_line(pos, LINE_WIDTH, ratio));
         const QPixmap& dot = _sprite(series_[s].colour, ratio, false);
         for (const QPointF& p : pos)
-            draw_sprite(painter, dot, p, ratio);
+            chart::draw_sprite(painter, dot, p, ratio);
     }
     // The best marks over every line, so that no line hides one.
     const QPixmap& best_mark = _sprite(BEST_MARK, ratio, true);
     for (std::size_t s : shown) {
         if (const auto best = _best_point(s))
-            draw_sprite(painter, best_mark, positions_[s][*best] - QPointF(0, 11), ratio);
+            chart::draw_sprite(painter, best_mark, positions_[s][*best] - QPointF(0, 11), ratio);
     }
 }
 
@@ -477,7 +370,9 @@ const QPixmap& LineChart::_sprite(const QColor& colour, double ratio, bool star_
     const QString key = colour.name() + (star_shape ? u'*' : u'o');
     auto found = sprites_.find(key);
     if (found == sprites_.end())
-        found = sprites_.insert(key, mark_sprite(colour, ratio, star_shape));
+        found = sprites_.insert(
+            key, chart::mark_sprite(colour, BACKGROUND, star_shape ? STAR_RADIUS : DOT_RADIUS + 0.5,
+                                    star_shape, ratio));
     return *found;
 }
 
