@@ -78,12 +78,32 @@ void LineChart::set_series(std::vector<Series> series) {
         Series& s = series_[i];
         if (!s.colour.isValid())
             s.colour = own_colour(i);
-        std::stable_sort(s.points.begin(), s.points.end(),
-                         [](const Point& a, const Point& b) { return a.when < b.when; });
     }
+    _sort_points();
     shown_.assign(series_.size(), true);
     set_current(std::nullopt);
     _fit_span();
+}
+
+void LineChart::_sort_points() {
+    // Local dates and times are worked out once here: each costs a time-zone conversion.
+    instants_.assign(series_.size(), {});
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        std::vector<Point>& points = series_[i].points;
+        std::vector<std::pair<qint64, std::size_t>> order;
+        order.reserve(points.size());
+        for (std::size_t p = 0; p < points.size(); ++p)
+            order.emplace_back(points[p].when.toMSecsSinceEpoch(), p);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Point> sorted;
+        sorted.reserve(points.size());
+        for (const auto& [ms, p] : order) {
+            sorted.push_back(points[p]);
+            instants_[i].push_back({ms, sorted.back().when.date().toJulianDay()});
+        }
+        points = std::move(sorted);
+    }
 }
 
 QColor LineChart::colour_of(const QString& name) const {
@@ -181,8 +201,8 @@ void LineChart::_invalidate() {
 void LineChart::_fit_span() {
     std::vector<qint64> times;
     for (std::size_t i : _shown_series()) {
-        for (const Point& p : series_[i].points)
-            times.push_back(p.when.toMSecsSinceEpoch());
+        for (const Instant& t : instants_[i])
+            times.push_back(t.ms);
     }
     span_ = chart::padded_span(times);
     _invalidate();
@@ -257,8 +277,7 @@ void LineChart::_lay_out() const {
         const auto& points = series_[s].points;
         positions_[s].resize(points.size());
         for (std::size_t p = 0; p < points.size(); ++p) {
-            placed.push_back(
-                {points[p].when.date().toJulianDay(), _x_of(points[p].when.toMSecsSinceEpoch())});
+            placed.push_back({instants_[s][p].day, _x_of(instants_[s][p].ms)});
             which.push_back({s, p});
         }
     }
@@ -488,13 +507,12 @@ void LineChart::_move(int key) {
             if (i < 0 || i >= static_cast<std::ptrdiff_t>(shown.size()))
                 return;
             // The point of the other series nearest in time to this one.
-            const QDateTime when = series_[next.series].points[next.point].when;
+            const qint64 when = instants_[next.series][next.point].ms;
             next.series = shown[static_cast<std::size_t>(i)];
-            const auto& points = series_[next.series].points;
+            const auto& times = instants_[next.series];
             std::size_t nearest = 0;
-            for (std::size_t p = 1; p < points.size(); ++p) {
-                if (std::abs(points[p].when.msecsTo(when)) <
-                    std::abs(points[nearest].when.msecsTo(when)))
+            for (std::size_t p = 1; p < times.size(); ++p) {
+                if (std::abs(times[p].ms - when) < std::abs(times[nearest].ms - when))
                     nearest = p;
             }
             next.point = nearest;

@@ -92,10 +92,12 @@ class LineChart : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    struct Placed {
-        Current at;
-        QPointF pos;
+    // A point's time and local calendar day (its Julian day number).
+    struct Instant {
+        qint64 ms;
+        qint64 day;
     };
+    void _sort_points();
     void _invalidate();
     void _lay_out() const;
     void _fit_span();
@@ -113,6 +115,7 @@ class LineChart : public QWidget {
 
     std::vector<Series> series_;
     std::vector<bool> shown_;
+    std::vector<std::vector<Instant>> instants_;  // per series, per point
     std::optional<chart::TimeSpan> span_;
     QString title_;
     QString x_title_;
