@@ -6,12 +6,12 @@
 #include "portal/student_portal.h"
 #include "screens/splash_screen.h"
 #include "widgets/focus_ring.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
@@ -52,7 +52,7 @@ std::optional<QPixmap> _load_logo_image(QSize max_size) {
 
 void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& icon_path) {
     if (icon_path) {
-        const QIcon icon(*icon_path);
+        const QIcon icon = shared_icon(*icon_path);
         if (!icon.isNull())
             main_window->setWindowIcon(icon);
     }
@@ -61,8 +61,9 @@ void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& 
         const QPixmap pixmap(png);
         if (!pixmap.isNull()) {
             // The default icon of every window created from now on.
-            QApplication::setWindowIcon(QIcon(pixmap));
-            main_window->setWindowIcon(QIcon(pixmap));
+            const QIcon icon(pixmap);
+            QApplication::setWindowIcon(icon);
+            main_window->setWindowIcon(icon);
         }
     }
 }
@@ -84,7 +85,7 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
     const QSize screen_size = screen ? screen->size() : QSize(420, 420);
     intro->move(floor_div(screen_size.width() - 420, 2), floor_div(screen_size.height() - 420, 3));
     if (const auto icon = paths::find_app_icon())
-        intro->setWindowIcon(QIcon(*icon));
+        intro->setWindowIcon(shared_icon(*icon));
 
     auto* frame = new QWidget(intro);
     auto* outer = new QVBoxLayout(intro);
@@ -144,10 +145,7 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
 
     intro->show();
     intro->raise();
-    QTimer::singleShot(150, intro, [intro] {
-        intro->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        intro->show();
-    });
+    QTimer::singleShot(150, intro, [intro] { release_stay_on_top(intro); });
     QTimer::singleShot(std::max(500, duration_ms), intro, [intro, progress, on_done] {
         progress->setRange(0, 1);
         intro->close();
@@ -190,9 +188,17 @@ void proceed_callback(MainWindow* main_window) {
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
     FocusRing::install();  // the splash screen's controls show their focus too
+    // On top at first, modal and with its icon from the first show on: one native window, made
+    // and mapped once.
+    SplashWindowSetup setup;
+    setup.stay_on_top = true;
+    setup.modality = Qt::ApplicationModal;
+    if (icon_path)
+        setup.icon = shared_icon(*icon_path);
     SplashScreen* splash = nullptr;
     try {
-        splash = new SplashScreen(main_window, [main_window] { proceed_callback(main_window); });
+        splash = new SplashScreen(
+            main_window, [main_window] { proceed_callback(main_window); }, {}, std::move(setup));
     } catch (...) {
         splash = nullptr;
     }
@@ -204,18 +210,9 @@ void start_splash_flow(MainWindow* main_window, const std::optional<QString>& ic
     // The main window is still hidden: closing the splash without agreeing ends the program
     // instead of leaving it running with nothing on screen.
     QObject::connect(splash, &SplashScreen::dismissed, main_window, &MainWindow::close_for_good);
-    if (icon_path)
-        splash->setWindowIcon(QIcon(*icon_path));
-    // Changing the flags hides the window; modality takes effect when it is shown again.
-    splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    splash->setWindowModality(Qt::ApplicationModal);
-    splash->show();
     splash->raise();
     splash->activateWindow();
-    QTimer::singleShot(100, splash, [splash] {
-        splash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        splash->show();
-    });
+    QTimer::singleShot(100, splash, [splash] { release_stay_on_top(splash); });
 }
 
 int start_app() {

@@ -7,11 +7,11 @@
 #include "records/stats_store.h"
 #include "widgets/focus_ring.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/window_state.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QImageReader>
 #include <QLayout>
 #include <QProcess>
@@ -89,7 +89,7 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     if (master->layout())
         master->layout()->addWidget(this);
     if (const auto icon = paths::find_app_icon())
-        master->setWindowIcon(QIcon(*icon));
+        master->setWindowIcon(shared_icon(*icon));
 
     pro_logo_base = load_controller_logo();
     if (pro_logo_base)

@@ -4,11 +4,11 @@
 #include "paths/path_utils.h"
 #include "widgets/qt_message_boxes.h"
 #include "widgets/widget_colours.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -122,8 +122,8 @@ QList<Section> sections() {
 }  // namespace
 
 SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback,
-                           std::shared_ptr<MessageBoxes> boxes)
-    : QWidget(main_window, Qt::Window),
+                           std::shared_ptr<MessageBoxes> boxes, SplashWindowSetup setup)
+    : QWidget(main_window, setup.stay_on_top ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window),
       on_agree_callback(std::move(on_agree_callback)),
       boxes_(std::move(boxes)) {
     if (!boxes_)
@@ -132,11 +132,13 @@ SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("QUELVO PRO – Instructions & Introduction"));
     fill_background(this, splash::THEME_BG);
-    if (const auto icon = paths::find_app_icon()) {
-        const QIcon window_icon(*icon);
-        if (!window_icon.isNull())
-            setWindowIcon(window_icon);
+    if (!setup.icon) {
+        if (const auto icon = paths::find_app_icon())
+            setup.icon = shared_icon(*icon);
     }
+    if (setup.icon && !setup.icon->isNull())
+        setWindowIcon(*setup.icon);
+    setWindowModality(setup.modality);
     _build_ui();
     showFullScreen();
 }
