@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "bank/bank_preload.h"
 #include "imaging/lanczos.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
@@ -68,8 +69,8 @@ void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& 
     }
 }
 
-QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done,
-                            int duration_ms) {
+QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done, int duration_ms,
+                            std::shared_ptr<BankPreload> bank) {
     const bool owned = main_window && main_window->isVisible();
     auto* intro = new QWidget(owned ? main_window : nullptr, Qt::Window | Qt::FramelessWindowHint |
                                                                  Qt::WindowStaysOnTopHint |
@@ -146,11 +147,18 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
     intro->show();
     intro->raise();
     QTimer::singleShot(150, intro, [intro] { release_stay_on_top(intro); });
-    QTimer::singleShot(std::max(500, duration_ms), intro, [intro, progress, on_done] {
+    auto finish = [intro, progress, on_done] {
         progress->setRange(0, 1);
         intro->close();
         if (on_done)
             on_done();
+    };
+    QTimer::singleShot(std::max(500, duration_ms), intro, [intro, finish, bank] {
+        // A bank that takes longer than the intro keeps it up until it is loaded.
+        if (bank && !bank->ready())
+            bank->when_ready(intro, finish);
+        else
+            finish();
     });
     return intro;
 }
@@ -168,22 +176,27 @@ void set_portal_environment(PortalEnvironment environment) {
     portal_environment() = std::move(environment);
 }
 
-void start_portal(MainWindow* main_window) {
+void start_portal(MainWindow* main_window, std::shared_ptr<BankPreload> bank) {
     main_window->show();
     const auto children =
         main_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)
         child->deleteLater();
 
-    auto* portal = new QUELVO_PRO(main_window, portal_environment());
+    PortalEnvironment environment = portal_environment();
+    environment.bank = std::move(bank);
+    auto* portal = new QUELVO_PRO(main_window, std::move(environment));
     portal->audit_loaded_subjects();
     std::fflush(stdout);
     portal->show_login_page();
 }
 
 void proceed_callback(MainWindow* main_window) {
+    // The bank loads on its own threads while the intro shows.
+    auto bank = std::make_shared<BankPreload>(
+        load_from_folders([] { return paths::assets_dir_candidates(); }));
     show_loading_intro(
-        main_window, [main_window] { start_portal(main_window); }, 1500);
+        main_window, [main_window, bank] { start_portal(main_window, bank); }, 1500, bank);
 }
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {

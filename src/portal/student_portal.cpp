@@ -1,6 +1,7 @@
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
+#include "bank/bank_preload.h"
 #include "console/line_sink.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <utility>
 
 namespace quelvo {
 
@@ -172,6 +175,14 @@ void QUELVO_PRO::open_file(const QString& path) const {
 }
 
 QuestionBank QUELVO_PRO::load_full_question_bank() {
+    // A bank loaded ahead (while the loading intro showed): its console lines come out now,
+    // where a load here would have written them.
+    if (const auto preload = std::exchange(environment_.bank, nullptr)) {
+        LoadedBank loaded = preload->take();
+        for (const QString& line : loaded.lines)
+            console_(line);
+        return std::move(loaded.bank);
+    }
     BankLoader loader([] { return paths::assets_dir_candidates(); }, console_);
     return loader.load_full_question_bank();
 }
