@@ -1,6 +1,7 @@
 #include "exam/exam_keys.h"
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
+#include "system/freed_heap.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
 #include "widgets/flat_button.h"
@@ -38,6 +39,8 @@ QString option_style(const char* background) {
                " border: 4px solid #1F2937; width: 8px; height: 8px; }")
         .arg(QLatin1String(background));
 }
+
+constexpr int FREED_HEAP_DELAY_MS = 1000;
 
 // A button `chars` characters wide: the characters plus the button's inner space.
 int button_width(const QFont& font, int chars) {
@@ -112,6 +115,9 @@ void QUELVO_PRO::show_exam_window() {
     load_question(current_question_index);
     update_nav_buttons();
     _journal_exam_shown();
+    // The replaced screen's widgets are deleted once this returns to the event loop; their
+    // heap goes back to the system when the window stands (not before its first paint).
+    QTimer::singleShot(FREED_HEAP_DELAY_MS, this, [] { return_freed_heap(); });
 }
 
 // The main window goes full-screen, its layout settled at once.

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -68,6 +69,9 @@ std::optional<QImage> load_controller_logo() {
     return std::nullopt;
 }
 
+// Long enough for the login page to be built and painted first.
+constexpr int BACKDROP_AHEAD_DELAY_MS = 400;
+
 std::uint64_t random_seed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -102,6 +106,9 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     full_question_bank = load_full_question_bank();
     shuffled_question_bank = make_shuffled_pools(full_question_bank, rng_);
     _bind_close_to_default();
+    // The exam backdrop is scaled on a worker thread once the login page stands, so that no
+    // exam waits for it.
+    QTimer::singleShot(BACKDROP_AHEAD_DELAY_MS, this, [this] { _prepare_exam_backdrop(); });
 }
 
 QUELVO_PRO::~QUELVO_PRO() {
