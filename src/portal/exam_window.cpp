@@ -9,6 +9,7 @@
 #include "widgets/option_row.h"
 #include "widgets/screen_keys.h"
 #include "widgets/widget_colours.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -41,6 +42,8 @@ QString option_style(const char* background) {
 }
 
 constexpr int FREED_HEAP_DELAY_MS = 1000;
+// The longest the exam window waits for the window manager before it paints at any size.
+constexpr int FULL_SCREEN_WAIT_MS = 300;
 
 // A button `chars` characters wide: the characters plus the button's inner space.
 int button_width(const QFont& font, int chars) {
@@ -124,7 +127,15 @@ void QUELVO_PRO::show_exam_window() {
 void QUELVO_PRO::_enter_full_screen() {
     if (!master)
         return;
+    const bool was_full_screen = master->isFullScreen();
     master->showFullScreen();
+    // A window manager makes the window full screen some milliseconds later: the request goes
+    // out now (not when this handler returns), so that it works on it while the exam's widgets
+    // are built, and the window paints once, at its final size.
+    send_window_requests();
+    const QScreen* screen = master->screen();
+    if (!was_full_screen && screen && master->size() != screen->geometry().size())
+        hold_paints_until_resized(master, FULL_SCREEN_WAIT_MS);
     if (master->layout())
         master->layout()->activate();
 }
