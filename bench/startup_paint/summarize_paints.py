@@ -8,7 +8,8 @@ A log holds "<ns> start", "<ns> paint <drawable> <W>x<H>", "<ns> mark <name>" an
 - splash first paint: the first paint after the start;
 - splash final paint: the first full-screen paint on the last drawable that got a
   full-screen paint before "Proceed" (a splash that re-makes its window paints again there);
-- splash windows: the drawables that got full-screen paints before "Proceed";
+- splash windows: the drawables that got full-screen paints before "Proceed"; intro
+  windows: those that got 420x420 paints after it;
 - a screen change: from the mark before the click to the last paint of the burst (paints
   less than 40 ms apart) that begins with the first paint of nearly the screen's width;
 - the exam's first paint: the first paint of (nearly) the screen's width after the click;
@@ -92,6 +93,7 @@ def app_figures(path, size):
     intro = next((p for p in paints if p[0] > proceed and (p[2], p[3]) == (420, 420)), None)
     if intro:
         f["proceed_to_intro_paint"] = ms(intro[0] - proceed)
+        f["intro_windows"] = len({p[1] for p in paints if p[0] > proceed and (p[2], p[3]) == (420, 420)})
         login = next((p for p in paints if p[0] > intro[0] and p[2] > 420), None)
         if login:
             f["proceed_to_login_paint"] = ms(login[0] - proceed)
@@ -147,10 +149,10 @@ def main():
         return 1
     a, fl = medians(apps), medians(floors)
     for k, v in fl.items():
-        unit = "MiB" if k.startswith("rss") else ("count" if k == "splash_windows" else "ms")
+        unit = "MiB" if k.startswith("rss") else ("count" if k.endswith("_windows") else "ms")
         print(f"floor_{k}: {v:.1f} {unit}")
     for k, v in a.items():
-        unit = "MiB" if k.startswith("rss") else ("count" if k == "splash_windows" else "ms")
+        unit = "MiB" if k.startswith("rss") else ("count" if k.endswith("_windows") else "ms")
         print(f"app_{k}: {v:.1f} {unit}")
     change = fl.get("screen_change_paint")
     ratios = [
