@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace quelvo {
 
@@ -165,6 +166,40 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
 
 namespace {
 
+// Runs `then` once `window` has painted for the first time (right after that paint has gone
+// to the screen), or after 200 ms when no paint comes.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(200, this, [this] { run(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+  private:
+    void run() {
+        if (auto then = std::exchange(then_, nullptr))
+            then();
+        deleteLater();
+    }
+
+    std::function<void()> then_;
+};
+
+void after_first_paint(QWidget* window, std::function<void()> then) {
+    if (window)
+        new AfterFirstPaint(window, std::move(then));
+    else if (then)
+        then();
+}
+
 PortalEnvironment& portal_environment() {
     static PortalEnvironment environment;
     return environment;
@@ -192,11 +227,14 @@ void start_portal(MainWindow* main_window, std::shared_ptr<BankPreload> bank) {
 }
 
 void proceed_callback(MainWindow* main_window) {
-    // The bank loads on its own threads while the intro shows.
+    // The bank loads on its own threads while the intro shows, from the intro's first paint
+    // on: on a two-core PC, loading from the start would slow the intro's appearance.
     auto bank = std::make_shared<BankPreload>(
-        load_from_folders([] { return paths::assets_dir_candidates(); }));
-    show_loading_intro(
+        load_from_folders([] { return paths::assets_dir_candidates(); }),
+        BankPreload::Start::Later);
+    QWidget* intro = show_loading_intro(
         main_window, [main_window, bank] { start_portal(main_window, bank); }, 1500, bank);
+    after_first_paint(intro, [bank] { bank->start(); });
 }
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {

@@ -9,8 +9,15 @@
 
 namespace quelvo {
 
-BankPreload::BankPreload(Load load) : notifier_(std::make_unique<QObject>()) {
-    thread_ = std::thread(&BankPreload::_run, this, std::move(load));
+BankPreload::BankPreload(Load load, Start when)
+    : notifier_(std::make_unique<QObject>()), load_(std::move(load)) {
+    if (when == Start::Now)
+        start();
+}
+
+void BankPreload::start() {
+    if (!thread_.joinable())
+        thread_ = std::thread(&BankPreload::_run, this);
 }
 
 BankPreload::~BankPreload() {
@@ -18,11 +25,11 @@ BankPreload::~BankPreload() {
         thread_.join();
 }
 
-void BankPreload::_run(Load load) {
+void BankPreload::_run() {
     LoadedBank loaded;
     std::exception_ptr failure;
     try {
-        loaded.bank = load([&loaded](const QString& line) { loaded.lines.push_back(line); });
+        loaded.bank = load_([&loaded](const QString& line) { loaded.lines.push_back(line); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -57,6 +64,7 @@ bool BankPreload::ready() const {
 }
 
 void BankPreload::when_ready(QObject* context, std::function<void()> callback) {
+    start();
     std::lock_guard lock(mutex_);
     waiting_.emplace_back(context, std::move(callback));
     if (done_) {
@@ -67,6 +75,7 @@ void BankPreload::when_ready(QObject* context, std::function<void()> callback) {
 }
 
 LoadedBank BankPreload::take() {
+    start();
     std::unique_lock lock(mutex_);
     done_changed_.wait(lock, [this] { return done_; });
     if (failure_)

@@ -30,14 +30,19 @@ struct LoadedBank {
 // reach the console where and in the order they always did: when the portal takes the bank.
 class BankPreload {
   public:
-    // Starts loading at once. `load` is the loading itself: it runs on the preload's thread and
-    // writes its lines to the sink it is given (load_from_folders below is the real one).
+    // `load` is the loading itself: it runs on the preload's thread and writes its lines to the
+    // sink it is given (load_from_folders below is the real one). It starts at once, or with
+    // `Start::Later` at the first of start(), when_ready() and take().
     using Load = std::function<QuestionBank(const LineSink& sink)>;
-    explicit BankPreload(Load load);
+    enum class Start { Now, Later };
+    explicit BankPreload(Load load, Start when = Start::Now);
     BankPreload(const BankPreload&) = delete;
     BankPreload& operator=(const BankPreload&) = delete;
     // Waits for the loading to end.
     ~BankPreload();
+
+    // Starts the loading unless it has started. Call from the event thread.
+    void start();
 
     // Whether the bank is loaded.
     bool ready() const;
@@ -51,7 +56,7 @@ class BankPreload {
     LoadedBank take();
 
   private:
-    void _run(Load load);
+    void _run();
     void _notify();
 
     mutable std::mutex mutex_;
@@ -61,6 +66,7 @@ class BankPreload {
     std::exception_ptr failure_;
     // Lives on the event thread: the loading thread posts the "loaded" call to it.
     std::unique_ptr<QObject> notifier_;
+    Load load_;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting_;
     std::thread thread_;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -105,6 +107,40 @@ TEST_F(BankPreloadTest, CallsItsWaitersOnTheEventThreadOnceLoaded) {
     EXPECT_EQ(late, 1);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(preload.take().lines, std::vector<QString>{QStringLiteral("[INFO] loaded")});
+}
+
+// A preload made to start later loads nothing until it is started or its bank is wanted.
+TEST_F(BankPreloadTest, StartsLaterOnlyWhenStartedOrWanted) {
+    std::atomic<int> loads{0};
+    const auto load = [&](const LineSink&) {
+        ++loads;
+        return QuestionBank{};
+    };
+    {
+        BankPreload later(load, BankPreload::Start::Later);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(loads, 0);
+        EXPECT_FALSE(later.ready());
+        later.start();
+        later.start();  // once only
+        later.take();
+        EXPECT_EQ(loads, 1);
+    }
+    {
+        BankPreload wanted(load, BankPreload::Start::Later);
+        wanted.take();  // starts it
+        EXPECT_EQ(loads, 2);
+    }
+    {
+        BankPreload waited(load, BankPreload::Start::Later);
+        QObject context;
+        bool called = false;
+        waited.when_ready(&context, [&] { called = true; });  // starts it
+        run_events_until([&] { return called; });
+        EXPECT_TRUE(called);
+        EXPECT_EQ(loads, 3);
+    }
+    BankPreload never(load, BankPreload::Start::Later);  // destroyed without a thread
 }
 
 // What the loading throws reaches the thread that takes the bank, as a load there would.
