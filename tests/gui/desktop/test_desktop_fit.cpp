@@ -7,15 +7,19 @@
 // With QUELVO_DESKTOP_SHOTS=<folder> each screen is also saved there as a picture.
 #include "setup_bank.h"
 #include "tests/gui/access/screen_tour.h"
+#include "tests/support/window_input.h"
 #include "tests/support/x_session.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -126,6 +130,7 @@ class TestDesktopFit : public QObject {
   private slots:
     void every_screen_fits_data();
     void every_screen_fits();
+    void hundred_questions_leave_the_question_whole();
 };
 
 void TestDesktopFit::every_screen_fits_data() {
@@ -163,6 +168,56 @@ void TestDesktopFit::every_screen_fits() {
     for (QWidget* window : shown_windows())
         faults += faults_in(window);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestDesktopFit::hundred_questions_leave_the_question_whole() {
+    // A question of three lines and four one-line options show whole beside 100 numbered
+    // buttons: the buttons give up their room first, keep the current one in view, and a new
+    // question is shown from its top.
+    PortalFixture f;
+    install_bank(f.portal(), tour_bank());
+    QUELVO_PRO* p = f.portal();
+    p->student_name = QStringLiteral("Ada");
+    p->load_simulation_exam();
+    QWidget* top = f.window();
+    QVERIFY(QTest::qWaitForWindowExposed(top));
+    settle();
+    QLabel* question = p->question_text_label;
+    QVERIFY(question);
+    QString text;
+    while (question->fontMetrics().horizontalAdvance(text) < question->maximumWidth() * 5 / 2)
+        text += QStringLiteral("Which office keeps the records of service of an officer? ");
+    question->setText(text.trimmed());
+    // Three lines, laid out (the scroll area around the card takes a few turns to settle).
+    QTRY_VERIFY_WITH_TIMEOUT(question->height() >= 3 * question->fontMetrics().lineSpacing(), 2000);
+    settle();
+    auto* card = top->findChild<QScrollArea*>(QStringLiteral("question_scroll"));
+    QVERIFY(card);
+    QCOMPARE(card->verticalScrollBar()->maximum(), 0);
+    for (QRadioButton* option : p->option_rbs) {
+        const QRect in_window(option->mapTo(top, QPoint(0, 0)), option->size());
+        QVERIFY2(QRect(QPoint(0, 0), top->size()).contains(in_window),
+                 qPrintable(option->objectName()));
+    }
+
+    // To the last question by keys: its button is in view.
+    for (int i = 0; i < 99; ++i)
+        key_through_window(top, Qt::Key_N);
+    QCOMPARE(p->current_question_index, 99);
+    settle();
+    auto* grid = top->findChild<QScrollArea*>(QStringLiteral("nav_buttons_scroll"));
+    QVERIFY(grid);
+    QPushButton* last = p->nav_buttons.back();
+    const QRect in_view(last->mapTo(grid->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY2(grid->viewport()->rect().contains(in_view), qPrintable(rect_text(in_view)));
+
+    // A question scrolled down is left; the next one starts at its top.
+    question->setText(text.repeated(30));
+    QTRY_VERIFY_WITH_TIMEOUT(card->verticalScrollBar()->maximum() > 0, 2000);
+    card->verticalScrollBar()->setValue(card->verticalScrollBar()->maximum());
+    key_through_window(top, Qt::Key_P);
+    QCOMPARE(p->current_question_index, 98);
+    QCOMPARE(card->verticalScrollBar()->value(), 0);
 }
 
 int main(int argc, char** argv) {
