@@ -65,12 +65,37 @@ QPushButton* details_button(const QString& text, const char* background, QWidget
     return button;
 }
 
-// The wrap width of a column's cells from the width the layout gave the column.
+// The wrap width of a column's cells from the width shared out to the column.
 int wrap_for(const QGridLayout* grid, int column) {
-    const QRect cell = grid->cellRect(0, column);
-    if (!cell.isValid())
+    const int width = grid->columnMinimumWidth(column);
+    if (width <= 0)
         return UNMEASURED_WRAP;
-    return std::max(MIN_WRAP, cell.width() - 18);
+    return std::max(MIN_WRAP, width - 18);
+}
+
+// The two long-text columns share what the short ones leave of `width` (the canvas's), by
+// their weights and never below their wrap's least width: every column stays in view.
+void share_width(QGridLayout* grid, int width) {
+    int short_columns = 0;
+    int weights = 0;
+    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+        if (c == QUESTION_COLUMN || c == ANSWER_TEXT_COLUMN) {
+            weights += COLUMNS[c].weight;
+            continue;
+        }
+        // The widest cell of a short column.
+        int widest = COLUMNS[c].minimum_width / 2;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (QLayoutItem* item = grid->itemAtPosition(r, c))
+                widest = std::max(widest, item->sizeHint().width());
+        }
+        grid->setColumnMinimumWidth(c, widest);
+        short_columns += widest;
+    }
+    const int left = std::max(0, width - short_columns);
+    for (const int c : {QUESTION_COLUMN, ANSWER_TEXT_COLUMN})
+        grid->setColumnMinimumWidth(c, std::clamp(left * COLUMNS[c].weight / weights, MIN_WRAP + 18,
+                                                  COLUMNS[c].minimum_width + 400));
 }
 
 }  // namespace
@@ -114,7 +139,7 @@ void QUELVO_PRO::show_score_details() {
     area->setWidgetResizable(false);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setFocusPolicy(Qt::StrongFocus);
     use_flat_scroll_bars(area);
     fill_background(area->viewport(), TABLE_SCREEN_BG);
@@ -181,6 +206,8 @@ void QUELVO_PRO::show_score_details() {
                                 answer_text_cells] {
         if (!table || !grid)
             return;
+        if (auto* area = qobject_cast<QScrollArea*>(table->parentWidget()->parentWidget()))
+            share_width(grid, area->viewport()->width());
         QCoreApplication::sendPostedEvents(table, QEvent::LayoutRequest);
         grid->activate();
         const int question_wrap = wrap_for(grid, QUESTION_COLUMN);

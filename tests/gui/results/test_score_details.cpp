@@ -36,8 +36,6 @@ void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoM
     QApplication::sendEvent(target, &event);
 }
 
-constexpr int MINIMUM_WIDTHS[5] = {520, 120, 140, 520, 160};
-
 }  // namespace
 
 class TestScoreDetails : public QObject {
@@ -126,13 +124,21 @@ void TestScoreDetails::column_widths_and_wrapping() {
     const auto rows = detail_cells(f.portal());
     QTRY_VERIFY(rows[1][0]->wrap_width() > 0);  // the first wrap pass ran
     QTest::qWait(100);                          // and the one 40 ms after the build
-    for (int c = 0; c < 5; ++c)
-        QVERIFY2(grid->cellRect(0, c).width() >= MINIMUM_WIDTHS[c], qPrintable(QString::number(c)));
+    // Every column in view: the short ones as wide as their widest cell, the two long-text
+    // ones sharing the rest of the area's width, 4 to 3.
+    QWidget* viewport = details_area(f.portal())->viewport();
+    QVERIFY2(table->width() <= viewport->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(table->width()).arg(viewport->width())));
+    for (int c : {1, 2, 4})
+        QVERIFY2(grid->cellRect(0, c).width() >= rows[0][c]->sizeHint().width(),
+                 qPrintable(QString::number(c)));
+    QVERIFY(std::abs(grid->cellRect(0, 0).width() * 3 - grid->cellRect(0, 3).width() * 4) <=
+            3 * 4 * 2);
     // Each pass takes the widths the layout has given the columns at that moment: a change of
     // the area's size runs one more.
     const int question_width = grid->cellRect(0, 0).width();
     const int answer_text_width = grid->cellRect(0, 3).width();
-    QVERIFY(question_width > 600);  // set by the long question
+    QVERIFY(question_width > 600);  // a wide window gives the long texts room
     f.window()->resize(1600, 860);
     QTRY_COMPARE(rows[1][0]->wrap_width(), std::max(220, question_width - 18));
     for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -141,10 +147,9 @@ void TestScoreDetails::column_widths_and_wrapping() {
         QCOMPARE(rows[r][1]->wrap_width(), 0);
     }
     QVERIFY(rows[3][0]->height() > rows[1][0]->height());  // the long question wraps
-    // The table keeps its natural size; the area scrolls sideways to reach it.
-    QVERIFY(table->width() >= 520 + 120 + 140 + 520 + 160);
-    QCOMPARE(details_area(f.portal())->horizontalScrollBar()->maximum() > 0,
-             table->width() > details_area(f.portal())->viewport()->width());
+    // Nothing to scroll sideways.
+    QVERIFY(table->width() <= viewport->width());
+    QCOMPARE(details_area(f.portal())->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {
