@@ -6,6 +6,7 @@
 #include "portal/student_portal.h"
 #include "screens/splash_screen.h"
 #include "widgets/focus_ring.h"
+#include "widgets/return_key.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -190,6 +191,7 @@ void proceed_callback(MainWindow* main_window) {
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
     FocusRing::install();  // the splash screen's controls show their focus too
+    ReturnKey::install();
     SplashScreen* splash = nullptr;
     try {
         splash = new SplashScreen(main_window, [main_window] { proceed_callback(main_window); });

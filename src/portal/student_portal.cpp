@@ -7,6 +7,7 @@
 #include "records/stats_store.h"
 #include "widgets/focus_ring.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/return_key.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -79,6 +80,7 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
       environment_(std::move(environment)) {
     setObjectName(QStringLiteral("QUELVO_PRO"));
     FocusRing::install();  // every focused control of every screen shows a ring
+    ReturnKey::install();  // Return presses the focused button, as Space does
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);
     clock_ = environment_.clock ? environment_.clock : [] { return QDateTime::currentDateTime(); };

@@ -277,6 +277,8 @@ void QUELVO_PRO::show_subject_selection() {
         auto* filter_button = new QPushButton(QStringLiteral("Filter"), row);
         filter_button->setFont(BASE_FONT());
         connect(filter_button, &QPushButton::clicked, this, filter);
+        // Return in the search field filters, as the button does.
+        connect(search, &QLineEdit::returnPressed, this, filter);
         layout->addWidget(filter_button);
         return std::pair{combo, search};
     };
