@@ -136,7 +136,7 @@ QVBoxLayout* build_exam_page(QWidget* portal, QFrame*& content) {
 void QUELVO_PRO::show_exam_window() {
     // Every showing belongs to an exam in progress: a new set, or a return from the review.
     _exam_submitted = false;
-    _bind_close_to_default();
+    _bind_close_to_leave_exam();
     clear_widgets();
     _enter_full_screen();
     const int wrap = question_wrap_width(master);
@@ -159,6 +159,24 @@ void QUELVO_PRO::show_exam_window() {
     load_question(current_question_index);
     update_nav_buttons();
     _journal_exam_shown();
+}
+
+// The close button, or Alt+F4, during a sitting: a slip of the hand must not end it unasked.
+// The sitting is kept by the exam journal, so leaving loses nothing.
+void QUELVO_PRO::_bind_close_to_leave_exam() {
+    _bind_close_x_to([this] {
+        if (!boxes().ask_yes_no(QStringLiteral("Leave Exam"),
+                                QStringLiteral("Leave the exam? Your answers are kept and you can "
+                                               "resume it next time.")) ||
+            !master)
+            return;
+        // This runs inside the window's close event, where a second close() is ignored: the
+        // window closes once that event is over.
+        QTimer::singleShot(0, master, [window = master] {
+            if (window)
+                window->close_for_good();
+        });
+    });
 }
 
 // The main window goes full-screen, its layout settled at once.

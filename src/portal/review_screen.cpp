@@ -210,7 +210,7 @@ void add_review_headings(QWidget* table, QGridLayout* grid, int option_wrap) {
 }  // namespace
 
 void QUELVO_PRO::show_review_answers() {
-    _bind_close_to_default();
+    _bind_close_to_leave_exam();
     disable_all_buttons();
     clear_widgets();
     const QString subject = current_subject.value_or(QString());

@@ -45,6 +45,7 @@ class TestExamWindow : public QObject {
     void real_exam_marquee_rotates_and_ends_with_its_label();
     void backdrop_choice_and_rescaling();
     void empty_exam();
+    void closing_during_a_sitting_asks_first();
 };
 
 void TestExamWindow::header_counter_and_rows_data() {
@@ -287,6 +288,35 @@ void TestExamWindow::empty_exam() {
     QCOMPARE(p->option_rbs[0]->text(), QString());
     QTest::keyClick(f.window(), Qt::Key_Right);
     QCOMPARE(p->current_question_index, 0);
+}
+
+void TestExamWindow::closing_during_a_sitting_asks_first() {
+    // The window manager's close (the title bar's button, Alt+F4) on the exam window and on the
+    // review: No keeps the sitting on the screen, Yes ends the application.
+    for (const bool review : {false, true}) {
+        PortalFixture f;
+        set_exam(f.portal(), QStringLiteral("Leadership"), 5);
+        f.portal()->show_exam_window();
+        if (review)
+            f.portal()->show_review_answers();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+        bool closed = false;
+        connect(f.window(), &MainWindow::closed, this, [&closed] { closed = true; });
+        f.boxes().answers = {false};
+        f.window()->windowHandle()->close();
+        settle();
+        QCOMPARE(f.boxes().shown.size(), std::size_t(1));
+        QCOMPARE(f.boxes().last().title, QStringLiteral("Leave Exam"));
+        QCOMPARE(f.boxes().last().text,
+                 QStringLiteral(
+                     "Leave the exam? Your answers are kept and you can resume it next time."));
+        QVERIFY(!closed);
+        QVERIFY(f.window()->isVisible());
+        f.boxes().answers = {true};
+        f.window()->windowHandle()->close();
+        settle();
+        QVERIFY(closed);
+    }
 }
 
 QTEST_MAIN(TestExamWindow)
