@@ -1,5 +1,6 @@
 #include "exam/score_details_rows.h"
 #include "portal/long_text.h"
+#include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/event_hook.h"
@@ -242,9 +243,13 @@ void QUELVO_PRO::show_score_details() {
     buttons->addStretch(1);
     column->addSpacing(12);
     column->addLayout(buttons);
-    column->addSpacing(12);
+    auto* saved = new SavedReportLine(this, screen);
+    column->addSpacing(6);
+    column->addWidget(saved);
+    column->addSpacing(6);
 
-    connect(save, &QPushButton::clicked, this, [this] { export_detailed_results_to_pdf(); });
+    connect(save, &QPushButton::clicked, saved,
+            [this, saved] { saved->show_outcome(export_detailed_results_to_pdf()); });
     connect(back, &QPushButton::clicked, this, [this, figures] {
         show_results(figures.total, figures.attempted, figures.correct, figures.wrong,
                      figures.score);

@@ -167,9 +167,10 @@ void QUELVO_PRO::open_file(const QString& path) const {
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #ifdef Q_OS_WIN
-    // Also show it in Explorer, selected.
-    QProcess::startDetached(QStringLiteral("explorer.exe"),
-                            {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+    // A file is also shown in Explorer, selected (a folder has just been opened there).
+    if (QFileInfo(path).isFile())
+        QProcess::startDetached(QStringLiteral("explorer.exe"),
+                                {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
 #endif
 }
 
