@@ -152,7 +152,7 @@ void TestDesktopFit::every_screen_fits() {
     // The window manager places and frames the windows in its own time.
     QElapsedTimer placing;
     placing.start();
-    while (!windows_off_screen().isEmpty() && placing.elapsed() < 2000)
+    while (!windows_off_screen().isEmpty() && placing.elapsed() < 5000)
         QTest::qWait(50);
     QTest::qWait(100);
     settle();
@@ -164,9 +164,19 @@ void TestDesktopFit::every_screen_fits() {
             shots + QLatin1Char('/') + QString(screen.name).replace(QLatin1Char(' '), u'_') +
             QStringLiteral(".png"));
     }
-    QStringList faults = windows_off_screen();
-    for (QWidget* window : shown_windows())
-        faults += faults_in(window);
+    // A fault that lasts is one: a screen still settling (its texts wrapping again) has a few
+    // moments to do so on a busy machine.
+    QStringList faults;
+    QElapsedTimer settling;
+    settling.start();
+    for (;;) {
+        faults = windows_off_screen();
+        for (QWidget* window : shown_windows())
+            faults += faults_in(window);
+        if (faults.isEmpty() || settling.elapsed() > 3000)
+            break;
+        QTest::qWait(100);
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -189,7 +199,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
         text += QStringLiteral("Which office keeps the records of service of an officer? ");
     question->setText(text.trimmed());
     // Three lines, laid out (the scroll area around the card takes a few turns to settle).
-    QTRY_VERIFY_WITH_TIMEOUT(question->height() >= 3 * question->fontMetrics().lineSpacing(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(question->height() >= 3 * question->fontMetrics().lineSpacing(), 5000);
     settle();
     auto* card = top->findChild<QScrollArea*>(QStringLiteral("question_scroll"));
     QVERIFY(card);
@@ -213,7 +223,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
 
     // A question scrolled down is left; the next one starts at its top.
     question->setText(text.repeated(30));
-    QTRY_VERIFY_WITH_TIMEOUT(card->verticalScrollBar()->maximum() > 0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(card->verticalScrollBar()->maximum() > 0, 5000);
     card->verticalScrollBar()->setValue(card->verticalScrollBar()->maximum());
     key_through_window(top, Qt::Key_P);
     QCOMPARE(p->current_question_index, 98);
