@@ -43,16 +43,23 @@ constexpr std::array<Column, 5> COLUMNS = {{{"Question", 520, 4},
 constexpr int QUESTION_COLUMN = 0;
 constexpr int ANSWER_TEXT_COLUMN = 3;
 
-QColor status_colour(AnswerStatus status) {
+// Each row in the colours of its result: a light background by status, and a status text
+// that keeps a contrast of at least 4.5:1 with it (as does the table's dark green text).
+struct StatusColours {
+    QColor background;
+    QColor text;
+};
+
+StatusColours status_colours(AnswerStatus status) {
     switch (status) {
         case AnswerStatus::Correct:
-            return QColor(SUCCESS);
+            return {QColor(0xe8, 0xf5, 0xe9), QColor(0x1b, 0x5e, 0x20)};  // 7.0:1
         case AnswerStatus::Wrong:
-            return ALERT_RED;
+            return {QColor(0xff, 0xeb, 0xee), QColor(0xb7, 0x1c, 0x1c)};  // 5.8:1
         case AnswerStatus::Unanswered:
             break;
     }
-    return QColor(WARNING);
+    return {QColor(0xff, 0xf8, 0xe1), QColor(0x7a, 0x4f, 0x01)};  // 6.7:1
 }
 
 QPushButton* details_button(const QString& text, const char* background, QWidget* parent) {
@@ -179,10 +186,10 @@ void QUELVO_PRO::show_score_details() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DetailRow& row = rows[i];
         const int r = static_cast<int>(i) + 1;
-        const QColor background = r % 2 == 1 ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
-        const TableCell::Style style{background, TABLE_TEXT, Qt::black, CELL_PADDING};
+        const StatusColours colours = status_colours(row.status);
+        const TableCell::Style style{colours.background, TABLE_TEXT, Qt::black, CELL_PADDING};
         TableCell::Style status_style = style;
-        status_style.text = status_colour(row.status);
+        status_style.text = colours.text;
         auto* question = new TableCell(row.question, body_font, style, table);
         // An explanation goes under the correct answer's text, in italics.
         auto* answer_text = new TableCell(row.explanation.isEmpty()

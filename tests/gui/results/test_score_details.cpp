@@ -3,6 +3,7 @@
 
 #include "exam/score_details_rows.h"
 #include "tests/gui/results/results_test_helpers.h"
+#include "widgets/focus_ring.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -83,13 +84,14 @@ void TestScoreDetails::cells_and_statuses() {
         const char* background;
     };
     const Expected expected[] = {
+        // Each row in the colours of its status.
         {"1. Question 1 about the rules of the service?", "—", "A", "Option A1", "Unanswered",
-         "#f9a825", "#ffffff"},
-        {"2. Question 2 about the rules of the service?", "A", "B", "Option B2", "Wrong", "#c62828",
-         "#e8f5e9"},
+         "#7a4f01", "#fff8e1"},
+        {"2. Question 2 about the rules of the service?", "A", "B", "Option B2", "Wrong", "#b71c1c",
+         "#ffebee"},
         {"3. Question 3 about the rules of the service?", "C", "C", "Option C3", "Correct",
-         "#2e7d32", "#ffffff"},
-        {"4. —", "—", "D", "—", "Unanswered", "#f9a825", "#e8f5e9"},
+         "#1b5e20", "#e8f5e9"},
+        {"4. —", "—", "D", "—", "Unanswered", "#7a4f01", "#fff8e1"},
     };
     for (int i = 0; i < 4; ++i) {
         const auto& row = rows[i + 1];
@@ -104,6 +106,13 @@ void TestScoreDetails::cells_and_statuses() {
         QCOMPARE(row[2]->background_colour(), QColor(e.background));
         QCOMPARE(row[0]->font().pointSize(), 12);
         QVERIFY(!row[0]->font().bold());
+        // Every text readable on its background: at least 4.5:1.
+        for (TableCell* cell : row) {
+            QCOMPARE(cell->background_colour(), QColor(e.background));
+            QVERIFY2(
+                FocusRing::contrast_ratio(cell->text_colour(), cell->background_colour()) >= 4.5,
+                qPrintable(cell->text()));
+        }
     }
 }
 
