@@ -332,6 +332,11 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
         if (!checked || _loading_question || id < 0 || id >= 4)
             return;
         selected_option = QString::fromLatin1(OPTION_LETTERS[id]);
+        // The focus ring marks the choice, not the row that had the focus before (a letter
+        // key chooses without moving the focus).
+        QAbstractButton* chosen = _option_group->button(id);
+        if (chosen && qobject_cast<OptionRow*>(QApplication::focusWidget()))
+            chosen->setFocus(Qt::OtherFocusReason);
         save_current_answer();
     });
     area_box->addSpacing(6);

@@ -1,6 +1,8 @@
 #include "portal/student_portal.h"
 #include "widgets/flat_button.h"
+#include "widgets/option_row.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -103,6 +105,17 @@ void QUELVO_PRO::load_question(int index) {
         if (option_rbs[i])
             option_rbs[i]->setText(
                 QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
+    }
+    // A ring left on an option of the previous question would look like a choice made on this
+    // one: the focus goes to this question's chosen option, or to "Next Page" when none is.
+    if (auto* focused = qobject_cast<OptionRow*>(QApplication::focusWidget())) {
+        const int chosen = _option_group ? _option_group->checkedId() : -1;
+        QWidget* next = chosen >= 0 ? _option_group->button(chosen)
+                                    : (question_area ? question_area->window()->findChild<QWidget*>(
+                                                           QStringLiteral("next_button"))
+                                                     : nullptr);
+        if (next && next != focused)
+            next->setFocus(Qt::OtherFocusReason);
     }
     // Each question is read from its top, whatever the previous one was scrolled to.
     if (question_area) {

@@ -1,7 +1,9 @@
 // The exam window: layout of the numbered buttons, answer capture and colours, arrow keys,
 // the REAL EXAM line and the backdrop.
 #include "exam_helpers.h"
+#include "tests/support/window_input.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
@@ -46,6 +48,7 @@ class TestExamWindow : public QObject {
     void backdrop_choice_and_rescaling();
     void empty_exam();
     void closing_during_a_sitting_asks_first();
+    void the_focus_ring_marks_the_choice();
 };
 
 void TestExamWindow::header_counter_and_rows_data() {
@@ -317,6 +320,35 @@ void TestExamWindow::closing_during_a_sitting_asks_first() {
         settle();
         QVERIFY(closed);
     }
+}
+
+void TestExamWindow::the_focus_ring_marks_the_choice() {
+    // Option D clicked on question 1; on question 2, unanswered, no option has the focus (its
+    // ring would look like a choice); the letter key B moves the focus to B with the choice.
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3);
+    f.window()->show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    QUELVO_PRO* p = f.portal();
+    p->show_exam_window();
+    settle();
+    click_through_window(p->option_rbs[3]);
+    QVERIFY(p->option_rbs[3]->hasFocus());
+    key_through_window(f.window(), Qt::Key_N);
+    QCOMPARE(p->current_question_index, 1);
+    for (QRadioButton* option : p->option_rbs)
+        QVERIFY2(!option->hasFocus(), qPrintable(option->objectName()));
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>(p, QStringLiteral("next_button")));
+
+    click_through_window(p->option_rbs[0]);
+    key_through_window(f.window(), Qt::Key_B);
+    QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
+    QVERIFY(p->option_rbs[1]->hasFocus());
+    // Back on question 1 the ring is on its own choice, D.
+    key_through_window(f.window(), Qt::Key_P);
+    QCOMPARE(p->current_question_index, 0);
+    QVERIFY(p->option_rbs[3]->hasFocus());
 }
 
 QTEST_MAIN(TestExamWindow)
