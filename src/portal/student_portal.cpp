@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QUrl>
 
 namespace quelvo {
@@ -79,8 +80,9 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
       rng_(environment.seed ? *environment.seed : random_seed()),
       environment_(std::move(environment)) {
     setObjectName(QStringLiteral("QUELVO_PRO"));
-    FocusRing::install();  // every focused control of every screen shows a ring
-    ReturnKey::install();  // Return presses the focused button, as Space does
+    FocusRing::install();            // every focused control of every screen shows a ring
+    ReturnKey::install();            // Return presses the focused button, as Space does
+    QToolTip::setFont(BASE_FONT());  // tooltips as readable as the screens' own text
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);
     clock_ = environment_.clock ? environment_.clock : [] { return QDateTime::currentDateTime(); };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,9 @@ QString QUELVO_PRO::prof_subject_var() const {
 void QUELVO_PRO::show_subject_selection() {
     _bind_close_to_default();
     clear_widgets();
+    // Back from an exam (full-screen), the window gets its title bar again.
+    if (master && master->isFullScreen())
+        _maximize_main_window();
 
     const SubjectLists lists = split_subjects(full_question_bank);
     all_general_subjects = lists.general;
@@ -236,6 +240,13 @@ void QUELVO_PRO::show_subject_selection() {
 
     // ---- the rows: four ways to practise, then My Progress ----
     column->addSpacing(5);
+    // The row titles share one width, so that the drop-downs and texts after them line up.
+    int title_width = 0;
+    for (const char* title : {"General Subject:", "My Profession:", "Simulation Exam:",
+                              "GO TO REAL EXAM:", "My Progress:"})
+        title_width =
+            std::max(title_width,
+                     QFontMetrics(BASE_FONT_BOLD()).horizontalAdvance(QString::fromLatin1(title)));
     auto make_row = [&](const char* name, const char* colour, const QString& title) {
         auto* row = new QFrame(content);
         row->setObjectName(QString::fromLatin1(name));
@@ -247,6 +258,7 @@ void QUELVO_PRO::show_subject_selection() {
         layout->setSpacing(5);
         auto* label = row_text(row, title, BASE_FONT_BOLD());
         label->setContentsMargins(8, 8, 8, 8);
+        label->setMinimumWidth(title_width + 8 + 8 + 2);
         layout->addWidget(label);
         column->addWidget(row);
         column->addSpacing(3);
