@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README screenshots: builds the screenshot tour and runs it on a virtual
 # 1920x1080 X screen with a window manager (without one, full-screen windows keep their
-# size hint), writing docs/screenshots/*.png.
+# size hint), writing docs/screenshots/*.png at the windows' real sizes.
 #   scripts/screenshots.sh [build folder]   (default: build)
 set -euo pipefail
 
@@ -50,18 +50,18 @@ run_tour() {
 
 run_tour 1920x1080
 # The longest demo option on a 1366x768 laptop screen, at 100 % and at 125 %, full size.
-run_tour 1366x768 -- 1366 long_option
+run_tour 1366x768 -- long_option
 mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768.png"
-run_tour 1366x768 QT_SCALE_FACTOR=1.25 -- 1366 long_option
+run_tour 1366x768 QT_SCALE_FACTOR=1.25 -- long_option
 mv "$OUT_DIR/exam_long_option.png" "$OUT_DIR/exam_long_option_1366x768_125.png"
 
 # Every screen again on a 1366x768 laptop at 125 % and a 1920x1080 screen at 150 % (logical
 # sizes of about 1093x614 and 1280x720), full size, each set in its own sub-folder.
-for setup in "1366x768 1.25 1366x768_125 1366" "1920x1080 1.5 1920x1080_150 1920"; do
-  read -r screen scale folder width <<<"$setup"
+for setup in "1366x768 1.25 1366x768_125" "1920x1080 1.5 1920x1080_150"; do
+  read -r screen scale folder <<<"$setup"
   mkdir -p "$OUT_DIR/$folder"
   rm -f "$OUT_DIR/$folder"/*.png
-  TOUR_OUT="$OUT_DIR/$folder" run_tour "$screen" QT_SCALE_FACTOR="$scale" -- "$width"
+  TOUR_OUT="$OUT_DIR/$folder" run_tour "$screen" QT_SCALE_FACTOR="$scale"
 done
 
 echo "[INFO] screenshots written to $OUT_DIR"

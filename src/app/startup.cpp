@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "console/log_file.h"
 #include "bank/bank_preload.h"
+#include "console/log_file.h"
 #include "imaging/lanczos.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
@@ -9,6 +9,7 @@
 #include "reports/report_files.h"
 #include "screens/splash_screen.h"
 #include "widgets/focus_ring.h"
+#include "widgets/return_key.h"
 #include "widgets/window_state.h"
 
 #include <QApplication>
@@ -256,6 +257,7 @@ void proceed_callback(MainWindow* main_window) {
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
     FocusRing::install();  // the splash screen's controls show their focus too
+    ReturnKey::install();
     // On top at first, modal and with its icon from the first show on: one native window, made
     // and mapped once.
     SplashWindowSetup setup;

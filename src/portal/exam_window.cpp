@@ -11,6 +11,7 @@
 #include "widgets/widget_colours.h"
 #include "widgets/window_state.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,6 +79,50 @@ int question_wrap_width(QWidget* master) {
     return screen ? static_cast<int>(screen->geometry().width() * 0.65) : 1000;
 }
 
+// The numbered buttons' area: as tall as all their rows when there is room, else at least one
+// row high, scrolling up and down; never sideways, and never taking the keyboard focus.
+// A wrapping label narrower than its column (its maximum width is the wrap width): asked for
+// its height at the column's width, it answers for the width it will really have, so that no
+// line of a long question is cut off at the bottom.
+class WrapWidthLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override {
+        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    }
+};
+
+constexpr int GRID_SPACING = 4;
+
+class NumberGridArea : public QScrollArea {
+  public:
+    explicit NumberGridArea(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return {0, one_row_height()}; }
+    int one_row_height() const { return whole_rows_height(0); }
+    // The height of as many whole rows as `room` holds, one at the least: no row is shown cut.
+    int whole_rows_height(int room) const {
+        const auto* grid = widget() ? widget()->findChild<QWidget*>() : nullptr;
+        const auto buttons =
+            grid ? grid->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+        if (buttons.isEmpty())
+            return 0;
+        constexpr int margins = 2 * 2;
+        const int pitch = buttons.front()->sizeHint().height() + GRID_SPACING;
+        const int rows = std::max(1, (room - margins + GRID_SPACING) / pitch);
+        return margins + rows * pitch - GRID_SPACING;
+    }
+};
+
 // The page: a frame 30 px from the sides and 15 px from top and bottom, with its column.
 QVBoxLayout* build_exam_page(QWidget* portal, QFrame*& content) {
     auto* outer = new QVBoxLayout(portal);
@@ -95,7 +142,7 @@ QVBoxLayout* build_exam_page(QWidget* portal, QFrame*& content) {
 void QUELVO_PRO::show_exam_window() {
     // Every showing belongs to an exam in progress: a new set, or a return from the review.
     _exam_submitted = false;
-    _bind_close_to_default();
+    _bind_close_to_leave_exam();
     clear_widgets();
     _enter_full_screen();
     const int wrap = question_wrap_width(master);
@@ -121,6 +168,24 @@ void QUELVO_PRO::show_exam_window() {
     // The replaced screen's widgets are deleted once this returns to the event loop; their
     // heap goes back to the system when the window stands (not before its first paint).
     QTimer::singleShot(FREED_HEAP_DELAY_MS, this, [] { return_freed_heap(); });
+}
+
+// The close button, or Alt+F4, during a sitting: a slip of the hand must not end it unasked.
+// The sitting is kept by the exam journal, so leaving loses nothing.
+void QUELVO_PRO::_bind_close_to_leave_exam() {
+    _bind_close_x_to([this] {
+        if (!boxes().ask_yes_no(QStringLiteral("Leave Exam"),
+                                QStringLiteral("Leave the exam? Your answers are kept and you can "
+                                               "resume it next time.")) ||
+            !master)
+            return;
+        // This runs inside the window's close event, where a second close() is ignored: the
+        // window closes once that event is over.
+        QTimer::singleShot(0, master, [window = master] {
+            if (window)
+                window->close_for_good();
+        });
+    });
 }
 
 // The main window goes full-screen, its layout settled at once.
@@ -239,14 +304,14 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
     auto* area_box = new QVBoxLayout(question_area);
     area_box->setContentsMargins(0, 0, 0, 0);
     area_box->setSpacing(0);
-    question_number_label = new QLabel(question_area);
+    question_number_label = new WrapWidthLabel(question_area);
     question_number_label->setObjectName(QStringLiteral("question_number_label"));
     question_number_label->setFont(BASE_FONT_LARGE());
     question_number_label->setWordWrap(true);
     question_number_label->setMaximumWidth(wrap);
     area_box->addWidget(question_number_label);
     area_box->addSpacing(8);
-    question_text_label = new QLabel(question_area);
+    question_text_label = new WrapWidthLabel(question_area);
     question_text_label->setObjectName(QStringLiteral("question_text_label"));
     question_text_label->setTextFormat(
         Qt::PlainText);  // names and bank texts shown as typed, never as markup
@@ -284,6 +349,11 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
         if (!checked || _loading_question || id < 0 || id >= 4)
             return;
         selected_option = QString::fromLatin1(OPTION_LETTERS[id]);
+        // The focus ring marks the choice, not the row that had the focus before (a letter
+        // key chooses without moving the focus).
+        QAbstractButton* chosen = _option_group->button(id);
+        if (chosen && qobject_cast<OptionRow*>(QApplication::focusWidget()))
+            chosen->setFocus(Qt::OtherFocusReason);
         save_current_answer();
     });
     area_box->addSpacing(6);
@@ -334,18 +404,21 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     column->addLayout(bar_row);
 }
 
-// 5. The numbered buttons, 25 to a row.
+// 5. The numbered buttons, 25 to a row, in an area that gives up height first on a low screen.
 void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int count) {
     column->addSpacing(10);
-    auto* grid_row = new QHBoxLayout;
+    auto* grid_area = new NumberGridArea(content);
+    grid_area->setObjectName(QStringLiteral("nav_buttons_scroll"));
+    auto* holder = new QWidget(grid_area);
+    auto* grid_row = new QHBoxLayout(holder);
     grid_row->setContentsMargins(0, 0, 0, 0);
-    auto* grid_frame = new QWidget(content);
+    auto* grid_frame = new QWidget(holder);
     grid_frame->setObjectName(QStringLiteral("nav_buttons_frame"));
     grid_frame->setFont(BASE_FONT());
     nav_buttons_frame = grid_frame;
     auto* grid = new QGridLayout(grid_frame);
     grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(4);
+    grid->setSpacing(GRID_SPACING);
     nav_buttons.clear();
     nav_buttons.reserve(count);
     _nav_button_states.assign(count, -1);
@@ -360,11 +433,13 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
     // as fit, so that every button stays on the screen.
     auto columns = std::make_shared<int>(0);
     const auto place_numbers = [this, grid, columns, number_width,
-                                area = QPointer<QWidget>(content)] {
-        if (!area)
+                                area = QPointer<QWidget>(content),
+                                bar = QPointer<QScrollBar>(grid_area->verticalScrollBar())] {
+        if (!area || !bar)
             return;
         const int cell = number_width + grid->horizontalSpacing();
-        const int room = area->width() - 2 * 2 - 4;
+        // The room beside the area's scroll bar, whether it is shown or not.
+        const int room = area->width() - 2 * 2 - 4 - bar->sizeHint().width();
         const int fit = std::clamp((room + grid->horizontalSpacing()) / std::max(1, cell), 1, 25);
         if (fit == *columns)
             return;
@@ -392,9 +467,28 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
     grid_row->addStretch(1);
     grid_row->addWidget(grid_frame);
     grid_row->addStretch(1);
-    column->addLayout(grid_row);
+    grid_area->setWidget(holder);
+    column->addWidget(grid_area);
     column->addSpacing(15);
     column->addStretch(1);
+
+    // The question card keeps the height its texts need: the numbered buttons take what is left,
+    // at least one row, and scroll within it. Worked out again whenever the window's size or a
+    // question's text changes the heights.
+    const auto fit_grid = [column, grid_area = QPointer<NumberGridArea>(grid_area),
+                           content = QPointer<QWidget>(content)] {
+        if (!grid_area || !content)
+            return;
+        const int shown = std::min(grid_area->sizeHint().height(), grid_area->maximumHeight());
+        const int others = column->sizeHint().height() - shown;
+        const int full = grid_area->sizeHint().height();
+        const int room = content->height() - others;
+        const int height = room >= full ? full : grid_area->whole_rows_height(room);
+        if (height != grid_area->maximumHeight())
+            grid_area->setMaximumHeight(height);
+    };
+    on_resize(content, grid_area, fit_grid);
+    new EventHook(content, grid_area, QEvent::LayoutRequest, fit_grid);
 }
 
 void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {

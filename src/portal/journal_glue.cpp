@@ -377,6 +377,9 @@ void QUELVO_PRO::_complete_submissions() {
     if (state.completed_at_start)
         return;
     state.completed_at_start = true;
+    // The database opens now, in the background: by the time a student has typed a name,
+    // sittings an earlier version kept there have moved to their files.
+    _progress_worker();
     bool any = false;
     for (SittingFile& file : client->sittings(/*with_done=*/true)) {
         if (file.done) {

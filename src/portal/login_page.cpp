@@ -198,6 +198,8 @@ void QUELVO_PRO::_build_name_entry(QFrame* card, QVBoxLayout* column) {
         " padding-top: 3px; padding-bottom: 3px; selection-background-color: #1b5e20; }"));
     name_entry->setFixedWidth(char_width(BASE_FONT(), 40) + 8);
     entry_ring_layout->addWidget(name_entry);
+    // Return in the field submits the name, as "Start Exam" does.
+    connect(name_entry, &QLineEdit::returnPressed, this, &QUELVO_PRO::start_exam);
     new EventHook(name_entry, entry_ring, QEvent::FocusIn, [ring_colour] { ring_colour(true); });
     new EventHook(name_entry, entry_ring, QEvent::FocusOut, [ring_colour] { ring_colour(false); });
     column->addWidget(entry_ring, 0, Qt::AlignHCenter);
@@ -274,6 +276,9 @@ void QUELVO_PRO::start_exam() {
     if (name.isEmpty()) {
         boxes().warning(QStringLiteral("Input Required"),
                         QStringLiteral("Please enter your full name to continue."));
+        // Back to the field, so that what is typed next is the name.
+        if (name_entry)
+            name_entry->setFocus(Qt::OtherFocusReason);
         return;
     }
     student_name = name;

@@ -7,6 +7,8 @@
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
+#include "widgets/event_hook.h"
+#include "widgets/label_metrics.h"
 #include "widgets/line_chart.h"
 #include "widgets/scroll_control.h"
 
@@ -152,6 +154,23 @@ QTableWidget* progress_table(const std::vector<ExamProgress>& exams,
     return table;
 }
 
+// Side by side where both fit the width, else the second under the first: the screen never
+// scrolls sideways.
+void stack_when_narrow(QBoxLayout* pair, QWidget* room, QWidget* first, QWidget* second) {
+    on_resize(room, room,
+              [pair = QPointer<QBoxLayout>(pair), room, first = QPointer<QWidget>(first),
+               second = QPointer<QWidget>(second)] {
+                  if (!pair || !first || !second)
+                      return;
+                  const auto least = [](const QWidget* w) {
+                      return std::max(w->minimumWidth(), w->minimumSizeHint().width());
+                  };
+                  const int needed = least(first) + least(second) + pair->spacing();
+                  pair->setDirection(room->width() >= needed ? QBoxLayout::LeftToRight
+                                                             : QBoxLayout::TopToBottom);
+              });
+}
+
 }  // namespace
 
 void QUELVO_PRO::show_my_progress() {
@@ -221,15 +240,17 @@ void QUELVO_PRO::show_my_progress() {
         body->addLayout(pick_row);
 
         // ---- the chart, and the table beside it ----
-        auto* figures = new QHBoxLayout;
+        auto* figures = new QBoxLayout(QBoxLayout::LeftToRight);
         figures->setSpacing(12);
         LineChart* chart = progress_chart(exams, content);
         figures->addWidget(chart, 3);
         std::map<QString, QColor> colours;
         for (const ExamProgress& exam : exams)
             colours[exam.exam_key] = chart->colour_of(exam.exam_key);
-        figures->addWidget(progress_table(exams, colours, content), 2);
+        QTableWidget* table = progress_table(exams, colours, content);
+        figures->addWidget(table, 2);
         body->addLayout(figures, 1);  // the chart and the table take the room there is
+        stack_when_narrow(figures, canvas->viewport(), chart, table);
         auto* key = text_label(
             QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
                            "marks your best score in each exam; the dashed red line is 50 %."),
@@ -310,19 +331,22 @@ void QUELVO_PRO::show_my_progress() {
             subjects->addItem(subject);
         }
         subjects->setCurrentIndex(std::max(0, first_to_practise));
+        // 40 characters where the row has the room; narrower on a small screen.
         subjects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         subjects->setMinimumContentsLength(40);
+        subjects->setMinimumWidth(char_width(subjects->font(), 14));
         auto* count = text_label(QString(), BASE_FONT(), content);
         count->setObjectName(QStringLiteral("mistakes_count_label"));
         count->setWordWrap(false);
         auto* practise = screen_button(QStringLiteral("Practise my mistakes"), "#1565c0", content);
         practise->setObjectName(QStringLiteral("practise_mistakes_button"));
+        // The button beside its list, the count under them.
         mistakes_row->addWidget(mistakes_label);
         mistakes_row->addWidget(subjects);
-        mistakes_row->addWidget(count);
-        mistakes_row->addStretch(1);
         mistakes_row->addWidget(practise);
+        mistakes_row->addStretch(1);
         body->addLayout(mistakes_row);
+        body->addWidget(count);
 
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
                                  subjects = QPointer<QComboBox>(subjects)] {

@@ -1,10 +1,14 @@
 #include "portal/student_portal.h"
 #include "widgets/flat_button.h"
+#include "widgets/option_row.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "portal/long_text.h"
 
@@ -21,6 +25,15 @@ void paint_nav_button(QPushButton* button, int state) {
     static const QColor backgrounds[] = {QColor("#0000ff"), QColor("#008000"), QColor("#ff0000")};
     if (auto* flat = qobject_cast<FlatButton*>(button))
         flat->set_colours(backgrounds[state], Qt::white);
+}
+
+// The scroll area whose content holds `widget`, or nullptr.
+QScrollArea* enclosing_scroll_area(QWidget* widget) {
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    }
+    return nullptr;
 }
 
 bool is_answered(const std::vector<QString>* list, std::size_t i) {
@@ -93,6 +106,22 @@ void QUELVO_PRO::load_question(int index) {
             option_rbs[i]->setText(
                 QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
     }
+    // A ring left on an option of the previous question would look like a choice made on this
+    // one: the focus goes to this question's chosen option, or to "Next Page" when none is.
+    if (auto* focused = qobject_cast<OptionRow*>(QApplication::focusWidget())) {
+        const int chosen = _option_group ? _option_group->checkedId() : -1;
+        QWidget* next = chosen >= 0 ? _option_group->button(chosen)
+                                    : (question_area ? question_area->window()->findChild<QWidget*>(
+                                                           QStringLiteral("next_button"))
+                                                     : nullptr);
+        if (next && next != focused)
+            next->setFocus(Qt::OtherFocusReason);
+    }
+    // Each question is read from its top, whatever the previous one was scrolled to.
+    if (question_area) {
+        if (auto* card = enclosing_scroll_area(question_area))
+            card->verticalScrollBar()->setValue(0);
+    }
     update_nav_buttons();
     _journal_changed();
 }
@@ -123,6 +152,12 @@ void QUELVO_PRO::update_nav_buttons() {
     }
     if (attempted_label)
         attempted_label->setText(QStringLiteral("Attempted: %1 / %2").arg(attempted).arg(count));
+    // Where the numbered buttons scroll, the current question's button stays in view.
+    const auto current = static_cast<std::size_t>(current_question_index);
+    if (current_question_index >= 0 && current < nav_buttons.size() && nav_buttons[current]) {
+        if (auto* grid = enclosing_scroll_area(nav_buttons[current]))
+            grid->ensureWidgetVisible(nav_buttons[current], 0, 4);
+    }
 }
 
 void QUELVO_PRO::next_question() {

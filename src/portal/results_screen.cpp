@@ -2,6 +2,7 @@
 #include "exam/results_rows.h"
 #include "installation_settings.h"
 #include "portal/long_text.h"
+#include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "screens/goodbye_screen.h"
@@ -270,11 +271,15 @@ void QUELVO_PRO::_add_results_buttons(QWidget* screen, QVBoxLayout* column,
     buttons->addStretch(1);
     column->addSpacing(20);
     column->addLayout(buttons);
-    column->addSpacing(20);
+    auto* saved = new SavedReportLine(this, screen);
+    column->addSpacing(6);
+    column->addWidget(saved);
+    column->addSpacing(14);
 
     connect(review, &QPushButton::clicked, this, [this] { show_score_details(); });
-    connect(summary, &QPushButton::clicked, this, [this, f = figures] {
-        export_results_to_pdf(f.total, f.attempted, f.correct, f.wrong, f.score);
+    connect(summary, &QPushButton::clicked, saved, [this, saved, f = figures] {
+        saved->show_outcome(
+            export_results_to_pdf(f.total, f.attempted, f.correct, f.wrong, f.score));
     });
     connect(restart, &QPushButton::clicked, this, [this] { restart_exam(); });
     connect(exit, &QPushButton::clicked, this, [this] { on_result_exit(); });

@@ -9,11 +9,13 @@
 #include "widgets/widget_colours.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -159,7 +161,7 @@ QScrollArea* build_review_canvas(QFrame* frame, QWidget*& table, QGridLayout*& g
     auto* canvas = new QScrollArea(frame);
     canvas->setObjectName(QStringLiteral("review_canvas"));
     canvas->setWidgetResizable(false);
-    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     canvas->setFocusPolicy(Qt::StrongFocus);
     canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -178,13 +180,28 @@ QScrollArea* build_review_canvas(QFrame* frame, QWidget*& table, QGridLayout*& g
     return canvas;
 }
 
-void add_review_headings(QWidget* table, QGridLayout* grid) {
+// The wrap width of the four option columns: 260 px where the screen has the room, else what
+// the screen leaves them beside the number, GO and status columns, so that every column of the
+// table is in view without scrolling sideways.
+int option_wrap_width(const QWidget* window) {
+    const QScreen* screen =
+        window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() : 1366;
+    // The frame's margins and scroll bar, the other three columns, each option cell's padding.
+    constexpr int besides = 2 * 20 + 16 + 60 + 110 + 130;
+    constexpr int padding = 2 * (1 + 4);
+    return std::clamp((width - besides) / 4 - padding, 100, 260);
+}
+
+void add_review_headings(QWidget* table, QGridLayout* grid, int option_wrap) {
     static const std::array<const char*, 7> headers = {
         "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
         "Other Option 3", "Go to Question",  "Status"};
     for (int c = 0; c < 7; ++c) {
+        // A heading wraps where its column is narrower than it (the option columns and GO).
+        const int wrap = c >= 1 && c <= 4 ? option_wrap : c == 5 ? 100 : 0;
         auto* label = new LaidOutCell(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
-                                      Qt::AlignCenter, table, 4, 4);
+                                      Qt::AlignCenter, table, 4, 4, wrap);
         set_colours(label, TABLE_HEADER_BG, QColor());
         grid->addWidget(label, 0, c);
     }
@@ -193,7 +210,7 @@ void add_review_headings(QWidget* table, QGridLayout* grid) {
 }  // namespace
 
 void QUELVO_PRO::show_review_answers() {
-    _bind_close_to_default();
+    _bind_close_to_leave_exam();
     disable_all_buttons();
     clear_widgets();
     const QString subject = current_subject.value_or(QString());
@@ -210,7 +227,7 @@ void QUELVO_PRO::show_review_answers() {
     QScrollArea* canvas = build_review_canvas(frame, table, grid);
     _review_canvas = canvas;
     _review_table = table;
-    add_review_headings(table, grid);
+    add_review_headings(table, grid, option_wrap_width(master));
     auto* events = new NotchWheelScroll(frame, canvas, frame);
     _add_review_rows(table, grid, *exam.questions, exam.answers);
     canvas->setWidget(table);
@@ -238,6 +255,7 @@ void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const Quest
     const QFont base = BASE_FONT();
     const QFont bold = BASE_FONT_BOLD();
     const int total = static_cast<int>(list.size());
+    const int option_wrap = option_wrap_width(master);
     for (int i = 0; i < total; ++i) {
         const QuestionItem& item = list[static_cast<std::size_t>(i)];
         const QString& answer = given[static_cast<std::size_t>(i)];
@@ -250,10 +268,10 @@ void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const Quest
         std::vector<QPointer<QWidget>> cells;
         cells.reserve(7);
         for (int c = 0; c < 5; ++c) {
-            // Column 0 centred; the option columns left-aligned and wrapped at 260 px.
+            // Column 0 centred; the option columns left-aligned and wrapped.
             auto* label = c == 0 ? new LaidOutCell(texts[c], base, Qt::AlignCenter, table, 4, 3)
                                  : new LaidOutCell(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
-                                                   table, 4, 3, 260);
+                                                   table, 4, 3, option_wrap);
             set_colours(label, shade, QColor());
             grid->addWidget(label, row, c);
             cells.emplace_back(label);

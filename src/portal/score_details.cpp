@@ -1,5 +1,6 @@
 #include "exam/score_details_rows.h"
 #include "portal/long_text.h"
+#include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/event_hook.h"
@@ -42,16 +43,23 @@ constexpr std::array<Column, 5> COLUMNS = {{{"Question", 520, 4},
 constexpr int QUESTION_COLUMN = 0;
 constexpr int ANSWER_TEXT_COLUMN = 3;
 
-QColor status_colour(AnswerStatus status) {
+// Each row in the colours of its result: a light background by status, and a status text
+// that keeps a contrast of at least 4.5:1 with it (as does the table's dark green text).
+struct StatusColours {
+    QColor background;
+    QColor text;
+};
+
+StatusColours status_colours(AnswerStatus status) {
     switch (status) {
         case AnswerStatus::Correct:
-            return QColor(SUCCESS);
+            return {QColor(0xe8, 0xf5, 0xe9), QColor(0x1b, 0x5e, 0x20)};  // 7.0:1
         case AnswerStatus::Wrong:
-            return ALERT_RED;
+            return {QColor(0xff, 0xeb, 0xee), QColor(0xb7, 0x1c, 0x1c)};  // 5.8:1
         case AnswerStatus::Unanswered:
             break;
     }
-    return QColor(WARNING);
+    return {QColor(0xff, 0xf8, 0xe1), QColor(0x7a, 0x4f, 0x01)};  // 6.7:1
 }
 
 QPushButton* details_button(const QString& text, const char* background, QWidget* parent) {
@@ -65,12 +73,37 @@ QPushButton* details_button(const QString& text, const char* background, QWidget
     return button;
 }
 
-// The wrap width of a column's cells from the width the layout gave the column.
+// The wrap width of a column's cells from the width shared out to the column.
 int wrap_for(const QGridLayout* grid, int column) {
-    const QRect cell = grid->cellRect(0, column);
-    if (!cell.isValid())
+    const int width = grid->columnMinimumWidth(column);
+    if (width <= 0)
         return UNMEASURED_WRAP;
-    return std::max(MIN_WRAP, cell.width() - 18);
+    return std::max(MIN_WRAP, width - 18);
+}
+
+// The two long-text columns share what the short ones leave of `width` (the canvas's), by
+// their weights and never below their wrap's least width: every column stays in view.
+void share_width(QGridLayout* grid, int width) {
+    int short_columns = 0;
+    int weights = 0;
+    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+        if (c == QUESTION_COLUMN || c == ANSWER_TEXT_COLUMN) {
+            weights += COLUMNS[c].weight;
+            continue;
+        }
+        // The widest cell of a short column.
+        int widest = COLUMNS[c].minimum_width / 2;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (QLayoutItem* item = grid->itemAtPosition(r, c))
+                widest = std::max(widest, item->sizeHint().width());
+        }
+        grid->setColumnMinimumWidth(c, widest);
+        short_columns += widest;
+    }
+    const int left = std::max(0, width - short_columns);
+    for (const int c : {QUESTION_COLUMN, ANSWER_TEXT_COLUMN})
+        grid->setColumnMinimumWidth(c, std::clamp(left * COLUMNS[c].weight / weights, MIN_WRAP + 18,
+                                                  COLUMNS[c].minimum_width + 400));
 }
 
 }  // namespace
@@ -114,7 +147,7 @@ void QUELVO_PRO::show_score_details() {
     area->setWidgetResizable(false);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setFocusPolicy(Qt::StrongFocus);
     use_flat_scroll_bars(area);
     fill_background(area->viewport(), TABLE_SCREEN_BG);
@@ -153,10 +186,10 @@ void QUELVO_PRO::show_score_details() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DetailRow& row = rows[i];
         const int r = static_cast<int>(i) + 1;
-        const QColor background = r % 2 == 1 ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
-        const TableCell::Style style{background, TABLE_TEXT, Qt::black, CELL_PADDING};
+        const StatusColours colours = status_colours(row.status);
+        const TableCell::Style style{colours.background, TABLE_TEXT, Qt::black, CELL_PADDING};
         TableCell::Style status_style = style;
-        status_style.text = status_colour(row.status);
+        status_style.text = colours.text;
         auto* question = new TableCell(row.question, body_font, style, table);
         // An explanation goes under the correct answer's text, in italics.
         auto* answer_text = new TableCell(row.explanation.isEmpty()
@@ -181,6 +214,8 @@ void QUELVO_PRO::show_score_details() {
                                 answer_text_cells] {
         if (!table || !grid)
             return;
+        if (auto* area = qobject_cast<QScrollArea*>(table->parentWidget()->parentWidget()))
+            share_width(grid, area->viewport()->width());
         QCoreApplication::sendPostedEvents(table, QEvent::LayoutRequest);
         grid->activate();
         const int question_wrap = wrap_for(grid, QUESTION_COLUMN);
@@ -215,9 +250,13 @@ void QUELVO_PRO::show_score_details() {
     buttons->addStretch(1);
     column->addSpacing(12);
     column->addLayout(buttons);
-    column->addSpacing(12);
+    auto* saved = new SavedReportLine(this, screen);
+    column->addSpacing(6);
+    column->addWidget(saved);
+    column->addSpacing(6);
 
-    connect(save, &QPushButton::clicked, this, [this] { export_detailed_results_to_pdf(); });
+    connect(save, &QPushButton::clicked, saved,
+            [this, saved] { saved->show_outcome(export_detailed_results_to_pdf()); });
     connect(back, &QPushButton::clicked, this, [this, figures] {
         show_results(figures.total, figures.attempted, figures.correct, figures.wrong,
                      figures.score);

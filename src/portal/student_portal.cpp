@@ -8,6 +8,7 @@
 #include "records/stats_store.h"
 #include "widgets/focus_ring.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/return_key.h"
 #include "widgets/window_state.h"
 
 #include <QDesktopServices>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 #include <utility>
@@ -85,7 +87,9 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
       rng_(environment.seed ? *environment.seed : random_seed()),
       environment_(std::move(environment)) {
     setObjectName(QStringLiteral("QUELVO_PRO"));
-    FocusRing::install();  // every focused control of every screen shows a ring
+    FocusRing::install();            // every focused control of every screen shows a ring
+    ReturnKey::install();            // Return presses the focused button, as Space does
+    QToolTip::setFont(BASE_FONT());  // tooltips as readable as the screens' own text
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);
     clock_ = environment_.clock ? environment_.clock : [] { return QDateTime::currentDateTime(); };
@@ -178,9 +182,10 @@ void QUELVO_PRO::open_file(const QString& path) const {
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #ifdef Q_OS_WIN
-    // Also show it in Explorer, selected.
-    QProcess::startDetached(QStringLiteral("explorer.exe"),
-                            {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+    // A file is also shown in Explorer, selected (a folder has just been opened there).
+    if (QFileInfo(path).isFile())
+        QProcess::startDetached(QStringLiteral("explorer.exe"),
+                                {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
 #endif
 }
 

@@ -69,6 +69,8 @@ class QUELVO_PRO : public QFrame {
     void enable_all_buttons();
     void _bind_close_x_to(std::function<void()> handler);
     void _bind_close_to_default();
+    // During a sitting (exam window, review): the close button asks before the app ends.
+    void _bind_close_to_leave_exam();
     MessageBoxes& boxes() { return *boxes_; }
     QDateTime now() const;
     std::mt19937_64& rng() { return rng_; }

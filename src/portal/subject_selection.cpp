@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,10 +72,48 @@ const QString HELP_TEXT = QStringLiteral(
     "Use these options regularly to build speed, confidence and accuracy before your actual "
     "promotion exam.");
 
+// Where a row is narrower than its controls' preferred widths (a small or scaled screen), the
+// drop-down and the search field shrink to these many characters at the least.
+constexpr int SHRUNK_COMBO_CHARS = 10;
+constexpr int SHRUNK_SEARCH_CHARS = 6;
+
+// A search field that asks for `preferred` pixels and makes do with `minimum`.
+class PreferredWidthLineEdit : public QLineEdit {
+  public:
+    PreferredWidthLineEdit(int preferred, int minimum, QWidget* parent)
+        : QLineEdit(parent), preferred_(preferred), minimum_(minimum) {}
+    QSize sizeHint() const override { return {preferred_, QLineEdit::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {minimum_, QLineEdit::minimumSizeHint().height()};
+    }
+
+  private:
+    int preferred_;
+    int minimum_;
+};
+
 QLabel* row_text(QWidget* row, const QString& text, const QFont& font) {
     auto* label = new QLabel(text, row);
     label->setFont(font);
     return label;
+}
+
+// A row's description: on one line where the row has the room, else wrapped onto two.
+class RowDescription : public QLabel {
+  public:
+    RowDescription(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setFont(BASE_FONT());
+        setWordWrap(true);
+    }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2;
+        return {width, heightForWidth(width)};
+    }
+};
+
+QLabel* row_description(QWidget* row, const QString& text) {
+    return new RowDescription(text, row);
 }
 
 QPushButton* coloured_button(QWidget* parent, const QString& text, const QString& background,
@@ -113,6 +152,9 @@ QString QUELVO_PRO::prof_subject_var() const {
 void QUELVO_PRO::show_subject_selection() {
     _bind_close_to_default();
     clear_widgets();
+    // Back from an exam (full-screen), the window gets its title bar again.
+    if (master && master->isFullScreen())
+        _maximize_main_window();
 
     const SubjectLists lists = split_subjects(full_question_bank);
     all_general_subjects = lists.general;
@@ -201,6 +243,13 @@ void QUELVO_PRO::show_subject_selection() {
 
     // ---- the rows: four ways to practise, then My Progress ----
     column->addSpacing(5);
+    // The row titles share one width, so that the drop-downs and texts after them line up.
+    int title_width = 0;
+    for (const char* title : {"General Subject:", "My Profession:", "Simulation Exam:",
+                              "GO TO REAL EXAM:", "My Progress:"})
+        title_width =
+            std::max(title_width,
+                     QFontMetrics(BASE_FONT_BOLD()).horizontalAdvance(QString::fromLatin1(title)));
     auto make_row = [&](const char* name, const char* colour, const QString& title) {
         auto* row = new QFrame(content);
         row->setObjectName(QString::fromLatin1(name));
@@ -212,6 +261,7 @@ void QUELVO_PRO::show_subject_selection() {
         layout->setSpacing(5);
         auto* label = row_text(row, title, BASE_FONT_BOLD());
         label->setContentsMargins(8, 8, 8, 8);
+        label->setMinimumWidth(title_width + 8 + 8 + 2);
         layout->addWidget(label);
         column->addWidget(row);
         column->addSpacing(3);
@@ -225,21 +275,25 @@ void QUELVO_PRO::show_subject_selection() {
         combo->addItem(PLACEHOLDER);
         combo->addItems(subjects);
         combo->setCurrentIndex(0);
-        // 55 characters wide, without measuring every entry.
+        // 55 characters wide where the row has the room, without measuring every entry; on a
+        // narrower screen it gives way (down to a third of that) before the row leaves it.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(55);
+        combo->setMinimumWidth(char_width(combo->font(), SHRUNK_COMBO_CHARS));
         layout->addWidget(combo);
         auto* search_label = row_text(row, QStringLiteral("Search:"), BASE_FONT());
         layout->addWidget(search_label);
-        auto* search = new QLineEdit(row);
+        auto* search = new PreferredWidthLineEdit(
+            char_width(BASE_FONT(), 18) + 8, char_width(BASE_FONT(), SHRUNK_SEARCH_CHARS) + 8, row);
         search->setObjectName(QString::fromLatin1(search_name));
         search->setAccessibleName(QStringLiteral("Search:"));
         search_label->setBuddy(search);
-        search->setFixedWidth(char_width(search->font(), 18) + 8);
         layout->addWidget(search);
         auto* filter_button = new QPushButton(QStringLiteral("Filter"), row);
         filter_button->setFont(BASE_FONT());
         connect(filter_button, &QPushButton::clicked, this, filter);
+        // Return in the search field filters, as the button does.
+        connect(search, &QLineEdit::returnPressed, this, filter);
         layout->addWidget(filter_button);
         return std::pair{combo, search};
     };
@@ -278,8 +332,8 @@ void QUELVO_PRO::show_subject_selection() {
     {
         auto [row, layout] =
             make_row("simulation_row", "#e8eaf6", QStringLiteral("Simulation Exam:"));
-        layout->addWidget(row_text(
-            row, QStringLiteral("100 mixed questions from all General Subjects."), BASE_FONT()));
+        layout->addWidget(
+            row_description(row, QStringLiteral("100 mixed questions from all General Subjects.")));
         start_button(layout,
                      coloured_button(row, QStringLiteral("Start Simulation Exam"),
                                      QStringLiteral("#6a1b9a"), QStringLiteral("#4a148c")),
@@ -288,9 +342,9 @@ void QUELVO_PRO::show_subject_selection() {
     {
         auto [row, layout] =
             make_row("real_exam_row", "#ffebee", QStringLiteral("GO TO REAL EXAM:"));
-        layout->addWidget(row_text(
-            row, QStringLiteral("70 questions in 45 minutes (4 General Subjects + 1 Profession)."),
-            BASE_FONT()));
+        layout->addWidget(row_description(
+            row,
+            QStringLiteral("70 questions in 45 minutes (4 General Subjects + 1 Profession).")));
         start_button(layout,
                      coloured_button(row, QStringLiteral("Open REAL EXAM Selection"),
                                      QStringLiteral("#c62828"), QStringLiteral("#b71c1c")),
@@ -298,9 +352,8 @@ void QUELVO_PRO::show_subject_selection() {
     }
     {
         auto [row, layout] = make_row("my_progress_row", "#e8f5e9", QStringLiteral("My Progress:"));
-        layout->addWidget(row_text(
-            row, QStringLiteral("Your scores over time and the questions to practise again."),
-            BASE_FONT()));
+        layout->addWidget(row_description(
+            row, QStringLiteral("Your scores over time and the questions to practise again.")));
         start_button(layout,
                      coloured_button(row, QStringLiteral("Open My Progress"),
                                      QStringLiteral("#2e7d32"), QStringLiteral("#1b5e20")),

@@ -55,6 +55,8 @@ QString trend_text(Trend trend) {
             return QStringLiteral("up");
         case Trend::Down:
             return QStringLiteral("down");
+        case Trend::None:
+            return QStringLiteral("—");
         case Trend::Flat:
             break;
     }
@@ -64,7 +66,7 @@ QString trend_text(Trend trend) {
 Trend score_trend(const std::vector<double>& scores) {
     const std::size_t n = std::min(scores.size(), RECENT);
     if (n < 2)
-        return Trend::Flat;
+        return Trend::None;  // one attempt shows no direction
     const auto first = scores.end() - static_cast<std::ptrdiff_t>(n);
     const double mean_x = (static_cast<double>(n) - 1) / 2;
     const double mean_y = std::accumulate(first, scores.end(), 0.0) / static_cast<double>(n);

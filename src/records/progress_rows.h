@@ -16,13 +16,14 @@
 
 namespace quelvo {
 
-enum class Trend { Up, Down, Flat };
+// None: fewer than two scores, so no direction yet.
+enum class Trend { Up, Down, Flat, None };
 
-// "up", "down" or "flat".
+// "up", "down", "flat", or "—" while there is no trend yet.
 QString trend_text(Trend trend);
 
 // The direction of the last five scores (all when fewer): the slope of their least-squares
-// line, up from one point per attempt, down from minus one, flat between and for one score.
+// line, up from one point per attempt, down from minus one, flat between; none for one score.
 Trend score_trend(const std::vector<double>& scores);
 
 struct ScorePoint {
@@ -38,7 +39,7 @@ struct ExamProgress {
     std::optional<double> best;
     std::optional<double> last;
     std::optional<double> recent_average;  // of the last five scores
-    Trend trend = Trend::Flat;
+    Trend trend = Trend::None;
 };
 
 // One entry per exam key of the student's statistics node that has a score, in the node's

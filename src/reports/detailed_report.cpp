@@ -23,7 +23,8 @@ constexpr float FOOTER_SIZE = 10;
 constexpr float LOGO_W = 85, LOGO_TOP = PAGE_H - 12;
 constexpr float HEADER_ROW_H = LINE + 2 * PAD;
 
-constexpr std::array<float, 5> COLUMN_W = {180, 70, 70, 272, 120};
+// "Your Answer" in the header's bold type needs 68 pt of its column; "Correct" far less.
+constexpr std::array<float, 5> COLUMN_W = {180, 80, 62, 270, 120};
 constexpr float column_sum() {
     float sum = 0;
     for (const float w : COLUMN_W)

@@ -12,7 +12,10 @@
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quelvo {
 
@@ -21,16 +24,25 @@ namespace {
 const QString BACKGROUND = QStringLiteral("#0b1020");
 const QSize LOGO_BOX(260, 260);
 
-// The logo reduced to fit within LOGO_BOX (aspect ratio kept, never enlarged), or nothing.
-std::optional<QPixmap> load_logo(const QString& path) {
+// The logo's box on a screen `screen_height` pixels high: LOGO_BOX, smaller on a low screen
+// (a laptop at 125 %) so that the whole screen, GIF and button included, stays on it.
+QSize logo_box(int screen_height) {
+    // What the texts, the GIF and the button take besides the logo, with some room to spare.
+    constexpr int besides_logo = 380;
+    const int side = std::clamp(screen_height - besides_logo, 120, LOGO_BOX.height());
+    return {side, side};
+}
+
+// The logo reduced to fit within `box` (aspect ratio kept, never enlarged), or nothing.
+std::optional<QPixmap> load_logo(const QString& path, QSize box) {
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     const QSize size = image.size();
-    if (size.width() <= LOGO_BOX.width() && size.height() <= LOGO_BOX.height())
+    if (size.width() <= box.width() && size.height() <= box.height())
         return QPixmap::fromImage(image);
-    const QSize target = size.scaled(LOGO_BOX, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize target = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QImage scaled = lanczos3_scale(image, target);
     if (scaled.isNull())
         return std::nullopt;
@@ -105,8 +117,11 @@ void GoodbyeScreen::_build_ui() {
     QString logo_path = lookup(QStringLiteral("quelvo_logo.png"));
     if (logo_path.isEmpty() || !QFileInfo::exists(logo_path))
         logo_path = lookup(QStringLiteral("logo.png"));
-    if (!logo_path.isEmpty() && QFileInfo::exists(logo_path))
-        _logo = load_logo(logo_path);
+    if (!logo_path.isEmpty() && QFileInfo::exists(logo_path)) {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        _logo = load_logo(logo_path,
+                          logo_box(screen ? screen->geometry().height() : LOGO_BOX.height() * 3));
+    }
     if (_logo) {
         auto* logo = new QLabel(column_widget);
         logo->setObjectName(QStringLiteral("goodbye_logo"));

@@ -6,6 +6,10 @@
 
 namespace quelvo {
 
+namespace {
+constexpr qreal READABLE_POINTS = 12;
+}
+
 int QtMessageBoxes::run(QMessageBox::Icon icon, const QString& title, const QString& text,
                         QMessageBox::StandardButtons buttons) {
     // The box belongs to the window the student is looking at: a modal window that is open
@@ -18,6 +22,12 @@ int QtMessageBoxes::run(QMessageBox::Icon icon, const QString& title, const QStr
     QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setTextFormat(Qt::PlainText);  // texts carry the student's name as typed
+    // As large as the screens' own text (12 pt), not the toolkit's small default.
+    QFont font = box->font();
+    if (font.pointSizeF() > 0 && font.pointSizeF() < READABLE_POINTS) {
+        font.setPointSizeF(READABLE_POINTS);
+        box->setFont(font);
+    }
     if (buttons & QMessageBox::No) {
         box->setDefaultButton(QMessageBox::Yes);
         box->setEscapeButton(QMessageBox::No);

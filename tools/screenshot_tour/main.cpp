@@ -1,9 +1,9 @@
-// quelvo-screenshot-tour <folder> [width] [long_option]: walks the application's screens over
-// the shipped assets and saves one PNG of each main screen into <folder>, scaled down to
-// `width` pixels (960 unless given). With "long_option" it takes only the road to the demo
-// question with the longest answer option and saves that exam window. The statistics file and the
-// PDF reports go into a temporary folder that is removed afterwards; no message box is shown, the
-// tour answers each one from its script.
+// quelvo-screenshot-tour <folder> [long_option]: walks the application's screens over the
+// shipped assets and saves one PNG of each main screen into <folder>, at the size it has on the
+// screen (never scaled, so a picture shows exactly what a student sees). With "long_option" it
+// takes only the road to the demo question with the longest answer option and saves that exam
+// window. The statistics file and the PDF reports go into a temporary folder that is removed
+// afterwards; no message box is shown, the tour answers each one from its script.
 
 #include "app/startup.h"
 #include "shot_album.h"
@@ -22,11 +22,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUELVO PRO"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quelvo.QuelvoPro"));
-    const int width = argc >= 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 960;
-    const bool long_option = argc == 4 && QByteArray(argv[3]) == "long_option";
-    if (argc < 2 || argc > 4 || width <= 0 || (argc == 4 && !long_option)) {
-        std::printf(
-            "[ERROR] usage: quelvo-screenshot-tour <output folder> [width, 960] [long_option]\n");
+    const bool long_option = argc == 3 && QByteArray(argv[2]) == "long_option";
+    if (argc < 2 || argc > 3 || (argc == 3 && !long_option)) {
+        std::printf("[ERROR] usage: quelvo-screenshot-tour <output folder> [long_option]\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
     environment.open_file = [](const QString&) {};
     set_portal_environment(environment);
 
-    tour::ShotAlbum album(folder, width);
+    tour::ShotAlbum album(folder);
     tour::TourRoad road(album, boxes, [tour_time] { *tour_time = tour_time->addDays(1); });
     int status = 0;
     try {

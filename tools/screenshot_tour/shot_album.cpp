@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,12 +108,23 @@ QImage to_palette(const QImage& rgb) {
 
 }  // namespace
 
-ShotAlbum::ShotAlbum(QString folder, int width) : folder_(std::move(folder)), width_(width) {}
+ShotAlbum::ShotAlbum(QString folder) : folder_(std::move(folder)) {}
 
 bool ShotAlbum::save(QWidget* widget, const QString& name) {
     const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
     if (!widget) {
         std::printf("[ERROR] screenshot %s: the window is not there\n", qPrintable(name));
+        ++failed_;
+        return false;
+    }
+    // A window larger than its screen cannot be seen whole by a student: the picture would
+    // show what the screen does not.
+    const QWidget* window = widget->window();
+    const QSize frame = window->size();
+    const QSize room = window->screen() ? window->screen()->geometry().size() : frame;
+    if (frame.width() > room.width() || frame.height() > room.height()) {
+        std::printf("[ERROR] screenshot %s: the window (%dx%d) is larger than its screen (%dx%d)\n",
+                    qPrintable(name), frame.width(), frame.height(), room.width(), room.height());
         ++failed_;
         return false;
     }
@@ -126,8 +138,6 @@ bool ShotAlbum::save(QWidget* widget, const QString& name) {
     // Drawn with a device pixel ratio above 1 the grab is larger than the widget; the album
     // always works in device pixels.
     image.setDevicePixelRatio(1.0);
-    if (image.width() > width_)
-        image = image.scaledToWidth(width_, Qt::SmoothTransformation);
     // Opaque RGB first: the screens have no transparency.
     image = image.convertToFormat(QImage::Format_RGB888);
     image = to_palette(image);

@@ -5,11 +5,12 @@
 
 namespace quelvo::tour {
 
-// Saves screenshots of windows into one folder: each grabbed as drawn, scaled down to a
-// fixed width with smooth filtering (never enlarged) and written as a compact PNG.
+// Saves screenshots of windows into one folder: each grabbed as drawn, at its real size in
+// device pixels (never scaled: a shrunk picture would hide a window that overflows its
+// screen), and written as a compact PNG.
 class ShotAlbum {
   public:
-    explicit ShotAlbum(QString folder, int width = 960);
+    explicit ShotAlbum(QString folder);
 
     // Grabs `widget` and writes <folder>/<name>.png; prints one line and returns false on failure.
     bool save(QWidget* widget, const QString& name);
@@ -19,7 +20,6 @@ class ShotAlbum {
 
   private:
     QString folder_;
-    int width_;
     int saved_ = 0;
     int failed_ = 0;
 };

@@ -118,7 +118,7 @@ std::vector<ScreenCase> every_screen() {
     };
 }
 
-QString unreachable_reason(QWidget* control, QWidget* top) {
+QString unreachable_reason(QWidget* control, QWidget* top, ScrollReach reach) {
     QRect r(control->mapTo(top, QPoint(0, 0)), control->size());
     if (control->width() < 8 || control->height() < 8)
         return QStringLiteral("squeezed to %1x%2").arg(control->width()).arg(control->height());
@@ -131,9 +131,13 @@ QString unreachable_reason(QWidget* control, QWidget* top) {
             if (content && content->isAncestorOf(control)) {
                 const QRect inner(control->mapTo(content, QPoint(0, 0)), control->size());
                 const QSize view = area->viewport()->size();
-                const int reach_x = view.width() + area->horizontalScrollBar()->maximum();
+                const int reach_x =
+                    view.width() +
+                    (reach == ScrollReach::any ? area->horizontalScrollBar()->maximum() : 0);
                 const int reach_y = view.height() + area->verticalScrollBar()->maximum();
-                if (inner.right() >= reach_x || inner.bottom() >= reach_y)
+                if (inner.right() >= reach_x)
+                    return QStringLiteral("beyond the width of %1").arg(area->objectName());
+                if (inner.bottom() >= reach_y)
                     return QStringLiteral("beyond the scroll range of %1").arg(area->objectName());
                 if (view.width() < 40 || view.height() < 20)
                     return QStringLiteral("scroll area %1 squeezed").arg(area->objectName());

@@ -31,9 +31,13 @@ QWidget* build_screen(PortalFixture& fixture, const QString& name);
 // The fixture every screen case is built in: a bank with General and Professional subjects.
 std::vector<std::pair<QString, int>> tour_bank();
 
+// How a scroll area may bring a control into view: either way, or only by scrolling up and
+// down (a screen that makes the student scroll sideways does not fit).
+enum class ScrollReach { any, vertical };
+
 // Why `control` cannot be seen and pressed in `top` (empty when it can): it must lie inside
 // the window and inside every widget around it, or inside a scroll area that can reach it.
-QString unreachable_reason(QWidget* control, QWidget* top);
+QString unreachable_reason(QWidget* control, QWidget* top, ScrollReach reach = ScrollReach::any);
 
 // The visible, enabled controls under `top` that take the keyboard focus.
 std::vector<QWidget*> focusable_controls(QWidget* top);

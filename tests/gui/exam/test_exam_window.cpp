@@ -1,7 +1,9 @@
 // The exam window: layout of the numbered buttons, answer capture and colours, arrow keys,
 // the REAL EXAM line and the backdrop.
 #include "exam_helpers.h"
+#include "tests/support/window_input.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
@@ -46,6 +48,8 @@ class TestExamWindow : public QObject {
     void backdrop_choice_and_rescaling();
     void backdrop_made_ahead_for_full_screen();
     void empty_exam();
+    void closing_during_a_sitting_asks_first();
+    void the_focus_ring_marks_the_choice();
 };
 
 void TestExamWindow::header_counter_and_rows_data() {
@@ -321,6 +325,64 @@ void TestExamWindow::empty_exam() {
     QCOMPARE(p->option_rbs[0]->text(), QString());
     QTest::keyClick(f.window(), Qt::Key_Right);
     QCOMPARE(p->current_question_index, 0);
+}
+
+void TestExamWindow::closing_during_a_sitting_asks_first() {
+    // The window manager's close (the title bar's button, Alt+F4) on the exam window and on the
+    // review: No keeps the sitting on the screen, Yes ends the application.
+    for (const bool review : {false, true}) {
+        PortalFixture f;
+        set_exam(f.portal(), QStringLiteral("Leadership"), 5);
+        f.portal()->show_exam_window();
+        if (review)
+            f.portal()->show_review_answers();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+        bool closed = false;
+        connect(f.window(), &MainWindow::closed, this, [&closed] { closed = true; });
+        f.boxes().answers = {false};
+        f.window()->windowHandle()->close();
+        settle();
+        QCOMPARE(f.boxes().shown.size(), std::size_t(1));
+        QCOMPARE(f.boxes().last().title, QStringLiteral("Leave Exam"));
+        QCOMPARE(f.boxes().last().text,
+                 QStringLiteral(
+                     "Leave the exam? Your answers are kept and you can resume it next time."));
+        QVERIFY(!closed);
+        QVERIFY(f.window()->isVisible());
+        f.boxes().answers = {true};
+        f.window()->windowHandle()->close();
+        settle();
+        QVERIFY(closed);
+    }
+}
+
+void TestExamWindow::the_focus_ring_marks_the_choice() {
+    // Option D clicked on question 1; on question 2, unanswered, no option has the focus (its
+    // ring would look like a choice); the letter key B moves the focus to B with the choice.
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3);
+    f.window()->show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    QUELVO_PRO* p = f.portal();
+    p->show_exam_window();
+    settle();
+    click_through_window(p->option_rbs[3]);
+    QVERIFY(p->option_rbs[3]->hasFocus());
+    key_through_window(f.window(), Qt::Key_N);
+    QCOMPARE(p->current_question_index, 1);
+    for (QRadioButton* option : p->option_rbs)
+        QVERIFY2(!option->hasFocus(), qPrintable(option->objectName()));
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>(p, QStringLiteral("next_button")));
+
+    click_through_window(p->option_rbs[0]);
+    key_through_window(f.window(), Qt::Key_B);
+    QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
+    QVERIFY(p->option_rbs[1]->hasFocus());
+    // Back on question 1 the ring is on its own choice, D.
+    key_through_window(f.window(), Qt::Key_P);
+    QCOMPARE(p->current_question_index, 0);
+    QVERIFY(p->option_rbs[3]->hasFocus());
 }
 
 QTEST_MAIN(TestExamWindow)

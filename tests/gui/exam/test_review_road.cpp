@@ -226,7 +226,7 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QCOMPARE(v->value(), 11 * v->singleStep());
     QScrollBar* h = canvas(p)->horizontalScrollBar();
     f.window()->showNormal();
-    f.window()->resize(700, 500);
+    f.window()->resize(420, 500);  // narrower than the table: it scrolls sideways
     settle();
     h->setValue(3 * h->singleStep());
     wheel(120, Qt::ShiftModifier);

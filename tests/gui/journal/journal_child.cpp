@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
             step.stop();
             session.boxes().answers = {false, true, true};  // no review, submit, submit
             say("submitting");
+            // What the app writes in the background (the database's opening) is done first,
+            // so that the n-th write is a write of the submission.
+            session.settle_storage();
             arm();
             session.click(find<QPushButton>(portal, QStringLiteral("submit_button")));
             say("submitted");

@@ -245,6 +245,8 @@ void TestExamJournal::real_exam_continues_at_question_63_with_its_subjects_and_t
     // Kept by an earlier version in the database: it moves to its file and is offered.
     write_database_sitting(s, real_exam_sitting(1500));
     QUELVO_PRO* p = s.launch();
+    settle();  // the app's start: the database opens while the login page shows
+    QVERIFY(s.settle_storage());
     s.boxes().answers = {true};
     s.login(NAME);
     QCOMPARE(s.boxes().last().text,

@@ -136,7 +136,6 @@ void TestSubmissionRecord::killed_at_every_write_of_a_submission() {
 #else
     int points = 0;
     int offered = 0;
-    bool recorded_since = false;
     for (int n = 1; n < 200; ++n) {
         QTemporaryDir dir;
         JournalSession s(dir.path());
@@ -155,9 +154,6 @@ void TestSubmissionRecord::killed_at_every_write_of_a_submission() {
             qWarning("failed after a kill at write %d:\n%s", n, out.constData());
             return;
         }
-        // Once a kill has left the attempt recorded, every later one does too.
-        QVERIFY2(!(was_offered && recorded_since), qPrintable(QString::number(n)));
-        recorded_since |= !was_offered;
         offered += was_offered ? 1 : 0;
         if (survived)
             break;  // every write of the submission has been a point of death

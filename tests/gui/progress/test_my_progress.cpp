@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,16 @@ const QString STUDENT = QStringLiteral("Ada Obi");
 void show_window(PortalFixture& f) {
     f.window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+}
+
+// The My Progress button `name`, scrolled into view (on a narrow screen the chart and the
+// table stand one under the other, and the rows below them are reached by scrolling).
+QPushButton* scrolled_to(QWidget* root, const QString& name) {
+    auto* button = find<QPushButton>(root, name);
+    auto* canvas = find<QScrollArea>(root, QStringLiteral("my_progress_canvas"));
+    if (button && canvas)
+        canvas->ensureWidgetVisible(button);
+    return button;
 }
 
 QString next_name() {
@@ -343,7 +354,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     QCOMPARE(subjects->currentText(), QStringLiteral("Leadership"));
     QCOMPARE(find<QLabel>(p, QStringLiteral("mistakes_count_label"))->text(),
              QStringLiteral("6 questions to practise again"));
-    CLICK(find<QPushButton>(p, QStringLiteral("practise_mistakes_button")));
+    CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
 
     // The whole exam road, under its own key, with exactly the six missed questions.
     const QString key = QStringLiteral("Leadership – Mistakes");
@@ -364,7 +375,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
         if (round == 1) {
             CLICK(find_button(p, QStringLiteral("Restart Exam")));
             CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
-            CLICK(find<QPushButton>(p, QStringLiteral("practise_mistakes_button")));
+            CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
             QCOMPARE(p->current_attempt_number, 2);
         }
         const QuestionList set = p->questions.at(key);
@@ -389,7 +400,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     QVERIFY(table);
     QCOMPARE(table_row(table, 1), QStringList({key, "2", "100.0 %", "100.0 %", "100.0 %", "flat"}));
     f.boxes().clear();
-    CLICK(find<QPushButton>(p, QStringLiteral("practise_mistakes_button")));
+    CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
     QCOMPARE(f.boxes().shown.size(), std::size_t(1));
     QCOMPARE(f.boxes().last().kind, QStringLiteral("info"));
     QCOMPARE(f.boxes().last().title, QStringLiteral("No Mistakes"));

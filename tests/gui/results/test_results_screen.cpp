@@ -4,6 +4,7 @@
 #include "installation_settings.h"
 #include "screens/goodbye_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
+#include "tests/support/window_input.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -76,6 +77,7 @@ class TestResultsScreen : public QObject {
     void close_button_takes_the_exit_road();
     void exit_button_shows_goodbye_which_closes_by_itself();
     void pdf_buttons_write_and_open_reports();
+    void a_saved_report_says_where_it_went();
     void table_follows_the_area_width();
     void titles_show_the_name_as_typed();
 };
@@ -364,6 +366,51 @@ void TestResultsScreen::pdf_buttons_write_and_open_reports() {
     QVERIFY(f.opened_files[1] != f.opened_files[0]);
     for (const QString& path : f.opened_files)
         QVERIFY(path.startsWith(f.documents()));
+}
+
+void TestResultsScreen::a_saved_report_says_where_it_went() {
+    // On both screens: the file's name and folder under the buttons, "Open folder" opening the
+    // folder; a report that cannot be written says so in an error box.
+    for (const bool details : {false, true}) {
+        PortalFixture f;
+        show_window(f);
+        set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "C"});
+        f.portal()->show_results(4, 2, 1, 1, 25);
+        if (details)
+            f.portal()->show_score_details();
+        settle();
+        const QString save = details ? QStringLiteral("Save Detailed Results as PDF")
+                                     : QStringLiteral("Save Summary as PDF");
+        auto* line = find<QWidget>(f.portal(), QStringLiteral("saved_report_line"));
+        QVERIFY(line && !line->isVisible());
+        click_through_window(find_button(f.portal(), save));
+        settle();
+        QCOMPARE(f.opened_files.size(), 1);
+        const QFileInfo file(f.opened_files[0]);
+        QVERIFY(line->isVisible());
+        const QString text = find<QLabel>(line, QStringLiteral("saved_report_text"))->text();
+        QVERIFY2(text.startsWith(QStringLiteral("PDF saved: ") + file.fileName() +
+                                 QStringLiteral(" in ")),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(QDir::toNativeSeparators(file.absolutePath())));
+        click_through_window(find<QPushButton>(line, QStringLiteral("open_report_folder_button")));
+        QCOMPARE(f.opened_files, QStringList({file.filePath(), file.absolutePath()}));
+        QVERIFY(f.boxes().shown.empty());
+
+        // A file where the Documents folder should be: nothing is written.
+        QDir(f.documents()).removeRecursively();
+        QFile blocker(f.documents());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        click_through_window(find_button(f.portal(), save));
+        settle();
+        QCOMPARE(f.boxes().shown.size(), std::size_t(1));
+        QCOMPARE(f.boxes().last().kind, QStringLiteral("error"));
+        QCOMPARE(f.boxes().last().title, QStringLiteral("PDF Not Saved"));
+        QVERIFY(f.boxes().last().text.contains(QDir::toNativeSeparators(f.documents())));
+        QVERIFY(!line->isVisible());
+        QCOMPARE(f.opened_files.size(), 2);
+    }
 }
 
 void TestResultsScreen::table_follows_the_area_width() {

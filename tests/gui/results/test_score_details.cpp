@@ -3,6 +3,7 @@
 
 #include "exam/score_details_rows.h"
 #include "tests/gui/results/results_test_helpers.h"
+#include "widgets/focus_ring.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -35,8 +36,6 @@ void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoM
                       modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
-
-constexpr int MINIMUM_WIDTHS[5] = {520, 120, 140, 520, 160};
 
 }  // namespace
 
@@ -85,13 +84,14 @@ void TestScoreDetails::cells_and_statuses() {
         const char* background;
     };
     const Expected expected[] = {
+        // Each row in the colours of its status.
         {"1. Question 1 about the rules of the service?", "—", "A", "Option A1", "Unanswered",
-         "#f9a825", "#ffffff"},
-        {"2. Question 2 about the rules of the service?", "A", "B", "Option B2", "Wrong", "#c62828",
-         "#e8f5e9"},
+         "#7a4f01", "#fff8e1"},
+        {"2. Question 2 about the rules of the service?", "A", "B", "Option B2", "Wrong", "#b71c1c",
+         "#ffebee"},
         {"3. Question 3 about the rules of the service?", "C", "C", "Option C3", "Correct",
-         "#2e7d32", "#ffffff"},
-        {"4. —", "—", "D", "—", "Unanswered", "#f9a825", "#e8f5e9"},
+         "#1b5e20", "#e8f5e9"},
+        {"4. —", "—", "D", "—", "Unanswered", "#7a4f01", "#fff8e1"},
     };
     for (int i = 0; i < 4; ++i) {
         const auto& row = rows[i + 1];
@@ -106,6 +106,13 @@ void TestScoreDetails::cells_and_statuses() {
         QCOMPARE(row[2]->background_colour(), QColor(e.background));
         QCOMPARE(row[0]->font().pointSize(), 12);
         QVERIFY(!row[0]->font().bold());
+        // Every text readable on its background: at least 4.5:1.
+        for (TableCell* cell : row) {
+            QCOMPARE(cell->background_colour(), QColor(e.background));
+            QVERIFY2(
+                FocusRing::contrast_ratio(cell->text_colour(), cell->background_colour()) >= 4.5,
+                qPrintable(cell->text()));
+        }
     }
 }
 
@@ -126,13 +133,21 @@ void TestScoreDetails::column_widths_and_wrapping() {
     const auto rows = detail_cells(f.portal());
     QTRY_VERIFY(rows[1][0]->wrap_width() > 0);  // the first wrap pass ran
     QTest::qWait(100);                          // and the one 40 ms after the build
-    for (int c = 0; c < 5; ++c)
-        QVERIFY2(grid->cellRect(0, c).width() >= MINIMUM_WIDTHS[c], qPrintable(QString::number(c)));
+    // Every column in view: the short ones as wide as their widest cell, the two long-text
+    // ones sharing the rest of the area's width, 4 to 3.
+    QWidget* viewport = details_area(f.portal())->viewport();
+    QVERIFY2(table->width() <= viewport->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(table->width()).arg(viewport->width())));
+    for (int c : {1, 2, 4})
+        QVERIFY2(grid->cellRect(0, c).width() >= rows[0][c]->sizeHint().width(),
+                 qPrintable(QString::number(c)));
+    QVERIFY(std::abs(grid->cellRect(0, 0).width() * 3 - grid->cellRect(0, 3).width() * 4) <=
+            3 * 4 * 2);
     // Each pass takes the widths the layout has given the columns at that moment: a change of
     // the area's size runs one more.
     const int question_width = grid->cellRect(0, 0).width();
     const int answer_text_width = grid->cellRect(0, 3).width();
-    QVERIFY(question_width > 600);  // set by the long question
+    QVERIFY(question_width > 600);  // a wide window gives the long texts room
     f.window()->resize(1600, 860);
     QTRY_COMPARE(rows[1][0]->wrap_width(), std::max(220, question_width - 18));
     for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -141,10 +156,9 @@ void TestScoreDetails::column_widths_and_wrapping() {
         QCOMPARE(rows[r][1]->wrap_width(), 0);
     }
     QVERIFY(rows[3][0]->height() > rows[1][0]->height());  // the long question wraps
-    // The table keeps its natural size; the area scrolls sideways to reach it.
-    QVERIFY(table->width() >= 520 + 120 + 140 + 520 + 160);
-    QCOMPARE(details_area(f.portal())->horizontalScrollBar()->maximum() > 0,
-             table->width() > details_area(f.portal())->viewport()->width());
+    // Nothing to scroll sideways.
+    QVERIFY(table->width() <= viewport->width());
+    QCOMPARE(details_area(f.portal())->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {

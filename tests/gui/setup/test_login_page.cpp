@@ -14,7 +14,7 @@ class TestLoginPage : public QObject {
     void blank_names_are_refused_data();
     void blank_names_are_refused();
     void name_is_trimmed_and_opens_subject_selection();
-    void enter_in_the_name_field_does_nothing();
+    void enter_in_the_name_field_submits_it();
     void without_logo_the_text_title_and_plain_background();
     void with_logo_a_faint_tiled_watermark();
 };
@@ -59,16 +59,17 @@ void TestLoginPage::name_is_trimmed_and_opens_subject_selection() {
     QVERIFY(fx.window()->windowState() & Qt::WindowMaximized);
 }
 
-void TestLoginPage::enter_in_the_name_field_does_nothing() {
+void TestLoginPage::enter_in_the_name_field_submits_it() {
+    // As "Start Exam" does: the name, trimmed, and the subject selection.
     PortalFixture fx;
     QUELVO_PRO* portal = fx.portal();
     portal->show_login_page();
-    QTest::keyClicks(portal->name_entry, QStringLiteral("Ada"));
+    QTest::keyClicks(portal->name_entry, QStringLiteral(" Ada "));
     QTest::keyClick(portal->name_entry, Qt::Key_Return);
-    QTest::keyClick(portal->name_entry, Qt::Key_Enter);
     settle();
-    QCOMPARE(portal->student_name, QString());
-    QVERIFY(portal->name_entry);
+    QCOMPARE(portal->student_name, QStringLiteral("Ada"));
+    QVERIFY(!portal->name_entry);
+    QVERIFY(portal->general_combobox);
     QVERIFY(fx.boxes().shown.empty());
 }
 

@@ -70,6 +70,7 @@ class TestSubjectSelection : public QObject {
     void help_box();
     void close_asks_first();
     void instructions_wrap_follows_width();
+    void after_an_exam_the_window_has_its_title_bar_and_rows_line_up();
 };
 
 void TestSubjectSelection::screen_lists_sorted_subjects_behind_placeholders() {
@@ -273,6 +274,21 @@ void TestSubjectSelection::instructions_wrap_follows_width() {
         QCOMPARE(label->property("wrap_width").toInt(), expected);
         QCOMPARE(label->maximumWidth(), expected);
     }
+}
+
+void TestSubjectSelection::after_an_exam_the_window_has_its_title_bar_and_rows_line_up() {
+    PortalFixture fx;
+    install_bank(fx.portal(), BANK);
+    log_in(fx.portal(), QStringLiteral("Ada"));
+    fx.portal()->load_questions_for_subject(QStringLiteral("Leadership"));
+    QVERIFY(fx.window()->isFullScreen());  // the exam window
+    fx.portal()->restart_exam();
+    settle();
+    QVERIFY(!fx.window()->isFullScreen());
+    // The two drop-downs start at one x, whatever the length of their rows' titles.
+    QUELVO_PRO* p = fx.portal();
+    QCOMPARE(p->general_combobox->mapTo(fx.window(), QPoint()).x(),
+             p->prof_combobox->mapTo(fx.window(), QPoint()).x());
 }
 
 QTEST_MAIN(TestSubjectSelection)

@@ -42,6 +42,7 @@ class TestQtMessageBoxes : public QObject {
         when_open([](QMessageBox* box) {
             QCOMPARE(box->textFormat(), Qt::PlainText);
             QCOMPARE(box->text(), QStringLiteral("<b>Ada</b>?"));
+            QVERIFY(box->font().pointSizeF() >= 12);               // as large as the screens' text
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);  // the default is Yes
         });
         QVERIFY(boxes.ask_yes_no(QStringLiteral("Submit"), QStringLiteral("<b>Ada</b>?")));

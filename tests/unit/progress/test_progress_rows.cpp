@@ -63,8 +63,8 @@ TEST(ExamProgress, TrendOfTheLastFiveScores) {
         Trend trend;
     };
     const Case cases[] = {
-        {{}, Trend::Flat},
-        {{40}, Trend::Flat},
+        {{}, Trend::None},
+        {{40}, Trend::None},                    // one attempt has no direction yet
         {{40, 41}, Trend::Up},                  // one point per attempt is enough
         {{40, 39.5}, Trend::Flat},              // half a point is not
         {{90, 10, 20, 30, 40, 50}, Trend::Up},  // the 90 is older than the last five
