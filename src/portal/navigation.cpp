@@ -152,6 +152,15 @@ void QUELVO_PRO::update_nav_buttons() {
     }
     if (attempted_label)
         attempted_label->setText(QStringLiteral("Attempted: %1 / %2").arg(attempted).arg(count));
+    // "Previous Page" on the first question and "Next Page" on the last lead nowhere: they show
+    // it by being greyed out.
+    if (question_area) {
+        const QWidget* page = question_area->window();
+        if (auto* previous = page->findChild<QPushButton*>(QStringLiteral("previous_button")))
+            previous->setEnabled(current_question_index > 0);
+        if (auto* next = page->findChild<QPushButton*>(QStringLiteral("next_button")))
+            next->setEnabled(current_question_index + 1 < static_cast<int>(count));
+    }
     // Where the numbered buttons scroll, the current question's button stays in view.
     const auto current = static_cast<std::size_t>(current_question_index);
     if (current_question_index >= 0 && current < nav_buttons.size() && nav_buttons[current]) {

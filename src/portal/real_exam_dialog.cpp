@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace quelvo {
 
 namespace {
@@ -86,6 +88,21 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     auto* left = make_column(this, "real_exam_general_column", QStringLiteral("#e6f7ff"),
                              QStringLiteral("General Subjects (Select 4):"));
     general_search_ = add_search_row(left, "real_exam_general_search");
+    // How many are ticked, so that a fifth tick does not go unnoticed.
+    auto* count = new QLabel(left);
+    count->setObjectName(QStringLiteral("real_exam_general_count"));
+    count->setFont(BASE_FONT());
+    static_cast<QVBoxLayout*>(left->layout())->addWidget(count, 0, Qt::AlignLeft);
+    const auto show_count = [this, count = QPointer<QLabel>(count)] {
+        if (!count)
+            return;
+        const auto ticked =
+            std::count_if(general_.begin(), general_.end(),
+                          [](const GeneralRecord& r) { return r.box && r.box->isChecked(); });
+        count->setText(QStringLiteral("%1 of 4 selected").arg(ticked));
+        // Dark red (over 4.5:1 on the column) when there are too many.
+        set_text_colour(count, ticked > 4 ? QColor(0xb7, 0x1c, 0x1c) : QColor(0x1f, 0x29, 0x37));
+    };
     auto* scroll = new QScrollArea(left);
     scroll->setObjectName(QStringLiteral("real_exam_general_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -104,7 +121,9 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
         box->setFont(BASE_FONT());
         general_column_->addWidget(box, 0, Qt::AlignLeft);
         general_.push_back({name, box});
+        connect(box, &QCheckBox::toggled, count, show_count);
     }
+    show_count();
     scroll->setWidget(boxes_widget);
     static_cast<QVBoxLayout*>(left->layout())->addWidget(scroll, 1);
     body->addWidget(left, 1);

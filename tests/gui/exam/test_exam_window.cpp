@@ -50,6 +50,7 @@ class TestExamWindow : public QObject {
     void empty_exam();
     void closing_during_a_sitting_asks_first();
     void the_focus_ring_marks_the_choice();
+    void page_buttons_are_greyed_at_the_ends();
 };
 
 void TestExamWindow::header_counter_and_rows_data() {
@@ -383,6 +384,27 @@ void TestExamWindow::the_focus_ring_marks_the_choice() {
     key_through_window(f.window(), Qt::Key_P);
     QCOMPARE(p->current_question_index, 0);
     QVERIFY(p->option_rbs[3]->hasFocus());
+}
+
+void TestExamWindow::page_buttons_are_greyed_at_the_ends() {
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3);
+    QUELVO_PRO* p = f.portal();
+    p->show_exam_window();
+    settle();
+    auto* previous = find<QPushButton>(p, QStringLiteral("previous_button"));
+    auto* next = find<QPushButton>(p, QStringLiteral("next_button"));
+    QVERIFY(previous && next);
+    const struct {
+        int question;
+        bool previous_enabled;
+        bool next_enabled;
+    } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}, {0, false, true}};
+    for (const auto& c : cases) {
+        p->go_to_question(c.question);
+        QCOMPARE(previous->isEnabled(), c.previous_enabled);
+        QCOMPARE(next->isEnabled(), c.next_enabled);
+    }
 }
 
 QTEST_MAIN(TestExamWindow)

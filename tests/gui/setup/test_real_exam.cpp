@@ -237,14 +237,19 @@ void TestRealExam::hidden_ticks_still_count() {
     Open o;
     open_dialog(o);
     select_profession(o.dialog, QStringLiteral("ICT Profession"));
+    auto* count = o.dialog->findChild<QLabel*>(QStringLiteral("real_exam_general_count"));
+    QVERIFY(count);
+    QCOMPARE(count->text(), QStringLiteral("0 of 4 selected"));
     tick(o.dialog, {"Code of Conduct", "Computer Knowledge", "Financial Regulations", "Leadership",
                     "Public Service Rules"});
+    QCOMPARE(count->text(), QStringLiteral("5 of 4 selected"));  // a fifth tick is seen
     // Only four ticked boxes stay visible: "Code of Conduct" is hidden but still ticked.
     click_through_window(o.dialog->general_search());
     type_through_window(o.dialog->general_search(), QStringLiteral("  L  "));
     QCOMPARE(visible_column(o.dialog), (QStringList{"Computer Knowledge", "Financial Regulations",
                                                     "Leadership", "Public Service Rules"}));
     QVERIFY(box_of(o.dialog, "Code of Conduct")->isChecked());
+    QCOMPARE(count->text(), QStringLiteral("5 of 4 selected"));
     press_start(o.dialog);
     QCOMPARE(o.fx.boxes().shown.size(), std::size_t(1));
     QCOMPARE(o.fx.boxes().last().kind, QStringLiteral("warning"));
