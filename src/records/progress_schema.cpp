@@ -1,4 +1,5 @@
 #include "records/progress_db.h"
+#include "records/question_memory.h"
 
 namespace quelvo {
 
@@ -83,7 +84,9 @@ const std::vector<SchemaStep>& progress_schema_steps() {
                          " lapses INTEGER NOT NULL,"    // reviews answered wrong or not at all
                          " PRIMARY KEY (student, question_id)"
                          ") WITHOUT ROWID"),
-          QStringLiteral("CREATE INDEX question_memory_by_due ON question_memory (student, due)")}},
+          QStringLiteral("CREATE INDEX question_memory_by_due ON question_memory (student, due)")},
+         // The questions answered before: their history, replayed.
+         review_history},
         // 5: a student's own settings, such as the date of their exam.
         {5,
          {QStringLiteral("CREATE TABLE student_setting ("

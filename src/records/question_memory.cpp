@@ -63,13 +63,15 @@ QString due_table() {
                " WHERE m.student = ?) ");
 }
 
-// Binds the exam day, its run-up and the student for due_table().
-bool bind_due_table(QSqlQuery& query, ProgressDb& db, const QString& student) {
+// Binds the exam day, its run-up and the student for due_table(). Once the exam day is past,
+// the memory model's own due days hold again.
+bool bind_due_table(QSqlQuery& query, ProgressDb& db, const QString& student, const QDate& today) {
     const std::optional<QDate> exam = exam_date(db, student);
     if (!exam)
         return false;
-    query.addBindValue(day_or_null(*exam));
-    query.addBindValue(day_or_null(exam->isValid() ? exam->addDays(-EXAM_RUN_UP_DAYS) : QDate()));
+    const QDate ahead = exam->isValid() && *exam >= today ? *exam : QDate();
+    query.addBindValue(day_or_null(ahead));
+    query.addBindValue(day_or_null(ahead.isValid() ? ahead.addDays(-EXAM_RUN_UP_DAYS) : QDate()));
     query.addBindValue(student);
     return true;
 }
@@ -149,6 +151,42 @@ bool review_questions(QSqlDatabase& connection, const std::vector<QuestionRecord
     return true;
 }
 
+bool review_history(QSqlDatabase& connection, QString* failure) {
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT student, exam_key, mode, question_id, answer, correct, taken_at,"
+                           " attempt_number FROM question_record ORDER BY id")))
+        return fail(query, failure);
+    // The rows of one sitting were written together: they follow each other and share the
+    // student, exam, mode, time and attempt number.
+    std::vector<QuestionRecord> sitting;
+    auto same_sitting = [](const QuestionRecord& a, const QuestionRecord& b) {
+        return a.student == b.student && a.exam_key == b.exam_key && a.mode == b.mode &&
+               a.taken_at == b.taken_at && a.attempt_number == b.attempt_number;
+    };
+    while (query.next()) {
+        QuestionRecord row;
+        row.student = query.value(0).toString();
+        row.exam_key = query.value(1).toString();
+        row.mode = query.value(2).toString();
+        row.question_id = query.value(3).toString();
+        row.answer = query.value(4).toString();
+        row.correct = query.value(5).toString();
+        row.taken_at = QDateTime::fromString(query.value(6).toString(), TIME_FORMAT);
+        row.attempt_number = query.value(7).toInt();
+        if (!sitting.empty() && !same_sitting(sitting.front(), row)) {
+            if (!review_questions(connection, sitting, failure))
+                return false;
+            sitting.clear();
+        }
+        sitting.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        return fail(query, failure);
+    return review_questions(connection, sitting, failure);
+}
+
 std::optional<QuestionMemory> question_memory(ProgressDb& db, const QString& student,
                                               const QString& question_id) {
     if (!db.is_open())
@@ -174,7 +212,7 @@ std::optional<std::vector<DueQuestion>> due_questions(ProgressDb& db, const QStr
                        QStringLiteral("SELECT question_id, due FROM d WHERE due <= ?"
                                       " ORDER BY due, last_review, question_id LIMIT ?")))
         return std::nullopt;
-    if (!bind_due_table(query, db, student))
+    if (!bind_due_table(query, db, student, now.date()))
         return std::nullopt;
     query.addBindValue(day_text(now.date()));
     query.addBindValue(std::max(0, limit));
@@ -194,7 +232,7 @@ std::optional<int> due_count(ProgressDb& db, const QString& student, const QDate
     query.setForwardOnly(true);
     if (!query.prepare(due_table() + QStringLiteral("SELECT count(*) FROM d WHERE due <= ?")))
         return std::nullopt;
-    if (!bind_due_table(query, db, student))
+    if (!bind_due_table(query, db, student, now.date()))
         return std::nullopt;
     query.addBindValue(day_text(now.date()));
     if (!query.exec() || !query.next())

@@ -10,7 +10,8 @@
 // A student may set an exam date (table student_setting). The schedule then leads up to it:
 // no question is due later than the exam date, and every question seen is due at least once in
 // the last seven days before it. These rules are applied when the schedule is read, so that a
-// new or changed exam date holds for every question at once.
+// new or changed exam date holds for every question at once; after the exam day they no longer
+// apply.
 
 #include "records/progress_db.h"
 #include "records/question_records.h"
@@ -45,6 +46,11 @@ struct QuestionMemory {
 // once, at its first row. False with the reason in `failure` when a statement fails.
 bool review_questions(QSqlDatabase& connection, const std::vector<QuestionRecord>& rows,
                       QString* failure);
+
+// Reviews every sitting kept in table question_record, oldest first, inside the caller's
+// transaction: the memory of the questions answered before the memory was kept. False with the
+// reason in `failure` when a statement fails.
+bool review_history(QSqlDatabase& connection, QString* failure);
 
 // The memory of one question; nothing when it was never reviewed or on a read failure.
 std::optional<QuestionMemory> question_memory(ProgressDb& db, const QString& student,

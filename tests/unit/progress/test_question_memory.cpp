@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace quelvo {
 namespace {
 
@@ -207,6 +209,8 @@ TEST_F(QuestionMemoryTest, TheScheduleLeadsUpToTheExamDate) {
     EXPECT_EQ(due_on(11), 0);
     EXPECT_EQ(due_on(12), 1);
     EXPECT_EQ(due_questions(*db, STUDENT, at(12), 50).value().at(0).due, DAY_0.addDays(12));
+    // Once the exam is past, the model's own day holds again.
+    EXPECT_EQ(due_on(13), 0);
 
     // Without the exam date, the model's own day again; another student's date is theirs.
     ASSERT_TRUE(set_exam_date(*db, QStringLiteral("Bea"), DAY_0.addDays(6)));
@@ -214,6 +218,49 @@ TEST_F(QuestionMemoryTest, TheScheduleLeadsUpToTheExamDate) {
     EXPECT_EQ(exam_date(*db, STUDENT), std::optional<QDate>(QDate()));
     EXPECT_EQ(due_on(12), 0);
     EXPECT_EQ(due_on(20), 1);
+}
+
+TEST(QuestionMemory, AnswersKeptBeforeTheMemoryAreReplayedWhenTheDatabaseIsUpgraded) {
+    // A database of the version before the memory, with two sittings in it: on day 0 q1
+    // right, q2 wrong and then right (the same question twice); on day 3 q1 right again.
+    ProgressFolder folder;
+    const std::vector<SchemaStep>& steps = progress_schema_steps();
+    ASSERT_EQ(steps[2].version, 3);
+    {
+        auto old = folder.make_db({}, {steps[0], steps[1], steps[2]});
+        ASSERT_TRUE(old->open());
+        ASSERT_TRUE(old->transaction([](QSqlDatabase& c) {
+            QSqlQuery insert(c);
+            insert.prepare(QStringLiteral(
+                "INSERT INTO question_record (student, exam_key, mode, subject, question_id,"
+                " answer, correct, taken_at, attempt_number) VALUES (?, 'Leadership',"
+                " 'practice', 'Leadership', ?, ?, 'A', ?, ?)"));
+            const std::tuple<QString, QString, int> rows[] = {
+                {"q1", "A", 0}, {"q2", "B", 0}, {"q2", "A", 0}, {"q1", "A", 3}};
+            for (const auto& [id, answer, day] : rows) {
+                insert.bindValue(0, STUDENT);
+                insert.bindValue(1, id);
+                insert.bindValue(2, answer);
+                insert.bindValue(3, at(day).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+                insert.bindValue(4, day == 0 ? 1 : 2);
+                if (!insert.exec())
+                    return false;
+            }
+            return true;
+        }));
+    }
+    auto db = folder.make_db();
+    ASSERT_TRUE(db->open());
+    EXPECT_EQ(db->user_version(), static_cast<int>(steps.size()));
+    const std::optional<QuestionMemory> q1 = question_memory(*db, STUDENT, "q1");
+    const std::optional<QuestionMemory> q2 = question_memory(*db, STUDENT, "q2");
+    ASSERT_TRUE(q1 && q2);
+    EXPECT_EQ(q1->reps, 2);
+    EXPECT_EQ(q1->last_review, at(3));
+    EXPECT_EQ(q1->due, DAY_0.addDays(14));
+    EXPECT_EQ(q2->reps, 1);
+    EXPECT_EQ(q2->lapses, 1);
+    EXPECT_EQ(due_count(*db, STUDENT, at(1)), std::optional<int>(1));
 }
 
 TEST_F(QuestionMemoryTest, QuestionsLearnedBeforeTheExam) {
