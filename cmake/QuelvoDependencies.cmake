@@ -1,9 +1,6 @@
 # Third-party libraries. libharu ships neither a CMake package nor a pkg-config file,
 # so it is found by hand and wrapped in an imported target.
 find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets Sql Test)
-if(QUELVO_WITH_CHARTS)
-  find_package(Qt6 6.2 REQUIRED COMPONENTS Charts)
-endif()
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -89,13 +89,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # font for the splash screen's contact lines (boxes without it) and xdg-utils, through which
 # the finished PDF reports are opened in the student's viewer.
 # The SQLite driver of Qt SQL is a plugin, which dpkg-shlibdeps cannot see: it keeps the
-# exam journal (quelvo_progress.db). Qt Charts (the My Progress chart) is named as well, though
-# dpkg-shlibdeps finds it too.
-if(QUELVO_WITH_CHARTS)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6charts6")
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
-endif()
+# exam journal (quelvo_progress.db).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, xdg-utils")
 
 # Windows installer (NSIS). The shortcuts start the program in the student's own folder,

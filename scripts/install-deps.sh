@@ -9,9 +9,6 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   # Qt SQL's headers come with qt6-base-dev; its SQLite driver is a package of its own.
   libqt6sql6-sqlite
-  # Qt Charts draws the My Progress chart. Its CMake package needs Qt OpenGL's, which
-  # Debian 12's qt6-charts-dev does not pull in.
-  qt6-charts-dev libqt6opengl6-dev
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils

@@ -19,6 +19,7 @@
 #include "bank_generator.h"
 #include "bench/support/bench_timing.h"
 #include "cold_process.h"
+#include "system/usable_cores.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ void print_in_process(const std::string& tag, const QString& assets, std::uint64
     QStringList files;
     for (const auto& row : quelvo::subject_catalogue())
         files << assets + QLatin1Char('/') + quelvo::preferred_file_name(row);
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const unsigned threads = std::clamp(quelvo::usable_cores(), 1u, 16u);
     constexpr int RUNS = 9;
 
     qsizetype records = 0;

@@ -2,6 +2,7 @@
 // screen sizes the exam backdrop is most often scaled to. Prints `name: value unit` lines with
 // the median of several runs.
 #include "imaging/lanczos.h"
+#include "system/usable_cores.h"
 
 #include <QImage>
 #include <QPainter>
@@ -62,7 +63,7 @@ double median_ms(const std::function<QImage()>& scale, QSize expected, bool& ok)
 int main() {
     const QImage source = make_source();
     bool ok = true;
-    std::printf("threads_available: %u count\n", std::thread::hardware_concurrency());
+    std::printf("threads_available: %u count\n", quelvo::usable_cores());
     for (const QSize target : {QSize(2560, 1440), QSize(1366, 768)}) {
         const QByteArray label =
             QByteArray::number(target.width()) + "x" + QByteArray::number(target.height());

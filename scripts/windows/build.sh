@@ -17,13 +17,6 @@ build="$QUELVO_WINDOWS_BUILD_DIR"
 bash "$QUELVO_REPO_DIR/scripts/windows/install-deps.sh"
 sdk="$(bash "$QUELVO_REPO_DIR/scripts/windows/build-sdk.sh" | tail -n1)"
 host_cmake="$(quelvo_host_qt_cmake_dir)"
-# Qt Charts is in the SDK only when its source package could be fetched; without it the app
-# is built with the My Progress table alone.
-charts=ON
-if [ ! -f "$sdk/lib/cmake/Qt6Charts/Qt6ChartsConfig.cmake" ]; then
-  echo "[WARN] The Windows SDK has no Qt Charts: My Progress shows its table without the chart" >&2
-  charts=OFF
-fi
 
 # The tests run under Wine through run.sh (CTest's emulator); GoogleTest lists its cases at
 # test time, so nothing Windows runs during the build.
@@ -34,7 +27,7 @@ cmake -S "$QUELVO_REPO_DIR" -B "$build" -G Ninja \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DQUELVO_BUILD_BENCH=OFF -DQUELVO_WITH_CHARTS="$charts" \
+  -DQUELVO_BUILD_BENCH=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$QUELVO_REPO_DIR/scripts/windows/run.sh"
 cmake --build "$build" -j "$JOBS"
 

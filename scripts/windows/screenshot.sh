@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the Windows build: runs the screenshot tour of build-windows/
 # under Wine on the real `windows` platform, on a virtual 1920x1080 X screen with a window
-# manager, and keeps its subject selection as docs/screenshots/windows_subject_selection.png.
+# manager, and keeps its subject selection and My Progress as docs/screenshots/windows_*.png.
 # Run `make windows` first.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-out="$QUELVO_REPO_DIR/docs/screenshots/windows_subject_selection.png"
+out_dir="$QUELVO_REPO_DIR/docs/screenshots"
 shots="$(mktemp -d)"
 trap 'rm -rf "$shots"' EXIT
 
@@ -23,6 +23,10 @@ QT_QPA_PLATFORM="windows:fontengine=freetype" timeout -k 30 600 \
   exit "$status"
 ' shot "$QUELVO_REPO_DIR/scripts/windows/run.sh" "$shots"
 
-cp "$shots/subject_selection.png" "$out"
-[ -n "${QUELVO_KEEP_SHOTS:-}" ] && cp -r "$shots" "$QUELVO_KEEP_SHOTS"
-echo "[INFO] written $out"
+for name in subject_selection my_progress; do
+  cp "$shots/$name.png" "$out_dir/windows_$name.png"
+  echo "[INFO] written $out_dir/windows_$name.png"
+done
+if [ -n "${QUELVO_KEEP_SHOTS:-}" ]; then
+  cp -r "$shots" "$QUELVO_KEEP_SHOTS"
+fi

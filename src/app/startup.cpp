@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "console/log_file.h"
+#include "bank/bank_preload.h"
 #include "imaging/lanczos.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
@@ -8,13 +9,13 @@
 #include "reports/report_files.h"
 #include "screens/splash_screen.h"
 #include "widgets/focus_ring.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace quelvo {
 
@@ -55,7 +57,7 @@ std::optional<QPixmap> _load_logo_image(QSize max_size) {
 
 void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& icon_path) {
     if (icon_path) {
-        const QIcon icon(*icon_path);
+        const QIcon icon = shared_icon(*icon_path);
         if (!icon.isNull())
             main_window->setWindowIcon(icon);
     }
@@ -64,14 +66,15 @@ void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& 
         const QPixmap pixmap(png);
         if (!pixmap.isNull()) {
             // The default icon of every window created from now on.
-            QApplication::setWindowIcon(QIcon(pixmap));
-            main_window->setWindowIcon(QIcon(pixmap));
+            const QIcon icon(pixmap);
+            QApplication::setWindowIcon(icon);
+            main_window->setWindowIcon(icon);
         }
     }
 }
 
-QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done,
-                            int duration_ms) {
+QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done, int duration_ms,
+                            std::shared_ptr<BankPreload> bank) {
     const bool owned = main_window && main_window->isVisible();
     auto* intro = new QWidget(owned ? main_window : nullptr, Qt::Window | Qt::FramelessWindowHint |
                                                                  Qt::WindowStaysOnTopHint |
@@ -87,7 +90,7 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
     const QSize screen_size = screen ? screen->size() : QSize(420, 420);
     intro->move(floor_div(screen_size.width() - 420, 2), floor_div(screen_size.height() - 420, 3));
     if (const auto icon = paths::find_app_icon())
-        intro->setWindowIcon(QIcon(*icon));
+        intro->setWindowIcon(shared_icon(*icon));
 
     auto* frame = new QWidget(intro);
     auto* outer = new QVBoxLayout(intro);
@@ -147,20 +150,58 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
 
     intro->show();
     intro->raise();
-    QTimer::singleShot(150, intro, [intro] {
-        intro->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        intro->show();
-    });
-    QTimer::singleShot(std::max(500, duration_ms), intro, [intro, progress, on_done] {
+    QTimer::singleShot(150, intro, [intro] { release_stay_on_top(intro); });
+    auto finish = [intro, progress, on_done] {
         progress->setRange(0, 1);
         intro->close();
         if (on_done)
             on_done();
+    };
+    QTimer::singleShot(std::max(500, duration_ms), intro, [intro, finish, bank] {
+        // A bank that takes longer than the intro keeps it up until it is loaded.
+        if (bank && !bank->ready())
+            bank->when_ready(intro, finish);
+        else
+            finish();
     });
     return intro;
 }
 
 namespace {
+
+// Runs `then` once `window` has painted for the first time (right after that paint has gone
+// to the screen), or after 200 ms when no paint comes.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(200, this, [this] { run(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+  private:
+    void run() {
+        if (auto then = std::exchange(then_, nullptr))
+            then();
+        deleteLater();
+    }
+
+    std::function<void()> then_;
+};
+
+void after_first_paint(QWidget* window, std::function<void()> then) {
+    if (window)
+        new AfterFirstPaint(window, std::move(then));
+    else if (then)
+        then();
+}
 
 PortalEnvironment& portal_environment() {
     static PortalEnvironment environment;
@@ -182,7 +223,7 @@ LineSink console_with_log_file(const PortalEnvironment& environment) {
     return both_sinks(std::move(console), log_file_sink(std::move(log)));
 }
 
-void start_portal(MainWindow* main_window) {
+void start_portal(MainWindow* main_window, std::shared_ptr<BankPreload> bank) {
     main_window->show();
     const auto children =
         main_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -193,7 +234,8 @@ void start_portal(MainWindow* main_window) {
     // is no console to read it on.
     PortalEnvironment environment = portal_environment();
     environment.console = console_with_log_file(environment);
-    auto* portal = new QUELVO_PRO(main_window, environment);
+    environment.bank = std::move(bank);
+    auto* portal = new QUELVO_PRO(main_window, std::move(environment));
     // Reports that a killed write left half done under their ".part" name.
     reports::remove_stale_report_parts(portal->documents_dir(), QDateTime::currentDateTime());
     portal->audit_loaded_subjects();
@@ -202,15 +244,29 @@ void start_portal(MainWindow* main_window) {
 }
 
 void proceed_callback(MainWindow* main_window) {
-    show_loading_intro(
-        main_window, [main_window] { start_portal(main_window); }, 1500);
+    // The bank loads on its own threads while the intro shows, from the intro's first paint
+    // on: on a two-core PC, loading from the start would slow the intro's appearance.
+    auto bank = std::make_shared<BankPreload>(
+        load_from_folders([] { return paths::assets_dir_candidates(); }),
+        BankPreload::Start::Later);
+    QWidget* intro = show_loading_intro(
+        main_window, [main_window, bank] { start_portal(main_window, bank); }, 1500, bank);
+    after_first_paint(intro, [bank] { bank->start(); });
 }
 
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
     FocusRing::install();  // the splash screen's controls show their focus too
+    // On top at first, modal and with its icon from the first show on: one native window, made
+    // and mapped once.
+    SplashWindowSetup setup;
+    setup.stay_on_top = true;
+    setup.modality = Qt::ApplicationModal;
+    if (icon_path)
+        setup.icon = shared_icon(*icon_path);
     SplashScreen* splash = nullptr;
     try {
-        splash = new SplashScreen(main_window, [main_window] { proceed_callback(main_window); });
+        splash = new SplashScreen(
+            main_window, [main_window] { proceed_callback(main_window); }, {}, std::move(setup));
     } catch (...) {
         splash = nullptr;
     }
@@ -222,18 +278,9 @@ void start_splash_flow(MainWindow* main_window, const std::optional<QString>& ic
     // The main window is still hidden: closing the splash without agreeing ends the program
     // instead of leaving it running with nothing on screen.
     QObject::connect(splash, &SplashScreen::dismissed, main_window, &MainWindow::close_for_good);
-    if (icon_path)
-        splash->setWindowIcon(QIcon(*icon_path));
-    // Changing the flags hides the window; modality takes effect when it is shown again.
-    splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    splash->setWindowModality(Qt::ApplicationModal);
-    splash->show();
     splash->raise();
     splash->activateWindow();
-    QTimer::singleShot(100, splash, [splash] {
-        splash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        splash->show();
-    });
+    QTimer::singleShot(100, splash, [splash] { release_stay_on_top(splash); });
 }
 
 int start_app() {

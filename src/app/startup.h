@@ -8,9 +8,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quelvo {
+
+class BankPreload;
 
 // Runs the start-up sequence and then the event loop; returns the program's exit status.
 int start_app();
@@ -19,13 +22,15 @@ int start_app();
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path);
 void proceed_callback(MainWindow* main_window);
 
-// Shows the borderless loading intro for max(500, duration_ms) and then calls `on_done`.
-// Returns the intro window (it deletes itself when it closes).
+// Shows the borderless loading intro for max(500, duration_ms) and then calls `on_done`; with
+// a `bank` that is still loading then, the intro stays until it is loaded. Returns the intro
+// window (it deletes itself when it closes).
 QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done,
-                            int duration_ms = 1500);
+                            int duration_ms = 1500, std::shared_ptr<BankPreload> bank = {});
 
-// Shows the main window again and builds the portal controller in it.
-void start_portal(MainWindow* main_window);
+// Shows the main window again and builds the portal controller in it, on the bank that `bank`
+// loaded (none: the portal loads it itself).
+void start_portal(MainWindow* main_window, std::shared_ptr<BankPreload> bank = {});
 
 // The seams (message boxes, clock, places...) of the portal that start_portal builds. The
 // application leaves them at their defaults; the end-to-end test points them at its own.

@@ -3,8 +3,7 @@
 #include "bank/catalogue.h"
 #include "bank/file_lookup.h"
 #include "bank/subject_loading.h"
-
-#include <QThread>
+#include "system/usable_cores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,17 +15,6 @@
 
 namespace quelvo {
 namespace {
-
-// The cores this process may run on (a process pinned to two cores gets two).
-unsigned usable_cores() {
-#ifdef Q_OS_LINUX
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-#endif
-    return static_cast<unsigned>(std::max(1, QThread::idealThreadCount()));
-}
 
 #ifdef Q_OS_LINUX
 // Moves the calling thread to the `index`-th core of `allowed` (counted round), and lets it go

@@ -38,7 +38,7 @@ class BankLoader {
     std::function<QStringList()> candidate_folders_;
     LineSink sink_;
     ReportObserver observer_;
-    unsigned thread_count_ = 0;  // 0: one per hardware thread, at most 16
+    unsigned thread_count_ = 0;  // 0: one per core this process may use, at most 16
 };
 
 // Prints the audit block of a loaded bank.

@@ -1,5 +1,7 @@
 #include "imaging/lanczos.h"
 
+#include "system/usable_cores.h"
+
 #include <QSysInfo>
 
 #include <algorithm>
@@ -114,7 +116,7 @@ bool parallel_ranges(int count, std::int64_t work, const std::function<void(int,
             ok = false;
         }
     };
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = static_cast<int>(usable_cores());
     const auto by_work = static_cast<int>(std::max<std::int64_t>(1, work / MIN_WORK_PER_THREAD));
     const int threads = std::min({cores, by_work, count});
     std::vector<std::thread> pool;

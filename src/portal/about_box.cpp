@@ -5,6 +5,7 @@
 
 #include "third_party_notices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
@@ -48,9 +49,13 @@ QPushButton* QUELVO_PRO::_about_button(QWidget* parent) {
     about->setObjectName(QStringLiteral("about_button"));
     about->setFlat(true);
     about->setCursor(Qt::PointingHandCursor);
-    about->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1565c0; background: transparent; border: none; padding: 3px 6px;"
-        " text-decoration: underline; } QPushButton:pressed { color: #0d47a1; }"));
+    // Painted in the colour of the bar it stands on rather than left transparent: the focus
+    // ring picks its colours from what the button itself paints.
+    about->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: #1565c0; background: %1; border: none; padding: 3px 6px;"
+            " text-decoration: underline; } QPushButton:pressed { color: #0d47a1; }")
+            .arg(QApplication::palette().color(QPalette::Window).name()));
     connect(about, &QPushButton::clicked, this, &QUELVO_PRO::show_about);
     return about;
 }

@@ -1,12 +1,16 @@
-#include "imaging/resample.h"
+#include "imaging/scaled_picture.h"
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QResizeEvent>
+#include <QScreen>
+
+#include <utility>
 
 namespace quelvo {
 
@@ -42,7 +46,6 @@ void drop_backdrop(QUELVO_PRO* portal) {
     if (portal->_bg_label)
         portal->_bg_label->deleteLater();
     portal->_bg_label.clear();
-    portal->_bg_src.reset();
     portal->_bg_src_path.clear();
     portal->_bg_tk.reset();
     portal->_bg_scaled_cache.reset();
@@ -60,7 +63,38 @@ void drop_backdrop(QUELVO_PRO* portal) {
     fill->lower();
 }
 
+// The first backdrop file that exists, or none.
+QString backdrop_file() {
+    for (const QString& name : BACKDROP_NAMES) {
+        const QString candidate = portal_asset_path(name);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
 }  // namespace
+
+QSize QUELVO_PRO::_exam_frame_size() const {
+    // The exam window is the main window in full screen: the screen, less the main window's
+    // layout margins around this frame.
+    const QScreen* screen =
+        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return size();
+    QSize frame = screen->geometry().size();
+    if (master && master->layout())
+        frame = frame.shrunkBy(master->layout()->contentsMargins());
+    return frame.expandedTo(QSize(1, 1));
+}
+
+void QUELVO_PRO::_prepare_exam_backdrop() {
+    const QString path = backdrop_file();
+    const QSize size = _exam_frame_size();
+    if (path.isEmpty() || (_bg_scaled_cache && _bg_src_path == path && _bg_scaled_size == size))
+        return;
+    _bg_ahead->prepare(path, size);
+}
 
 void QUELVO_PRO::_setup_exam_background() {
     // The size handling is attached once and follows the frame for every later showing.
@@ -68,30 +102,23 @@ void QUELVO_PRO::_setup_exam_background() {
         installEventFilter(new BackdropResizer(this));
         _bg_bind_id = true;
     }
-    QString path;
-    for (const QString& name : BACKDROP_NAMES) {
-        const QString candidate = portal_asset_path(name);
-        if (QFileInfo::exists(candidate)) {
-            path = candidate;
-            break;
-        }
-    }
+    const QString path = backdrop_file();
     if (path.isEmpty()) {
         drop_backdrop(this);
         return;
     }
-    // Decoded once: a later showing with the same file keeps the decoded source.
-    if (!_bg_src || _bg_src_path != path) {
-        QImageReader reader(path);
-        QImage image = reader.read();
-        if (image.isNull()) {
+    // Scaled once, for the size the frame has in full screen (it may not have it yet), and
+    // kept for the next showing at that size; made ahead on a worker thread when it could be.
+    const QSize size = _exam_frame_size();
+    if (!_bg_scaled_cache || _bg_src_path != path || _bg_scaled_size != size) {
+        QImage scaled = _bg_ahead->take(path, size);
+        if (scaled.isNull()) {
             drop_backdrop(this);
             return;
         }
-        _bg_src = image.convertToFormat(QImage::Format_RGBA8888);
+        _bg_scaled_cache = QPixmap::fromImage(std::move(scaled));
+        _bg_scaled_size = size;
         _bg_src_path = path;
-        _bg_scaled_cache.reset();
-        _bg_scaled_size = QSize();
     }
     if (auto* fill = findChild<QWidget*>(MARGIN_FILL, Qt::FindDirectChildrenOnly))
         fill->deleteLater();
@@ -102,12 +129,6 @@ void QUELVO_PRO::_setup_exam_background() {
         _bg_label->setFocusPolicy(Qt::NoFocus);
     }
     _bg_label->setGeometry(rect());
-    const QSize size(std::max(1, width()), std::max(1, height()));
-    if (!_bg_scaled_cache || _bg_scaled_size != size) {
-        const QImage scaled = RESAMPLE_FILTER(*_bg_src, size);
-        _bg_scaled_cache = QPixmap::fromImage(scaled.isNull() ? *_bg_src : scaled);
-        _bg_scaled_size = size;
-    }
     _apply_backdrop_pixmap();
 }
 
@@ -121,15 +142,17 @@ void QUELVO_PRO::_apply_backdrop_pixmap() {
 }
 
 void QUELVO_PRO::_rescale_backdrop(QSize size) {
-    if (!_bg_label || !_bg_src)
+    if (!_bg_label || _bg_src_path.isEmpty())
         return;
     _bg_label->setGeometry(0, 0, size.width(), size.height());
     if (size.width() <= 1 || size.height() <= 1 || size == _bg_scaled_size)
         return;
-    const QImage scaled = RESAMPLE_FILTER(*_bg_src, size);
+    // A frame that is not the full screen (a window manager that keeps a panel, a window
+    // left full screen): the file is decoded and scaled again for the size it has.
+    QImage scaled = _bg_ahead->take(_bg_src_path, size);
     if (scaled.isNull())
         return;
-    _bg_scaled_cache = QPixmap::fromImage(scaled);
+    _bg_scaled_cache = QPixmap::fromImage(std::move(scaled));
     _bg_scaled_size = size;
     _apply_backdrop_pixmap();
 }

@@ -1,6 +1,7 @@
 #include "exam/exam_keys.h"
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
+#include "system/freed_heap.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
 #include "widgets/flat_button.h"
@@ -8,6 +9,7 @@
 #include "widgets/option_row.h"
 #include "widgets/screen_keys.h"
 #include "widgets/widget_colours.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,6 +40,10 @@ QString option_style(const char* background) {
                " border: 4px solid #1F2937; width: 8px; height: 8px; }")
         .arg(QLatin1String(background));
 }
+
+constexpr int FREED_HEAP_DELAY_MS = 1000;
+// The longest the exam window waits for the window manager before it paints at any size.
+constexpr int FULL_SCREEN_WAIT_MS = 300;
 
 // A button `chars` characters wide: the characters plus the button's inner space.
 int button_width(const QFont& font, int chars) {
@@ -112,13 +118,24 @@ void QUELVO_PRO::show_exam_window() {
     load_question(current_question_index);
     update_nav_buttons();
     _journal_exam_shown();
+    // The replaced screen's widgets are deleted once this returns to the event loop; their
+    // heap goes back to the system when the window stands (not before its first paint).
+    QTimer::singleShot(FREED_HEAP_DELAY_MS, this, [] { return_freed_heap(); });
 }
 
 // The main window goes full-screen, its layout settled at once.
 void QUELVO_PRO::_enter_full_screen() {
     if (!master)
         return;
+    const bool was_full_screen = master->isFullScreen();
     master->showFullScreen();
+    // A window manager makes the window full screen some milliseconds later: the request goes
+    // out now (not when this handler returns), so that it works on it while the exam's widgets
+    // are built, and the window paints once, at its final size.
+    send_window_requests();
+    const QScreen* screen = master->screen();
+    if (!was_full_screen && screen && master->size() != screen->geometry().size())
+        hold_paints_until_resized(master, FULL_SCREEN_WAIT_MS);
     if (master->layout())
         master->layout()->activate();
 }

@@ -1,13 +1,13 @@
 // The My Progress screen: the student's scores over time as a chart and as a table beside it,
 // the weakest subjects from the per-question records, and the way into practising mistakes.
-// The figures come from records/progress_rows; this file only lays them out. A build without
-// Qt Charts (QUELVO_HAVE_CHARTS unset) shows the table alone, with every figure.
+// The figures come from records/progress_rows; this file only lays them out.
 
 #include "portal/student_portal.h"
 #include "records/progress_rows.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
+#include "widgets/line_chart.h"
 #include "widgets/scroll_control.h"
 
 #include <QAbstractItemView>
@@ -25,17 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#if QUELVO_HAVE_CHARTS
-#include <QChart>
-#include <QChartView>
-#include <QDateTimeAxis>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QValueAxis>
-#endif
-
 #include <algorithm>
-#include <limits>
 #include <map>
 
 namespace quelvo {
@@ -44,11 +34,8 @@ namespace {
 
 const QColor SCREEN_BG(QStringLiteral("#f1f8e9"));
 const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
-#if QUELVO_HAVE_CHARTS
 const QString ALL_EXAMS = QStringLiteral("All exams");
 constexpr int CHART_MIN_HEIGHT = 380;
-constexpr qint64 DAY_MS = 24LL * 60 * 60 * 1000;
-#endif
 
 const QString EMPTY_TEXT = QStringLiteral(
     "You have no finished exams yet.\n\nGo back to the subject selection, start a General "
@@ -88,162 +75,33 @@ QPushButton* screen_button(const QString& text, const char* background, QWidget*
     return button;
 }
 
-#if QUELVO_HAVE_CHARTS
-// The line chart: one line per exam with a marker per attempt, and the 50 % line across.
-QChartView* progress_chart(const std::vector<ExamProgress>& exams, QWidget* parent) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Score of every attempt"));
-    // The table beside the chart is its key (a swatch of each line's colour by the exam's
-    // name): a legend of its own would repeat it and cost a third of the screen's build time.
-    chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
-
-    auto* x_axis = new QDateTimeAxis;
-    x_axis->setFormat(QStringLiteral("dd MMM yyyy"));
-    x_axis->setTitleText(QStringLiteral("Date"));
-    auto* y_axis = new QValueAxis;
-    y_axis->setRange(0, 100);
-    // Every 20 %: each axis label is a text item of the chart's scene, and they are a good
-    // part of the time the chart takes to lay out.
-    y_axis->setTickCount(6);
-    y_axis->setLabelFormat(QStringLiteral("%d"));
-    y_axis->setTitleText(QStringLiteral("Score (%)"));
-
-    qint64 first = std::numeric_limits<qint64>::max();
-    qint64 last = std::numeric_limits<qint64>::min();
-    // The best attempt of each exam, as a star over its marker.
-    auto* best = new QScatterSeries;
-    best->setName(QStringLiteral("Best of each exam"));
-    best->setObjectName(QStringLiteral("best_marks"));
-    best->setMarkerShape(QScatterSeries::MarkerShapeStar);
-    best->setMarkerSize(16);
-    best->setColor(QColor(QStringLiteral("#212121")));
-    best->setBorderColor(QColor(QStringLiteral("#212121")));
-    QList<QPointF> best_points;
+// The line chart: one line per exam with a dot per attempt, a star on the best one, and the
+// 50 % line across.
+LineChart* progress_chart(const std::vector<ExamProgress>& exams, QWidget* parent) {
+    auto* chart = new LineChart(parent);
+    chart->setObjectName(QStringLiteral("my_progress_chart"));
+    chart->setFont(BASE_FONT());
+    chart->set_titles(QStringLiteral("Score of every attempt"), QStringLiteral("Date"),
+                      QStringLiteral("Score (%)"));
+    chart->set_reference_value(50);
+    std::vector<LineChart::Series> series;
+    series.reserve(exams.size());
     for (const ExamProgress& exam : exams) {
-        auto* series = new QLineSeries;
-        series->setName(exam.best ? exam.exam_key + QStringLiteral(" (best ") +
-                                        percent_text(*exam.best) + u')'
-                                  : exam.exam_key);
-        series->setProperty("exam_key", exam.exam_key);
-        series->setPointsVisible(true);
-        series->setMarkerSize(9);
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(exam.points.size()));
-        for (const ScorePoint& point : exam.points) {
-            const qint64 ms = point.when.toMSecsSinceEpoch();
-            points.append(QPointF(static_cast<qreal>(ms), point.score));
-            first = std::min(first, ms);
-            last = std::max(last, ms);
-        }
-        if (exam.best) {
-            for (const QPointF& p : points) {
-                if (p.y() == *exam.best) {
-                    best_points.append(p);
-                    series->setProperty("best_point", p);
-                    break;
-                }
-            }
-        }
-        series->replace(points);
-        chart->addSeries(series);
+        LineChart::Series line;
+        line.name = exam.exam_key;
+        line.points.reserve(exam.points.size());
+        for (const ScorePoint& point : exam.points)
+            line.points.push_back({point.when, point.score});
+        series.push_back(std::move(line));
     }
-    if (first > last) {
-        first = QDateTime::currentMSecsSinceEpoch();
-        last = first;
-    }
-    // A day either side, so that one attempt (or one day of attempts) has room.
-    first -= DAY_MS;
-    last += DAY_MS;
-    x_axis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-
-    auto* pass_line = new QLineSeries;
-    pass_line->setName(QStringLiteral("50 % line"));
-    pass_line->setObjectName(QStringLiteral("pass_line"));
-    QPen pen(QColor(QStringLiteral("#c62828")));
-    pen.setStyle(Qt::DashLine);
-    pen.setWidth(2);
-    pass_line->setPen(pen);
-    pass_line->append(static_cast<qreal>(first), 50);
-    pass_line->append(static_cast<qreal>(last), 50);
-    chart->addSeries(pass_line);
-    best->replace(best_points);
-    chart->addSeries(best);
-    // The axes last: attaching them to each series as it comes works out the domains of all
-    // series again every time.
-    chart->addAxis(x_axis, Qt::AlignBottom);
-    chart->addAxis(y_axis, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x_axis);
-        series->attachAxis(y_axis);
-    }
-
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QStringLiteral("my_progress_chart"));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(CHART_MIN_HEIGHT);
-    view->setMinimumWidth(420);
-    view->setAccessibleName(QStringLiteral("Chart of your scores over time"));
-    view->setAccessibleDescription(
+    chart->set_series(std::move(series));
+    chart->setMinimumHeight(CHART_MIN_HEIGHT);
+    chart->setMinimumWidth(420);
+    chart->setAccessibleName(QStringLiteral("Chart of your scores over time"));
+    chart->setAccessibleDescription(
         QStringLiteral("The table beside the chart gives the same figures."));
-    return view;
+    return chart;
 }
-
-// Shows the line of one exam (or all of them) and fits the time axis to what is shown.
-void show_exam_lines(QChart* chart, const QString& exam_key) {
-    qint64 first = std::numeric_limits<qint64>::max();
-    qint64 last = std::numeric_limits<qint64>::min();
-    QLineSeries* pass_line = nullptr;
-    QScatterSeries* best = nullptr;
-    QList<QPointF> best_points;
-    for (QAbstractSeries* abstract : chart->series()) {
-        if (abstract->objectName() == QLatin1String("best_marks")) {
-            best = qobject_cast<QScatterSeries*>(abstract);
-            continue;
-        }
-        auto* series = qobject_cast<QLineSeries*>(abstract);
-        if (!series)
-            continue;
-        if (series->objectName() == QLatin1String("pass_line")) {
-            pass_line = series;
-            continue;
-        }
-        const bool shown =
-            exam_key.isEmpty() || series->property("exam_key").toString() == exam_key;
-        series->setVisible(shown);
-        if (!shown)
-            continue;
-        for (const QPointF& p : series->points()) {
-            first = std::min(first, static_cast<qint64>(p.x()));
-            last = std::max(last, static_cast<qint64>(p.x()));
-        }
-        if (const QVariant b = series->property("best_point"); b.isValid())
-            best_points.append(b.toPointF());
-    }
-    if (best)
-        best->replace(best_points);
-    if (first > last || !pass_line)
-        return;
-    first -= DAY_MS;
-    last += DAY_MS;
-    const auto axes = chart->axes(Qt::Horizontal);
-    if (!axes.isEmpty())
-        axes.front()->setRange(QDateTime::fromMSecsSinceEpoch(first),
-                               QDateTime::fromMSecsSinceEpoch(last));
-    pass_line->replace(
-        QList<QPointF>{{static_cast<qreal>(first), 50.0}, {static_cast<qreal>(last), 50.0}});
-}
-
-// The colour of each exam's line, by exam key.
-std::map<QString, QColor> line_colours(QChart* chart) {
-    std::map<QString, QColor> colours;
-    for (QAbstractSeries* abstract : chart->series()) {
-        if (auto* series = qobject_cast<QLineSeries*>(abstract))
-            colours[series->property("exam_key").toString()] = series->color();
-    }
-    return colours;
-}
-#endif
 
 // The same figures as the chart, as a read-only table a screen reader and the keyboard reach.
 // `colours` (exam key to its line's colour) gives each exam's name a swatch: the chart's key.
@@ -344,7 +202,6 @@ void QUELVO_PRO::show_my_progress() {
         body->addWidget(empty);
         body->addStretch(1);
     } else {
-#if QUELVO_HAVE_CHARTS
         // ---- which exam the chart shows ----
         auto* pick_row = new QHBoxLayout;
         auto* pick_label = text_label(QStringLiteral("Show:"), BASE_FONT_BOLD(), content);
@@ -366,9 +223,12 @@ void QUELVO_PRO::show_my_progress() {
         // ---- the chart, and the table beside it ----
         auto* figures = new QHBoxLayout;
         figures->setSpacing(12);
-        QChartView* chart = progress_chart(exams, content);
+        LineChart* chart = progress_chart(exams, content);
         figures->addWidget(chart, 3);
-        figures->addWidget(progress_table(exams, line_colours(chart->chart()), content), 2);
+        std::map<QString, QColor> colours;
+        for (const ExamProgress& exam : exams)
+            colours[exam.exam_key] = chart->colour_of(exam.exam_key);
+        figures->addWidget(progress_table(exams, colours, content), 2);
         body->addLayout(figures, 1);  // the chart and the table take the room there is
         auto* key = text_label(
             QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
@@ -377,23 +237,10 @@ void QUELVO_PRO::show_my_progress() {
         key->setObjectName(QStringLiteral("my_progress_chart_key"));
         body->addWidget(key);
         connect(pick, &QComboBox::currentIndexChanged, chart,
-                [chart = QPointer<QChartView>(chart), pick = QPointer<QComboBox>(pick)](int index) {
+                [chart = QPointer<LineChart>(chart), pick = QPointer<QComboBox>(pick)](int index) {
                     if (chart && pick)
-                        show_exam_lines(chart->chart(),
-                                        index <= 0 ? QString() : pick->itemText(index));
+                        chart->show_only(index <= 0 ? QString() : pick->itemText(index));
                 });
-#else
-        // ---- the table of every exam's figures ----
-        // With no chart beside it, the table is as tall as its rows and as wide as its cells.
-        auto* table = progress_table(exams, {}, content);
-        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-        auto* table_row = new QHBoxLayout;
-        table_row->addWidget(table);
-        table_row->addStretch(1);
-        body->addLayout(table_row);
-#endif
 
         // ---- the weakest subjects ----
         std::vector<WeakSubject> weak;
@@ -476,9 +323,6 @@ void QUELVO_PRO::show_my_progress() {
         mistakes_row->addStretch(1);
         mistakes_row->addWidget(practise);
         body->addLayout(mistakes_row);
-#if !QUELVO_HAVE_CHARTS
-        body->addStretch(1);  // the room the chart would take stays below
-#endif
 
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
                                  subjects = QPointer<QComboBox>(subjects)] {
@@ -499,15 +343,16 @@ void QUELVO_PRO::show_my_progress() {
     }
 
     _active_progress_canvas = canvas;
-    // The screen's scroll keys, except while a list or the table has the focus: those keep
-    // their arrow keys for choosing.
+    // The screen's scroll keys, except while a list, the table or the chart has the focus:
+    // those keep their arrow keys for choosing.
     new WindowScrollKeys(
         master, canvas,
         [this, canvas = QPointer<QScrollArea>(canvas)] {
             if (!canvas || _active_progress_canvas != canvas)
                 return false;
             QWidget* focus = QApplication::focusWidget();
-            return !qobject_cast<QAbstractItemView*>(focus) && !qobject_cast<QComboBox*>(focus);
+            return !qobject_cast<QAbstractItemView*>(focus) && !qobject_cast<QComboBox*>(focus) &&
+                   !qobject_cast<LineChart*>(focus);
         },
         screen);
 

@@ -17,6 +17,8 @@
 
 namespace quelvo {
 
+class BankPreload;
+
 struct PortalEnvironment {
     std::shared_ptr<MessageBoxes> boxes;            // null: real boxes on the window in view
     std::function<QDateTime()> clock;               // null: the local clock
@@ -26,6 +28,7 @@ struct PortalEnvironment {
     std::function<void(const QString&)> open_file;  // null: the desktop's handler
     LineSink console;                               // null: standard output
     std::function<qint64()> monotonic_ms;           // null: a steady clock (exam time)
+    std::shared_ptr<BankPreload> bank;              // null: the portal loads the bank itself
 };
 
 }  // namespace quelvo

@@ -1,23 +1,27 @@
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
+#include "bank/bank_preload.h"
 #include "console/line_sink.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
 #include "records/stats_store.h"
 #include "widgets/focus_ring.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/window_state.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QImageReader>
 #include <QLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace quelvo {
 
@@ -65,6 +69,9 @@ std::optional<QImage> load_controller_logo() {
     return std::nullopt;
 }
 
+// Long enough for the login page to be built and painted first.
+constexpr int BACKDROP_AHEAD_DELAY_MS = 400;
+
 std::uint64_t random_seed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -89,7 +96,7 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     if (master->layout())
         master->layout()->addWidget(this);
     if (const auto icon = paths::find_app_icon())
-        master->setWindowIcon(QIcon(*icon));
+        master->setWindowIcon(shared_icon(*icon));
 
     pro_logo_base = load_controller_logo();
     if (pro_logo_base)
@@ -99,6 +106,12 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     full_question_bank = load_full_question_bank();
     shuffled_question_bank = make_shuffled_pools(full_question_bank, rng_);
     _bind_close_to_default();
+    // Submissions an earlier run left unfinished in their sitting files are completed once the
+    // event loop runs (or at the login, whichever comes first).
+    QTimer::singleShot(0, this, [this] { _complete_submissions(); });
+    // The exam backdrop is scaled on a worker thread once the login page stands, so that no
+    // exam waits for it.
+    QTimer::singleShot(BACKDROP_AHEAD_DELAY_MS, this, [this] { _prepare_exam_backdrop(); });
 }
 
 QUELVO_PRO::~QUELVO_PRO() {
@@ -172,6 +185,14 @@ void QUELVO_PRO::open_file(const QString& path) const {
 }
 
 QuestionBank QUELVO_PRO::load_full_question_bank() {
+    // A bank loaded ahead (while the loading intro showed): its console lines come out now,
+    // where a load here would have written them.
+    if (const auto preload = std::exchange(environment_.bank, nullptr)) {
+        LoadedBank loaded = preload->take();
+        for (const QString& line : loaded.lines)
+            console_(line);
+        return std::move(loaded.bank);
+    }
     BankLoader loader([] { return paths::assets_dir_candidates(); }, console_);
     return loader.load_full_question_bank();
 }

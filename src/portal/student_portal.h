@@ -10,6 +10,7 @@
 #include "bank/question_item.h"
 #include "exam/exam_keys.h"
 #include "exam/results_rows.h"
+#include "imaging/scaled_picture.h"
 #include "portal/portal_environment.h"
 #include "portal/theme.h"
 #include "records/exam_result.h"
@@ -194,7 +195,6 @@ class QUELVO_PRO : public QFrame {
     QString current_mode = MODE_PRACTICE;
     std::optional<QString> current_exam_key;
     int current_attempt_number = 0;
-    std::optional<QImage> _bg_src;
     std::optional<QPixmap> _bg_tk;
     QPointer<QLabel> _bg_label;
     std::map<QString, QuestionList> shuffled_question_bank;
@@ -268,11 +268,17 @@ class QUELVO_PRO : public QFrame {
     // image is kept for the frame size it was made for, so a new showing at the same size reuses
     // it; the numbered buttons remember the colour state they show, so a click restyles only the
     // buttons that change.
+    // The picture is decoded and scaled for the frame's full-screen size only, ahead on a worker
+    // thread (_prepare_exam_backdrop, soon after the portal starts) or else when the window is
+    // built; the decoded file is not kept.
     void _rescale_backdrop(QSize size);
     void _apply_backdrop_pixmap();
+    void _prepare_exam_backdrop();
+    QSize _exam_frame_size() const;
     QString _bg_src_path;
     QSize _bg_scaled_size;
     std::optional<QPixmap> _bg_scaled_cache;
+    std::unique_ptr<ScaledPictureAhead> _bg_ahead = std::make_unique<ScaledPictureAhead>();
     std::vector<int> _nav_button_states;
 
     // ================= review before submission (review_screen.cpp) =================

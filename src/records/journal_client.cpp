@@ -261,19 +261,24 @@ void JournalClient::applied(qint64 token, AttemptStore store) {
     post([this, sitting, store] {
         QString why;
         bool retire = false;
+        bool fresh = false;
         SittingLog* log = nullptr;
         {
             std::lock_guard lock(mutex_);
             bool& flag = store == AttemptStore::Statistics ? sitting->statistics_applied
                                                            : sitting->records_applied;
-            if (flag || !sitting->log)
+            if (!sitting->log)
                 return;
+            fresh = !flag;
             flag = true;
             log = sitting->log.get();
             retire = sitting->statistics_applied && sitting->records_applied;
         }
         // The log stays alive: only this thread drops a sitting whose log is in use here.
-        log->append_applied(store, &why);
+        if (fresh)
+            log->append_applied(store, &why);
+        // A file that had both marks already (the app stopped before renaming it) is put away
+        // now.
         if (!retire)
             return;
         if (!log->retire(&why) && sink_)

@@ -29,7 +29,7 @@ class ProgressWorker {
     using WriteJob = std::function<bool(ProgressDb&)>;
 
     // How long `run` waits by default for its job to start.
-    static constexpr int RUN_START_WAIT_MS = 1500;
+    static constexpr int RUN_START_WAIT_MS = 500;
 
     ProgressWorker(QString folder, ProgressDb::Clock clock, LineSink sink,
                    std::vector<SchemaStep> steps = progress_schema_steps());

@@ -4,17 +4,21 @@
 #include "paths/path_utils.h"
 #include "widgets/qt_message_boxes.h"
 #include "widgets/widget_colours.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
+#include <map>
 
 namespace quelvo {
 
@@ -22,8 +26,48 @@ namespace {
 
 constexpr int BODY_WRAP_PX = 900;
 
-QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, const QString& colour) {
-    auto* label = new QLabel(text, parent);
+// A label that measures its height for a width once per width (and per everything else the
+// measurement takes in). QLabel shapes its whole text again for every such query, and each
+// layout pass asks several times: for the contact lines that meant decoding the colour emoji's
+// PNG glyphs about 80 times before the first paint. (QLabel keeps its size hints itself.)
+class SteadyLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        if (text() != measured_text_ || font() != measured_font_) {
+            heights_.clear();
+            measured_text_ = text();
+            measured_font_ = font();
+        }
+        const QMargins m = contentsMargins();
+        const Key key{width,
+                      minimumWidth(),
+                      maximumWidth(),
+                      m.left(),
+                      m.top(),
+                      m.right(),
+                      m.bottom(),
+                      margin(),
+                      indent(),
+                      static_cast<int>(alignment()),
+                      wordWrap() ? 1 : 0};
+        auto found = heights_.find(key);
+        if (found == heights_.end())
+            found = heights_.emplace(key, QLabel::heightForWidth(width)).first;
+        return found->second;
+    }
+
+  private:
+    using Key = std::array<int, 11>;
+    mutable std::map<Key, int> heights_;
+    mutable QString measured_text_;
+    mutable QFont measured_font_;
+};
+
+template <typename Label = QLabel>
+Label* make_label(QWidget* parent, const QString& text, const QFont& font, const QString& colour) {
+    auto* label = new Label(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     set_text_colour(label, colour);
@@ -122,8 +166,8 @@ QList<Section> sections() {
 }  // namespace
 
 SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback,
-                           std::shared_ptr<MessageBoxes> boxes)
-    : QWidget(main_window, Qt::Window),
+                           std::shared_ptr<MessageBoxes> boxes, SplashWindowSetup setup)
+    : QWidget(main_window, setup.stay_on_top ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window),
       on_agree_callback(std::move(on_agree_callback)),
       boxes_(std::move(boxes)) {
     if (!boxes_)
@@ -132,12 +176,17 @@ SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("QUELVO PRO – Instructions & Introduction"));
     fill_background(this, splash::THEME_BG);
-    if (const auto icon = paths::find_app_icon()) {
-        const QIcon window_icon(*icon);
-        if (!window_icon.isNull())
-            setWindowIcon(window_icon);
+    if (!setup.icon) {
+        if (const auto icon = paths::find_app_icon())
+            setup.icon = shared_icon(*icon);
     }
+    if (setup.icon && !setup.icon->isNull())
+        setWindowIcon(*setup.icon);
+    setWindowModality(setup.modality);
     _build_ui();
+    // Laid out once, at the size it is shown at, rather than at a default size first.
+    if (const QScreen* shown_on = screen())
+        resize(shown_on->geometry().size());
     showFullScreen();
 }
 
@@ -268,8 +317,8 @@ QWidget* SplashScreen::_build_column() {
     const QFont body_font = font_of("Segoe UI", 13);
     for (const Section& section : sections()) {
         auto* heading = make_label(column, section.heading, heading_font, splash::THEME_BG);
-        auto* body = make_label(column, section.lines.join(QLatin1Char('\n')), body_font,
-                                QStringLiteral("#263238"));
+        auto* body = make_label<SteadyLabel>(column, section.lines.join(QLatin1Char('\n')),
+                                             body_font, QStringLiteral("#263238"));
         body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         wrap_at(body, BODY_WRAP_PX);
         layout->addSpacing(10);

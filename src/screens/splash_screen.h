@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quelvo {
 
@@ -32,6 +34,14 @@ inline const QString GOLD = QStringLiteral("#FFD700");
 inline constexpr int BORDER_THICKNESS = 6;
 }  // namespace splash
 
+// How the start-up wants the splash window when it first appears. All of it is applied before
+// the window is first shown, so that one native window is made, mapped once and never re-made.
+struct SplashWindowSetup {
+    bool stay_on_top = false;                    // released in place by the start-up later
+    Qt::WindowModality modality = Qt::NonModal;  // Qt::ApplicationModal: input to it only
+    std::optional<QIcon> icon;                   // none: the icon of find_app_icon, if any
+};
+
 // The full-screen agreement splash screen. When the student has ticked the agreement and
 // pressed "Proceed", it closes itself and then runs `on_agree_callback` on the event loop.
 // Closing it any other way emits `dismissed()` and never runs the callback.
@@ -41,7 +51,7 @@ class SplashScreen : public QWidget {
     // `boxes`: where its warning goes, the same seam as the portal's; null: modal boxes on the
     // splash window.
     SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback,
-                 std::shared_ptr<MessageBoxes> boxes = {});
+                 std::shared_ptr<MessageBoxes> boxes = {}, SplashWindowSetup setup = {});
 
     // Starts a colour pulse on `label` (first tick at once, then every `delay` ms).
     void _soft_pulse_text(QLabel* label, Rgb base_rgb, Rgb pulse_rgb, int steps, int delay);

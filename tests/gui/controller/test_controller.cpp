@@ -30,7 +30,7 @@ class ControllerTest : public QObject {
     void only_the_first_existing_logo_name_is_decoded();
     void portal_asset_path_looks_only_under_the_base_folder();
     void console_lines_go_to_the_environment_sink();
-    void clear_widgets_forgets_the_backdrop_but_keeps_its_source();
+    void clear_widgets_forgets_the_backdrop_but_keeps_its_scaled_picture();
     void bulk_button_states_touch_direct_children_only();
     void close_button_runs_the_bound_handler();
     void pools_are_permutations_of_the_bank();
@@ -119,18 +119,18 @@ void ControllerTest::portal_asset_path_looks_only_under_the_base_folder() {
     QCOMPARE(quelvo::portal_asset_path("exam_bg.jpg"), native(base + "/assets/exam_bg.jpg"));
 }
 
-void ControllerTest::clear_widgets_forgets_the_backdrop_but_keeps_its_source() {
+void ControllerTest::clear_widgets_forgets_the_backdrop_but_keeps_its_scaled_picture() {
     PortalFixture fixture;
     QUELVO_PRO* portal = fixture.portal();
     QPointer<QLabel> label = new QLabel(portal);
     portal->_bg_label = label;
     portal->_bg_tk = QPixmap(10, 10);
-    portal->_bg_src = QImage(10, 10, QImage::Format_RGB32);
+    portal->_bg_scaled_cache = QPixmap(10, 10);
     new QPushButton(QStringLiteral("x"), portal);
     portal->clear_widgets();
     QVERIFY(portal->_bg_label.isNull());
     QVERIFY(!portal->_bg_tk.has_value());
-    QVERIFY(portal->_bg_src.has_value());
+    QVERIFY(portal->_bg_scaled_cache.has_value());  // for the next exam of that size
     QVERIFY(portal->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     settle();
     QVERIFY(label.isNull());

@@ -44,6 +44,7 @@ class TestExamWindow : public QObject {
     void arrow_keys_move_and_stop_at_the_ends();
     void real_exam_marquee_rotates_and_ends_with_its_label();
     void backdrop_choice_and_rescaling();
+    void backdrop_made_ahead_for_full_screen();
     void empty_exam();
 };
 
@@ -230,7 +231,7 @@ void TestExamWindow::backdrop_choice_and_rescaling() {
 
     // No backdrop file: the margins show #e9f3ff.
     p->show_exam_window();
-    QVERIFY(!p->_bg_label && !p->_bg_src && !p->_bg_tk);
+    QVERIFY(!p->_bg_label && !p->_bg_scaled_cache && !p->_bg_tk);
     f.window()->resize(900, 700);
     settle();
     {
@@ -244,36 +245,69 @@ void TestExamWindow::backdrop_choice_and_rescaling() {
     // bg.png alone is used; with exam_bg.png too, exam_bg.png wins.
     save_image(backdrops + "/bg.png", QSize(40, 30), Qt::darkGreen);
     p->show_exam_window();
-    QVERIFY(p->_bg_src);
-    QCOMPARE(p->_bg_src->size(), QSize(40, 30));
+    QVERIFY(p->_bg_src_path.endsWith(QLatin1String("/bg.png")));
+    QCOMPARE(p->grab().toImage().pixelColor(5, 5).name(), QColor(Qt::darkGreen).name());
     save_image(backdrops + "/bg.jpg", QSize(50, 30), Qt::darkRed);
     save_image(backdrops + "/exam_bg.png", QSize(64, 48), Qt::darkBlue);
     p->show_exam_window();
-    QCOMPARE(p->_bg_src->size(), QSize(64, 48));
+    QVERIFY(p->_bg_src_path.endsWith(QLatin1String("/exam_bg.png")));
     QVERIFY(p->_bg_label && p->_bg_tk);
     QCOMPARE(p->_bg_tk->size(), p->size());
     QCOMPARE(p->_bg_label->geometry(), p->rect());
     QCOMPARE(p->grab().toImage().pixelColor(5, 5).name(), QColor(Qt::darkBlue).name());
 
-    // The decoded source is kept: a new showing does not decode again.
-    const qint64 source_key = p->_bg_src->cacheKey();
+    // The scaled picture is kept: a new showing at the same size neither decodes nor scales.
+    const qint64 scaled_key = p->_bg_scaled_cache->cacheKey();
     p->show_exam_window();
-    QCOMPARE(p->_bg_src->cacheKey(), source_key);
+    QCOMPARE(p->_bg_scaled_cache->cacheKey(), scaled_key);
 
     // A size change rescales to exactly the new size; 1 px is ignored.
     f.window()->showNormal();
     f.window()->resize(1000, 640);
     settle();
     QCOMPARE(p->_bg_tk->size(), p->size());
+    QCOMPARE(p->grab().toImage().pixelColor(5, 5).name(), QColor(Qt::darkBlue).name());
     const QSize before = p->_bg_tk->size();
     p->resize(1, 300);
     QCOMPARE(p->_bg_tk->size(), before);
 
-    // clear_widgets forgets the label and the scaled image and keeps the source.
+    // clear_widgets forgets the label and the shown image and keeps the scaled picture.
     p->clear_widgets();
-    QVERIFY(!p->_bg_label && !p->_bg_tk && p->_bg_src);
+    QVERIFY(!p->_bg_label && !p->_bg_tk && p->_bg_scaled_cache);
     p->resize(800, 600);  // the resize handling does nothing without a label
     QVERIFY(!p->_bg_label && !p->_bg_tk);
+}
+
+// The backdrop is made ahead, off the event thread, for the frame's full-screen size: the
+// exam window shows that picture (the file changed since is not read again at the click) and
+// scales nothing while it goes from maximized to full screen.
+void TestExamWindow::backdrop_made_ahead_for_full_screen() {
+    PortalFixture f;
+    auto* p = f.portal();
+    set_exam(p, QStringLiteral("Leadership"), 10);
+    const QString backdrops = f.root() + "/base/assets";
+    QDir().mkpath(backdrops);
+    save_image(backdrops + "/exam_bg.png", QSize(1920, 1080), Qt::darkBlue);
+    f.window()->showMaximized();
+    settle();
+
+    p->_prepare_exam_backdrop();
+    QTRY_VERIFY(p->_bg_ahead->ready());
+    save_image(backdrops + "/exam_bg.png", QSize(1920, 1080), Qt::darkRed);
+    const QSize full_screen = f.window()->screen()->geometry().size();
+    p->show_exam_window();
+    QVERIFY(p->_bg_scaled_cache);
+    QCOMPARE(p->_bg_scaled_size, full_screen);
+    const qint64 scaled_key = p->_bg_scaled_cache->cacheKey();
+    settle();
+    QVERIFY(f.window()->isFullScreen());
+    QCOMPARE(p->size(), full_screen);
+    QCOMPARE(p->_bg_scaled_cache->cacheKey(), scaled_key);  // scaled once
+    QCOMPARE(p->grab().toImage().pixelColor(5, 5).name(), QColor(Qt::darkBlue).name());
+
+    // Already made for this size: nothing is started again.
+    p->_prepare_exam_backdrop();
+    QVERIFY(!p->_bg_ahead->holds(p->_bg_src_path, full_screen));
 }
 
 void TestExamWindow::empty_exam() {

@@ -79,7 +79,7 @@ void expect_recorded_once(JournalSession& s, const QString& context) {
 // A process that died before its submission's write-ahead record was on the disk left an
 // unfinished exam: it is offered (the statistics do not hold it) and submitted now. Either
 // way the attempt ends up recorded once. Returns whether it was offered.
-bool expect_recorded_once_or_offered(JournalSession& s, const QString& context) {
+[[maybe_unused]] bool expect_recorded_once_or_offered(JournalSession& s, const QString& context) {
     QUELVO_PRO* p = s.launch();
     s.boxes().answers = {true};
     s.login(NAME);

@@ -6,8 +6,10 @@
 #include "records/question_records.h"
 #include "tests/support/portal_fixture.h"
 #include "tests/support/window_input.h"
+#include "widgets/line_chart.h"
 #include "widgets/table_cell.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,12 +24,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-
-#if QUELVO_HAVE_CHARTS
-#include <QChartView>
-#include <QLineSeries>
-#include <QScatterSeries>
-#endif
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -76,24 +72,18 @@ QStringList sql(const QString& db_path, const QString& statement) {
     return rows;
 }
 
-#if QUELVO_HAVE_CHARTS
-QChartView* chart_view(QUELVO_PRO* p) {
-    return find<QChartView>(p, QStringLiteral("my_progress_chart"));
+LineChart* chart_view(QUELVO_PRO* p) {
+    return find<LineChart>(p, QStringLiteral("my_progress_chart"));
 }
 
-QStringList visible_series(QChartView* view) {
+QStringList shown_series(LineChart* chart) {
     QStringList names;
-    for (QAbstractSeries* s : view->chart()->series()) {
-        if (s->isVisible())
-            names << s->name();
+    for (std::size_t i = 0; i < chart->series().size(); ++i) {
+        if (chart->is_shown(i))
+            names << chart->series()[i].name;
     }
     return names;
 }
-#else
-QWidget* chart_view(QUELVO_PRO* p) {
-    return find<QWidget>(p, QStringLiteral("my_progress_chart"));
-}
-#endif
 
 QStringList table_row(QTableWidget* table, int row) {
     QStringList cells;
@@ -178,33 +168,21 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     p->show_my_progress();
     settle();
     QVERIFY(!find<QLabel>(p, QStringLiteral("my_progress_empty")));
-#if QUELVO_HAVE_CHARTS
-    QChartView* view = chart_view(p);
-    QVERIFY(view);
-    QCOMPARE(visible_series(view),
-             QStringList({"Leadership (best 72.5 %)", "REAL EXAM (best 70.0 %)", "50 % line",
-                          "Best of each exam"}));
-    const auto at = [](int day) {
-        return double(QDateTime(QDate(2026, 3, day), QTime(9, 30)).toMSecsSinceEpoch());
-    };
-    auto* best = qobject_cast<QScatterSeries*>(view->chart()->series().at(3));
-    QVERIFY(best);
-    QCOMPARE(best->points(), (QList<QPointF>{{at(5), 72.5}, {at(2), 70.0}}));
-    auto* leadership = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
-    QVERIFY(leadership && leadership->pointsVisible());
-    const QList<QPointF> points = leadership->points();
-    QCOMPARE(points.size(), 3);
-    QCOMPARE(points[0].x(), double(QDateTime(QDate(2026, 3, 1), QTime(9, 30)).toMSecsSinceEpoch()));
-    QCOMPARE(points[2].y(), 72.5);
-    auto* pass = qobject_cast<QLineSeries*>(view->chart()->series().at(2));
-    QVERIFY(pass);
-    for (const QPointF& point : pass->points())
-        QCOMPARE(point.y(), 50.0);
-#else
-    // Without Qt Charts the table alone carries the figures; there is no chart to pick from.
-    QVERIFY(!chart_view(p));
-    QVERIFY(!find<QComboBox>(p, QStringLiteral("my_progress_exam_combobox")));
-#endif
+    LineChart* chart = chart_view(p);
+    QVERIFY(chart);
+    QVERIFY(chart->isVisible());
+    QCOMPARE(shown_series(chart), QStringList({"Leadership", "REAL EXAM"}));
+    const auto at = [](int day) { return QDateTime(QDate(2026, 3, day), QTime(9, 30)); };
+    const auto& leadership = chart->series()[0].points;
+    QCOMPARE(leadership.size(), std::size_t(3));
+    QCOMPARE(leadership[0].when, at(1));
+    QCOMPARE(leadership[2].value, 72.5);
+    QCOMPARE(chart->series()[1].points.size(), std::size_t(2));
+    // The dashed line at 50 % and the axis from a day before the first attempt to a day
+    // after the last.
+    QCOMPARE(chart->reference_y(), chart->position_of({1, 1})->y());
+    QCOMPARE(chart->time_span()->first_ms, at(1).addDays(-1).toMSecsSinceEpoch());
+    QCOMPARE(chart->time_span()->last_ms, at(6).addDays(1).toMSecsSinceEpoch());
 
     auto* table = find<QTableWidget>(p, QStringLiteral("my_progress_table"));
     QVERIFY(table);
@@ -218,12 +196,29 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     QCOMPARE(table_row(table, 1),
              QStringList({"REAL EXAM", "2", "70.0 %", "50.0 %", "60.0 %", "down"}));
     QVERIFY(!table->accessibleName().isEmpty());
-#if QUELVO_HAVE_CHARTS
-    // The table is the chart's key: each exam's name carries its line's colour.
-    const QImage swatch = table->item(0, 0)->icon().pixmap(14, 14).toImage();
-    QCOMPARE(swatch.pixelColor(7, 7), leadership->color());
+    // The table is the chart's key: each exam's name carries its line's colour, as drawn.
+    const QImage drawn = chart->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        const QImage swatch = table->item(row, 0)->icon().pixmap(14, 14).toImage();
+        QCOMPARE(swatch.pixelColor(7, 7),
+                 drawn.pixelColor(chart->position_of({std::size_t(row), 0})->toPoint()));
+    }
+    QVERIFY(chart->colour_of("Leadership") != chart->colour_of("REAL EXAM"));
 
-    // One exam at a time, chosen from the keyboard: the other line is hidden.
+    // From the keyboard, the chart reads out its points.
+    chart->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chart);
+    QVERIFY(access);
+    QCOMPARE(access->role(), QAccessible::Chart);
+    QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Chart of your scores over time"));
+    QCOMPARE(access->text(QAccessible::Value), QStringLiteral("Leadership, 5 Mar 2026, 72.5 %"));
+    key_through_window(chart, Qt::Key_Down);
+    QCOMPARE(access->text(QAccessible::Value), QStringLiteral("REAL EXAM, 6 Mar 2026, 50 %"));
+    key_through_window(chart, Qt::Key_Home);
+    QCOMPARE(access->text(QAccessible::Value), QStringLiteral("REAL EXAM, 2 Mar 2026, 70 %"));
+
+    // One exam at a time, chosen from the keyboard: the other line is hidden and the date
+    // axis fits the one shown.
     auto* pick = find<QComboBox>(p, QStringLiteral("my_progress_exam_combobox"));
     QVERIFY(pick);
     QCOMPARE(pick->count(), 3);
@@ -231,14 +226,12 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
     key_through_window(pick, Qt::Key_Down);
     key_through_window(pick, Qt::Key_Down);
     QCOMPARE(pick->currentText(), QStringLiteral("REAL EXAM"));
-    QCOMPARE(visible_series(view),
-             QStringList({"REAL EXAM (best 70.0 %)", "50 % line", "Best of each exam"}));
-    QCOMPARE(best->points(), (QList<QPointF>{{at(2), 70.0}}));
+    QCOMPARE(shown_series(chart), QStringList({"REAL EXAM"}));
+    QCOMPARE(chart->time_span()->first_ms, at(2).addDays(-1).toMSecsSinceEpoch());
     key_through_window(pick, Qt::Key_Home);
     QCOMPARE(pick->currentText(), QStringLiteral("All exams"));
-    QCOMPARE(visible_series(view).size(), 4);
-    QCOMPARE(best->points().size(), 2);
-#endif
+    QCOMPARE(shown_series(chart).size(), 2);
+    QCOMPARE(chart->time_span()->first_ms, at(1).addDays(-1).toMSecsSinceEpoch());
 
     // The table is reached from the keyboard and walks its cells.
     table->setFocus(Qt::TabFocusReason);

@@ -5,14 +5,20 @@
 #include "paths/path_utils.h"
 #include "screens/splash_screen.h"
 #include "widgets/main_window.h"
+#include "widgets/window_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <utility>
 
 using namespace quelvo;
 
@@ -25,6 +31,26 @@ QWidget* loading_intro() {
     return nullptr;
 }
 
+// Counts the Show and Hide events of the widgets of one object name, wherever they are sent.
+class ShowCounter : public QObject {
+  public:
+    explicit ShowCounter(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
+    int shows = 0;
+    int hides = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->isWidgetType() && watched->objectName() == name_) {
+            shows += event->type() == QEvent::Show;
+            hides += event->type() == QEvent::Hide;
+        }
+        return false;
+    }
+
+  private:
+    QString name_;
+};
+
 }  // namespace
 
 class TestSplashFlow : public QObject {
@@ -34,7 +60,61 @@ class TestSplashFlow : public QObject {
     QTemporaryDir base_;
 
   private slots:
-    void initTestCase() { paths::override_base_dir({base_.path(), std::nullopt}); }
+    void initTestCase() {
+        paths::override_base_dir({base_.path(), std::nullopt});
+        // A window icon, so that the windows have one to share.
+        QDir().mkpath(base_.filePath(QStringLiteral("assets")));
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(QColor(QStringLiteral("#1e88e5")));
+        QVERIFY(icon.save(base_.filePath(QStringLiteral("assets/quelvo_pro_icon.ico")), "ICO"));
+    }
+
+    // One native window, shown once and never hidden and re-shown: the stay-on-top release
+    // keeps the window (a re-made one flickers and loses its modality until shown again).
+    void splash_is_made_and_shown_once() {
+        ShowCounter counter(QStringLiteral("splash_screen"));
+        MainWindow window;
+        window.hide();
+        start_splash_flow(&window, paths::find_app_icon());
+        QPointer<SplashScreen> splash = window.findChild<SplashScreen*>();
+        QVERIFY(splash);
+        QPointer<QWindow> native = splash->windowHandle();
+        QVERIFY(native);
+        QVERIFY(native->flags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(native->modality(), Qt::ApplicationModal);
+        QTRY_VERIFY(!(splash->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
+        QTest::qWait(50);
+        QCOMPARE(splash->windowHandle(), native.data());
+        QCOMPARE(counter.shows, 1);
+        QCOMPARE(counter.hides, 0);
+        QVERIFY(QApplication::activeModalWidget() == splash);
+        // The icon is the one built for the run, not decoded again for this window.
+        const QIcon shared = shared_icon(*paths::find_app_icon());
+        QVERIFY(!shared.isNull());
+        QCOMPARE(splash->windowIcon().cacheKey(), shared.cacheKey());
+        delete splash;
+    }
+
+    void intro_is_made_and_shown_once() {
+        ShowCounter counter(QStringLiteral("loading_intro"));
+        MainWindow window;
+        window.hide();
+        QPointer<QWidget> intro = show_loading_intro(&window, nullptr, 1500);
+        QVERIFY(intro);
+        QPointer<QWindow> native = intro->windowHandle();
+        QVERIFY(native);
+        QVERIFY(native->flags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(native->flags() & Qt::FramelessWindowHint);
+        QTRY_VERIFY(!(intro->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(native->flags() & Qt::FramelessWindowHint);
+        QCOMPARE(intro->windowHandle(), native.data());
+        QCOMPARE(counter.shows, 1);
+        QCOMPARE(counter.hides, 0);
+        QCOMPARE(intro->windowIcon().cacheKey(), shared_icon(*paths::find_app_icon()).cacheKey());
+        delete intro;
+    }
 
     void splash_is_modal_full_screen_and_on_top_only_at_first() {
         MainWindow window;

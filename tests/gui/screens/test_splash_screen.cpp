@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace quelvo;
@@ -74,6 +76,32 @@ class TestSplashScreen : public QObject {
             found = found || label->text().split('\n').contains(email_line);
         QVERIFY2(found, qPrintable(email_line));
         delete splash;
+    }
+
+    // The body labels keep their heights for widths: they must still answer what a label of the
+    // same text answers, at every width and after the fit to the view has moved their limits.
+    void body_labels_measure_like_plain_labels() {
+        std::unique_ptr<SplashScreen> splash(make_splash({}));
+        QLabel* contact = nullptr;
+        for (QLabel* label : splash->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("📧")))
+                contact = label;
+        QVERIFY(contact);
+        QLabel plain(contact->text());
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(contact->font());
+        plain.setWordWrap(true);
+        plain.setAlignment(contact->alignment());
+        for (const auto& [low, high] :
+             {std::pair{300, 900}, std::pair{200, 400}, std::pair{300, 900}}) {
+            contact->setMinimumWidth(low);
+            contact->setMaximumWidth(high);
+            plain.setMinimumWidth(low);
+            plain.setMaximumWidth(high);
+            for (int width : {150, 250, 400, 900, 900, 250}) {
+                QCOMPARE(contact->heightForWidth(width), plain.heightForWidth(width));
+            }
+        }
     }
 
     void pulse_colours_data() {
