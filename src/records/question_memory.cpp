@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace quelvo {
 
@@ -96,57 +98,87 @@ const QString SELECT_MEMORY = QStringLiteral(
 
 }  // namespace
 
+namespace {
+
+const QString STORE_MEMORY = QStringLiteral(
+    "INSERT OR REPLACE INTO question_memory (student, question_id, stability, difficulty, due,"
+    " last_review, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+
+// The memory after the review of `row`: a right answer rates Good, any other Again. An attempt
+// written after a later one (a sitting completed again after a crash) counts as a review on
+// the same day as the last one.
+QuestionMemory reviewed(const std::optional<QuestionMemory>& before, const QuestionRecord& row) {
+    const bool right = !row.answer.isEmpty() && row.answer == row.correct;
+    QDateTime reviewed_at = row.taken_at;
+    std::optional<fsrs::MemoryState> prior;
+    double elapsed_days = 0.0;
+    if (before) {
+        prior = fsrs::MemoryState{before->stability, before->difficulty};
+        if (before->last_review.isValid()) {
+            reviewed_at = std::max(reviewed_at, before->last_review);
+            elapsed_days = static_cast<double>(
+                std::max<qint64>(0, before->last_review.date().daysTo(reviewed_at.date())));
+        }
+    }
+    const fsrs::MemoryState after =
+        fsrs::next_state(prior, elapsed_days, right ? fsrs::Rating::Good : fsrs::Rating::Again);
+    QuestionMemory memory;
+    memory.question_id = row.question_id;
+    memory.stability = after.stability;
+    memory.difficulty = after.difficulty;
+    memory.due = reviewed_at.date().addDays(interval_days(after.stability));
+    memory.last_review = reviewed_at;
+    memory.reps = (before ? before->reps : 0) + 1;
+    memory.lapses = (before ? before->lapses : 0) + (right ? 0 : 1);
+    return memory;
+}
+
+bool store_memory(QSqlQuery& store, const QString& student, const QuestionMemory& memory,
+                  QString* failure) {
+    store.bindValue(0, column_text(student));
+    store.bindValue(1, column_text(memory.question_id));
+    store.bindValue(2, memory.stability);
+    store.bindValue(3, memory.difficulty);
+    store.bindValue(4, day_text(memory.due));
+    store.bindValue(5, memory.last_review.toString(TIME_FORMAT));
+    store.bindValue(6, memory.reps);
+    store.bindValue(7, memory.lapses);
+    return store.exec() || fail(store, failure);
+}
+
+// The rows of `rows` that are reviews: the first answer of each question, with a time (a row
+// without one cannot be placed in the schedule).
+std::vector<const QuestionRecord*> reviews_of_sitting(const std::vector<QuestionRecord>& rows) {
+    std::vector<const QuestionRecord*> reviews;
+    QSet<QString> seen;
+    for (const QuestionRecord& row : rows) {
+        if (!row.taken_at.isValid() || seen.contains(row.question_id))
+            continue;
+        seen.insert(row.question_id);
+        reviews.push_back(&row);
+    }
+    return reviews;
+}
+
+}  // namespace
+
 bool review_questions(QSqlDatabase& connection, const std::vector<QuestionRecord>& rows,
                       QString* failure) {
     QSqlQuery select(connection);
     QSqlQuery store(connection);
     if (!select.prepare(SELECT_MEMORY))
         return fail(select, failure);
-    if (!store.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO question_memory (student, question_id, stability,"
-            " difficulty, due, last_review, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+    if (!store.prepare(STORE_MEMORY))
         return fail(store, failure);
-    QSet<QString> reviewed;
-    for (const QuestionRecord& row : rows) {
-        // A question met twice in one sitting is reviewed at its first answer only; a row
-        // without a time cannot be placed in the schedule.
-        if (!row.taken_at.isValid() || reviewed.contains(row.question_id))
-            continue;
-        reviewed.insert(row.question_id);
-        select.bindValue(0, column_text(row.student));
-        select.bindValue(1, column_text(row.question_id));
+    for (const QuestionRecord* row : reviews_of_sitting(rows)) {
+        select.bindValue(0, column_text(row->student));
+        select.bindValue(1, column_text(row->question_id));
         if (!select.exec())
             return fail(select, failure);
         const std::optional<QuestionMemory> before = read_memory(select);
         select.finish();
-
-        const bool right = !row.answer.isEmpty() && row.answer == row.correct;
-        const fsrs::Rating rating = right ? fsrs::Rating::Good : fsrs::Rating::Again;
-        // An attempt written after a later one (a sitting completed again after a crash)
-        // counts as a review on the same day as the last one.
-        QDateTime reviewed_at = row.taken_at;
-        std::optional<fsrs::MemoryState> prior;
-        double elapsed_days = 0.0;
-        if (before) {
-            prior = fsrs::MemoryState{before->stability, before->difficulty};
-            if (before->last_review.isValid() && before->last_review > reviewed_at)
-                reviewed_at = before->last_review;
-            elapsed_days =
-                before->last_review.isValid()
-                    ? std::max<qint64>(0, before->last_review.date().daysTo(reviewed_at.date()))
-                    : 0.0;
-        }
-        const fsrs::MemoryState after = fsrs::next_state(prior, elapsed_days, rating);
-        store.bindValue(0, column_text(row.student));
-        store.bindValue(1, column_text(row.question_id));
-        store.bindValue(2, after.stability);
-        store.bindValue(3, after.difficulty);
-        store.bindValue(4, day_text(reviewed_at.date().addDays(interval_days(after.stability))));
-        store.bindValue(5, reviewed_at.toString(TIME_FORMAT));
-        store.bindValue(6, (before ? before->reps : 0) + 1);
-        store.bindValue(7, (before ? before->lapses : 0) + (right ? 0 : 1));
-        if (!store.exec())
-            return fail(store, failure);
+        if (!store_memory(store, row->student, reviewed(before, *row), failure))
+            return false;
     }
     return true;
 }
@@ -158,13 +190,27 @@ bool review_history(QSqlDatabase& connection, QString* failure) {
             QStringLiteral("SELECT student, exam_key, mode, question_id, answer, correct, taken_at,"
                            " attempt_number FROM question_record ORDER BY id")))
         return fail(query, failure);
+    // The memories are kept here while the history is replayed and stored once at the end.
+    std::map<std::pair<QString, QString>, QuestionMemory> memories;
+    auto review_sitting = [&memories](const std::vector<QuestionRecord>& rows) {
+        for (const QuestionRecord* row : reviews_of_sitting(rows)) {
+            const auto key = std::make_pair(row->student, row->question_id);
+            const auto found = memories.find(key);
+            std::optional<QuestionMemory> before;
+            if (found != memories.end())
+                before = found->second;
+            memories[key] = reviewed(before, *row);
+        }
+    };
     // The rows of one sitting were written together: they follow each other and share the
     // student, exam, mode, time and attempt number.
-    std::vector<QuestionRecord> sitting;
     auto same_sitting = [](const QuestionRecord& a, const QuestionRecord& b) {
         return a.student == b.student && a.exam_key == b.exam_key && a.mode == b.mode &&
                a.taken_at == b.taken_at && a.attempt_number == b.attempt_number;
     };
+    std::vector<QuestionRecord> sitting;
+    QString taken_at_text;
+    QDateTime taken_at_time;
     while (query.next()) {
         QuestionRecord row;
         row.student = query.value(0).toString();
@@ -173,18 +219,32 @@ bool review_history(QSqlDatabase& connection, QString* failure) {
         row.question_id = query.value(3).toString();
         row.answer = query.value(4).toString();
         row.correct = query.value(5).toString();
-        row.taken_at = QDateTime::fromString(query.value(6).toString(), TIME_FORMAT);
+        // The rows of a sitting share their time: it is read once per sitting.
+        const QString taken_at = query.value(6).toString();
+        if (taken_at != taken_at_text) {
+            taken_at_text = taken_at;
+            taken_at_time = QDateTime::fromString(taken_at, TIME_FORMAT);
+        }
+        row.taken_at = taken_at_time;
         row.attempt_number = query.value(7).toInt();
         if (!sitting.empty() && !same_sitting(sitting.front(), row)) {
-            if (!review_questions(connection, sitting, failure))
-                return false;
+            review_sitting(sitting);
             sitting.clear();
         }
         sitting.push_back(std::move(row));
     }
     if (query.lastError().isValid())
         return fail(query, failure);
-    return review_questions(connection, sitting, failure);
+    review_sitting(sitting);
+    query.finish();
+
+    QSqlQuery store(connection);
+    if (!store.prepare(STORE_MEMORY))
+        return fail(store, failure);
+    for (const auto& [key, memory] : memories)
+        if (!store_memory(store, key.first, memory, failure))
+            return false;
+    return true;
 }
 
 std::optional<QuestionMemory> question_memory(ProgressDb& db, const QString& student,
