@@ -239,6 +239,14 @@ bool ProgressDb::migrate() {
                 break;
             }
         }
+        if (ok && step.fill) {
+            QSqlDatabase connection = database();
+            QString failure;
+            if (!step.fill(connection, &failure)) {
+                last_error_ = QStringLiteral("schema step %1: %2").arg(step.version).arg(failure);
+                ok = false;
+            }
+        }
         reached = step.version;
     }
     if (ok && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(std::max(reached, 0)))) {

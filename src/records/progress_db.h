@@ -26,6 +26,9 @@ namespace quelvo {
 struct SchemaStep {
     int version = 0;
     QStringList statements;
+    // Runs after the statements, in the same transaction: fills new tables from what the
+    // database already holds. False, with the reason in `failure`, undoes the step.
+    std::function<bool(QSqlDatabase& connection, QString* failure)> fill = {};
 };
 
 // Every step of the schema, oldest first.

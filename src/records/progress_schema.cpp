@@ -1,4 +1,5 @@
 #include "records/progress_db.h"
+#include "records/question_memory.h"
 
 namespace quelvo {
 
@@ -69,6 +70,31 @@ const std::vector<SchemaStep>& progress_schema_steps() {
                          " attempt_id INTEGER PRIMARY KEY NOT NULL,"  // the sitting's token
                          " rows INTEGER NOT NULL"                     // question rows written
                          ")")}},
+        // 4: per student and question, the memory model's state after every first answer of a
+        // question in a sitting, and the day the question is due for review again.
+        {4,
+         {QStringLiteral("CREATE TABLE question_memory ("
+                         " student TEXT NOT NULL,"
+                         " question_id TEXT NOT NULL,"
+                         " stability REAL NOT NULL,"    // days until recall falls to 90 %
+                         " difficulty REAL NOT NULL,"   // 1 to 10
+                         " due TEXT NOT NULL,"          // local day, yyyy-MM-dd
+                         " last_review TEXT NOT NULL,"  // local time of the last review
+                         " reps INTEGER NOT NULL,"      // reviews
+                         " lapses INTEGER NOT NULL,"    // reviews answered wrong or not at all
+                         " PRIMARY KEY (student, question_id)"
+                         ") WITHOUT ROWID"),
+          QStringLiteral("CREATE INDEX question_memory_by_due ON question_memory (student, due)")},
+         // The questions answered before: their history, replayed.
+         review_history},
+        // 5: a student's own settings, such as the date of their exam.
+        {5,
+         {QStringLiteral("CREATE TABLE student_setting ("
+                         " student TEXT NOT NULL,"
+                         " name TEXT NOT NULL,"   // exam_date, ...
+                         " value TEXT NOT NULL,"  // exam_date: local day, yyyy-MM-dd
+                         " PRIMARY KEY (student, name)"
+                         ") WITHOUT ROWID")}},
     };
     return steps;
 }

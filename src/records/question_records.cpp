@@ -1,5 +1,7 @@
 #include "records/question_records.h"
 
+#include "records/question_memory.h"
+
 #include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,7 +146,7 @@ bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& r
                     return false;
                 }
             }
-            return true;
+            return review_questions(connection, rows, &failure);
         },
         ProgressDb::Durability::Normal);
     if (!written && why) {

@@ -54,7 +54,8 @@ std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
 
 // Writes all rows in one transaction: all or none. False on failure, with the reason in `why`.
 // With an `attempt_id`, the rows of that attempt are written once: a second call finds the
-// attempt in table applied_attempt and writes nothing (and succeeds).
+// attempt in table applied_attempt and writes nothing (and succeeds). The same transaction
+// reviews each question in the memory model (review_questions in question_memory.h).
 bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows,
                             QString* why = nullptr, std::optional<qint64> attempt_id = {});
 

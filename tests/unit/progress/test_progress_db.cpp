@@ -35,7 +35,8 @@ TEST(ProgressDb, NewDatabaseIsMadeInTheFolderWithTheSchemaAndWal) {
                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
               (QStringList{QStringLiteral("exam_journal"), QStringLiteral("question_record"),
                            QStringLiteral("question_state"), QStringLiteral("subject_tally"),
-                           QStringLiteral("applied_attempt")}));
+                           QStringLiteral("applied_attempt"), QStringLiteral("question_memory"),
+                           QStringLiteral("student_setting")}));
 }
 
 TEST(ProgressDb, MigrationStepsRunOnceInOrderAndKeepWhatEarlierStepsHold) {
