@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
 #include <QRadioButton>
@@ -250,12 +251,12 @@ void TestExamWindow::backdrop_choice_and_rescaling() {
     // bg.png alone is used; with exam_bg.png too, exam_bg.png wins.
     save_image(backdrops + "/bg.png", QSize(40, 30), Qt::darkGreen);
     p->show_exam_window();
-    QVERIFY(p->_bg_src_path.endsWith(QLatin1String("/bg.png")));
+    QCOMPARE(QFileInfo(p->_bg_src_path).fileName(), QStringLiteral("bg.png"));
     QCOMPARE(p->grab().toImage().pixelColor(5, 5).name(), QColor(Qt::darkGreen).name());
     save_image(backdrops + "/bg.jpg", QSize(50, 30), Qt::darkRed);
     save_image(backdrops + "/exam_bg.png", QSize(64, 48), Qt::darkBlue);
     p->show_exam_window();
-    QVERIFY(p->_bg_src_path.endsWith(QLatin1String("/exam_bg.png")));
+    QCOMPARE(QFileInfo(p->_bg_src_path).fileName(), QStringLiteral("exam_bg.png"));
     QVERIFY(p->_bg_label && p->_bg_tk);
     QCOMPARE(p->_bg_tk->size(), p->size());
     QCOMPARE(p->_bg_label->geometry(), p->rect());
