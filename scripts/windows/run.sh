@@ -68,5 +68,10 @@ output="$(mktemp)"
 status=0
 "$QUELVO_WINE64" "$exe" "$@" >"$output" 2>&1 </dev/null || status=$?
 cat "$output"
+# A failure is named with its status, so that one without a line of output (the program never
+# reached its main, say) can still be told from a failing test.
+if [ "$status" -ne 0 ]; then
+  echo "[run.sh] $(basename "$exe") ended with status $status after $(wc -c <"$output") bytes of output" >&2
+fi
 rm -f "$output"
 exit "$status"
