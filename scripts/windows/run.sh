@@ -67,6 +67,19 @@ fi
 output="$(mktemp)"
 status=0
 "$QUELVO_WINE64" "$exe" "$@" >"$output" 2>&1 </dev/null || status=$?
+# Every test program writes a line before it does anything (gtest's "Running main()", Qt Test's
+# "Start testing"). Under a loaded parallel run Wine now and then ends one with status 1 before
+# a single byte of output, that is before its main: such a start is made once more, and said so.
+# A test that fails, or a program that fails again, is reported as it is.
+if [ "$status" -ne 0 ] && [ ! -s "$output" ]; then
+  echo "[run.sh] $(basename "$exe") ended with status $status before writing anything; started once more" >&2
+  status=0
+  "$QUELVO_WINE64" "$exe" "$@" >"$output" 2>&1 </dev/null || status=$?
+fi
 cat "$output"
+# A failure is named with its status and the size of its output.
+if [ "$status" -ne 0 ]; then
+  echo "[run.sh] $(basename "$exe") ended with status $status after $(wc -c <"$output") bytes of output" >&2
+fi
 rm -f "$output"
 exit "$status"

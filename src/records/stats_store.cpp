@@ -378,13 +378,13 @@ int StatsStore::write_through(const PendingAttempt* fresh, int lock_wait_ms, int
 }
 
 void StatsStore::wait_in_background(Wait why) {
-    if (!waiting_.isValid() || why != wait_) {
+    // One wait, whatever it waits for meanwhile (the lock, then a reader of the file): one
+    // line when it lasts, and one when it is over.
+    wait_ = why;
+    if (!waiting_.isValid())
         waiting_.start();
-        wait_ = why;
-        wait_reported_ = false;
-    } else if (!wait_reported_ && waiting_.elapsed() >= LOCK_WARN_AFTER_MS) {
+    else if (!reported_ && waiting_.elapsed() >= LOCK_WARN_AFTER_MS)
         report_wait();
-    }
     if (retry_timer_ || !QCoreApplication::instance())
         return;
     // The retry runs on this thread's event loop, one quick try at a time, so no screen waits
@@ -399,7 +399,7 @@ void StatsStore::wait_in_background(Wait why) {
 }
 
 void StatsStore::report_wait() {
-    wait_reported_ = true;
+    reported_ = wait_;
     if (wait_ == Wait::Lock) {
         sink_(QStringLiteral("[WARN] %1 is held by another instance; %2 attempt(s) kept in "
                              "memory and written as soon as it is free")
@@ -414,8 +414,8 @@ void StatsStore::report_wait() {
 }
 
 void StatsStore::wait_over() {
-    if (wait_reported_ && pending_.empty()) {
-        sink_(wait_ == Wait::Lock
+    if (reported_ && pending_.empty()) {
+        sink_(*reported_ == Wait::Lock
                   ? QStringLiteral("[INFO] Statistics written to %1 after the lock was freed")
                         .arg(path_)
                   : QStringLiteral("[INFO] Statistics written to %1 once no other program held "
@@ -423,7 +423,7 @@ void StatsStore::wait_over() {
                         .arg(path_));
     }
     waiting_.invalidate();
-    wait_reported_ = false;
+    reported_.reset();
     if (retry_timer_) {
         // Stopped and cut off now, deleted later: this may run inside the timer's own signal.
         QTimer* timer = retry_timer_.release();
@@ -456,7 +456,7 @@ void StatsStore::write_pending_before_exit() {
         probe.unlock();
     }
     write_through(nullptr, -1, BUSY_RETRY_AT_EXIT_MS);
-    if (!pending_.empty() && wait_ == Wait::Busy && waiting_.isValid()) {
+    if (!pending_.empty() && busy_since_.isValid()) {
         // Still held open after all that time: given up, with the reason.
         give_up_busy();
     }
@@ -465,7 +465,8 @@ void StatsStore::write_pending_before_exit() {
 void StatsStore::give_up_busy() {
     sink_(
         QStringLiteral("[ERROR] Could not write statistics file %1: %2").arg(path_, busy_reason_));
-    wait_reported_ = false;
+    busy_since_.invalidate();
+    reported_.reset();
     wait_over();
 }
 
@@ -557,22 +558,26 @@ ReplaceOutcome StatsStore::write_file(const std::string& bytes, int busy_ms) {
             if (before_commit_)
                 before_commit_(file);
             const ReplaceOutcome outcome = file.commit();
-            if (outcome == ReplaceOutcome::Replaced)
+            if (outcome == ReplaceOutcome::Replaced) {
+                busy_since_.invalidate();
                 return outcome;
+            }
             reason = file.errorString();
             if (outcome == ReplaceOutcome::Busy) {
                 busy_reason_ = reason;
+                if (!busy_since_.isValid())
+                    busy_since_.start();
                 if (tried.elapsed() < busy_ms) {
                     QThread::msleep(pause);
                     continue;
                 }
                 // Left to the background retry, unless the file has been busy for so long that
                 // it is not going to be free.
-                if (!(waiting_.isValid() && wait_ == Wait::Busy &&
-                      waiting_.elapsed() >= BUSY_GIVE_UP_MS))
+                if (busy_since_.elapsed() < BUSY_GIVE_UP_MS)
                     return outcome;
             }
         }
+        busy_since_.invalidate();
         sink_(QStringLiteral("[ERROR] Could not write statistics file %1: %2").arg(path_, reason));
         return ReplaceOutcome::Failed;
     }

@@ -173,10 +173,11 @@ class StatsStore {
     std::string out_;                             // the next file text (its buffer is reused)
     std::function<void(ReplacingFile&)> before_commit_;
     StatsWriter writer_;
-    QElapsedTimer waiting_;  // valid while attempts wait for a lock or a busy file
-    Wait wait_ = Wait::Lock;
-    bool wait_reported_ = false;
-    QString busy_reason_;  // why the last busy commit was refused
+    QElapsedTimer waiting_;         // valid while attempts wait for a lock or a busy file
+    Wait wait_ = Wait::Lock;        // what the wait is for now
+    std::optional<Wait> reported_;  // what the wait's [WARN] line named
+    QElapsedTimer busy_since_;      // valid while every commit meets a busy file
+    QString busy_reason_;           // why the last busy commit was refused
     bool lock_place_reported_ = false;
     std::unique_ptr<QTimer> retry_timer_;
 };

@@ -11,12 +11,12 @@
 #include "journal_session.h"
 
 #include "records/journal_client.h"
+#include "records/replacing_file.h"
 #include "records/stats_store.h"
 #include "tests/support/portal_fixture.h"
 
 #include <QApplication>
 #include <QTimer>
-#include "records/replacing_file.h"
 
 #include <cstdio>
 #include <cstdlib>

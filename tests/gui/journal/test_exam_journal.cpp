@@ -179,15 +179,23 @@ void TestExamJournal::closing_the_real_box_counts_as_no() {
     QUELVO_PRO* p = s.launch(true);
     QString title;
     QString text;
-    QTimer::singleShot(100, [&] {
+    // The box is closed once it is up, however long the login takes to show it: a timer that
+    // fires once at a set time finds no box yet when typing the name takes longer (Wine on a
+    // busy machine), and the box then waits for an answer that never comes.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || !box->isVisible() || !box->windowHandle())
             return;
+        closer.stop();
         title = box->windowTitle();
         text = box->text();
         box->windowHandle()->close();  // the title bar's close button
     });
+    closer.start();
     s.login(NAME);
+    closer.stop();
     QCOMPARE(title, QStringLiteral("Resume Exam"));
     QVERIFY(
         text.startsWith(QLatin1String("Ada Obi, you have an unfinished Leadership exam (1 of "

@@ -3,6 +3,7 @@
 #include "tests/gui/widgets/widget_test_support.h"
 #include "widgets/qt_message_boxes.h"
 
+#include <QPointer>
 #include <QTimer>
 
 using namespace quelvo;
@@ -15,18 +16,29 @@ QMessageBox* open_box() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
-// Runs `step` on the box as soon as it is open.
+// Runs `step` on the box as soon as it is open, and goes on ticking until the box is gone.
+// A key click runs a nested processEvents() that, on Windows, swallows the wake-up of the box's
+// own event loop: without a further tick its exec() only returns at the next event, which
+// under Wine came 30 s later.
 void when_open(std::function<void(QMessageBox*)> step) {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, step] {
-        QMessageBox* box = open_box();
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(box);
-    });
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, step, answered = QPointer<QMessageBox>(), done = false]() mutable {
+                         QMessageBox* box = open_box();
+                         if (done) {
+                             if (!answered || !answered->isVisible()) {
+                                 poll->stop();
+                                 poll->deleteLater();
+                             }
+                             return;
+                         }
+                         if (!box || !box->isVisible())
+                             return;
+                         answered = box;
+                         done = true;
+                         step(box);
+                     });
     poll->start();
 }
 

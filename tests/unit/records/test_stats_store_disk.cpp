@@ -257,6 +257,54 @@ TEST(StatsStoreDisk, AStalledSecondInstanceIsWaitedForAndItsAttemptKept) {
               "[INFO] Statistics written to " + folder.path() + " after the lock was freed");
 }
 
+// Another program that has the statistics file open while it is replaced: a reader, an
+// antivirus scanner, a backup. Windows refuses the rename meanwhile; the commit is tried again
+// in the background within seconds, without a line for so short a hold. POSIX renames over an
+// open file at once.
+TEST(StatsStoreDisk, AFileHeldOpenByAnotherProgramIsWrittenSoonAfterItIsClosed) {
+    core_app();
+    StatsFolder folder;
+    folder.write(file_with_attempts(1));
+    auto store = folder.open_store();
+    {
+#ifdef _WIN32
+        // Opened as most programs open a file: others may read and write it, not delete it.
+        const QString native = QDir::toNativeSeparators(folder.path());
+        HANDLE reader = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+#else
+        QFile reader(folder.path());
+        ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+#endif
+        EXPECT_EQ(store->record_exam_result("Ada", practice("Ethics", 80)), 2);
+#ifdef _WIN32
+        EXPECT_EQ(store->unsaved_attempts(), 1u);
+        EXPECT_TRUE(store->waiting_for_lock());
+        QThread::msleep(700);  // a scanner's look
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store->unsaved_attempts(), 1u);
+        CloseHandle(reader);
+#else
+        EXPECT_EQ(store->unsaved_attempts(), 0u);
+#endif
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (store->unsaved_attempts() > 0 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(store->unsaved_attempts(), 0u);
+    EXPECT_LT(waited.elapsed(), 3000);
+    EXPECT_FALSE(store->waiting_for_lock());
+    EXPECT_EQ(recorded_attempts(folder.read()), 2);
+    EXPECT_TRUE(folder.lines.isEmpty()) << folder.lines.join('\n').toStdString();
+    // Nothing left beside it by the refused tries.
+    EXPECT_EQ(folder.entries(), QStringList{"quelvo_stats.json"});
+}
+
 TEST(StatsStoreDisk, TheStoresEndWaitsForTheLockAndWritesWhatIsPending) {
     core_app();
     StatsFolder folder;
