@@ -184,9 +184,6 @@ SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_
         setWindowIcon(*setup.icon);
     setWindowModality(setup.modality);
     _build_ui();
-    // Laid out once, at the size it is shown at, rather than at a default size first.
-    if (const QScreen* shown_on = screen())
-        resize(shown_on->geometry().size());
     showFullScreen();
 }
 
