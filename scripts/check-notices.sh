@@ -78,6 +78,7 @@ for id in "${ids[@]}"; do
   [ -f "$repo/licenses/$id.txt" ] || continue
   for name in $(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$repo/licenses/$id.txt" |
                 sed 's|.*/||' | sort -u); do
+    [[ " ${QUELVO_UNSHIPPED_LICENCES[*]} " == *" $name "* ]] && continue
     [ -s "$repo/licenses/$name.txt" ] || fail "licenses/$id.txt names $name, which is not in licenses/"
   done
 done

@@ -68,7 +68,8 @@ component_header() {  # ID NAME VERSION LICENCE PKG PKGVER SHIPS
   [ "$1" = qt6-base ] && qt_note "$5" "$6"
   cat <<'EOF'
 Where the text below names a licence in /usr/share/common-licenses/, that licence's full text
-is in the file of the same name with .txt added, in this folder.
+is in the file of the same name with .txt added, in this folder; the GNU Free Documentation
+Licence is left out, as it covers only documentation that the packages do not contain.
 The copyright file of the Debian source package follows as Debian ships it.
 ======================================================================================
 EOF
@@ -120,6 +121,9 @@ qt_patch() {
 }
 qt_patch || status=1
 
+for name_ in "${QUELVO_UNSHIPPED_LICENCES[@]}"; do
+  unset "common[$name_]"
+done
 for name_ in "${!common[@]}"; do
   if [ -f "/usr/share/common-licenses/$name_" ]; then
     cp -L "/usr/share/common-licenses/$name_" "$out/$name_.txt"

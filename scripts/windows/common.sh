@@ -36,6 +36,11 @@ QUELVO_QT_CONFIGURE_FLAGS=(
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -gif -ico
   -sql-sqlite -system-sqlite -no-sql-odbc -no-sql-psql -no-sql-mysql -no-sql-ibase
 )
+# Licences that the Debian copyright files of what we ship name only for documentation (Qt's
+# and GCC's manuals), which no package of ours contains: their texts are not copied into
+# licenses/ (scripts/gather-notices.sh) nor required there (scripts/check-notices.sh).
+QUELVO_UNSHIPPED_LICENCES=(GFDL-1.2 GFDL-1.3)
+
 # Raised whenever build-sdk.sh builds a part differently, so that the SDK is built anew.
 QUELVO_SDK_RECIPE=2
 
