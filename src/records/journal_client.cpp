@@ -102,7 +102,7 @@ std::unique_ptr<QLockFile> JournalClient::take_lock(qint64 token) const {
 
 bool JournalClient::in_use_elsewhere(qint64 token) const {
     {
-        std::lock_guard lock(const_cast<std::mutex&>(mutex_));
+        std::lock_guard lock(mutex_);
         if (const auto it = sittings_.find(token); it != sittings_.end() && it->second->lock)
             return false;  // this copy's own
     }

@@ -81,7 +81,7 @@ class JournalClient {
 
     QString folder_;
     LineSink sink_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<qint64, std::shared_ptr<Sitting>> sittings_;
     std::set<qint64> retired_;  // discarded or submitted: no more progress is written
     std::function<void(const JournalProgress&)> observer_;

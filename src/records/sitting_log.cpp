@@ -333,10 +333,9 @@ bool SittingLog::append_progress(const JournalProgress& progress, bool durable, 
     if (submitted_)
         return true;  // a submitted sitting takes no more changes
     QJsonArray changes;
-    const std::size_t count = std::max(progress.answers.size(), written_answers_.size());
     std::vector<QString> answers = progress.answers;
     answers.resize(written_answers_.size());
-    for (std::size_t i = 0; i < count && i < written_answers_.size(); ++i) {
+    for (std::size_t i = 0; i < written_answers_.size(); ++i) {
         const QString now = is_letter(answers[i]) ? answers[i] : QString();
         if (now != written_answers_[i])
             changes.append(QJsonArray{static_cast<int>(i), now});
