@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -49,6 +50,7 @@ namespace quelvo {
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
+class ProgressClient;
 struct JournalEntry;
 struct SubmittedAttempt;
 
@@ -162,6 +164,11 @@ class QUELVO_PRO : public QFrame {
     // ----
     void show_my_progress();
     void practise_mistakes(const QString& subject);
+    void _practise_mistakes_of(const QString& subject, const std::optional<QSet<QString>>& ids);
+    // The screens' door to the progress database: nothing it does waits (progress_glue.cpp).
+    ProgressClient* _progress_client();
+    // "Loading…": what a part of a screen shows until its figures come from the database.
+    QLabel* _loading_label(QWidget* parent);
 
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
@@ -349,6 +356,7 @@ class QUELVO_PRO : public QFrame {
 
     // ================= My Progress =================
     QPointer<QScrollArea> _active_progress_canvas;
+    QPointer<ProgressClient> _progress_client_;
 
     // ================= results screen =================
     QPointer<QScrollArea> _active_results_canvas;
