@@ -226,7 +226,6 @@ void QUELVO_PRO::show_my_progress() {
         auto* empty = text_label(EMPTY_TEXT, BASE_FONT_LARGE(), content);
         empty->setObjectName(QStringLiteral("my_progress_empty"));
         body->addWidget(empty);
-        body->addStretch(1);
     } else {
         // ---- which exam the chart shows ----
         auto* pick_row = new QHBoxLayout;
@@ -389,6 +388,10 @@ void QUELVO_PRO::show_my_progress() {
                         practise_mistakes(subjects->currentText());
                 });
     }
+
+    _add_study_sections(content, body);
+    if (exams.empty())
+        body->addStretch(1);
 
     _active_progress_canvas = canvas;
     // The screen's scroll keys, except while a list, the table or the chart has the focus:

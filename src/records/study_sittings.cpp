@@ -18,7 +18,7 @@ std::optional<std::vector<StudySitting>> study_sittings(ProgressDb& db, const QS
             " ORDER BY taken_at DESC, exam_key LIMIT ?")))
         return std::nullopt;
     query.addBindValue(student);
-    query.addBindValue(MODE_STUDY);
+    query.addBindValue(STUDY_RECORD_MODE);
     query.addBindValue(limit);
     if (!query.exec())
         return std::nullopt;

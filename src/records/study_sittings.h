@@ -13,8 +13,8 @@
 
 namespace quelvo {
 
-// The mode of a sitting with the answers shown at once.
-inline const QString MODE_STUDY = QStringLiteral("study");
+// The mode its records are kept with (the exam rules' MODE_STUDY).
+inline const QString STUDY_RECORD_MODE = QStringLiteral("study");
 
 struct StudySitting {
     QString exam_key;
