@@ -175,6 +175,10 @@ void QUELVO_PRO::show_exam_window() {
 // The close button, or Alt+F4, during a sitting: a slip of the hand must not end it unasked.
 // The sitting is kept by the exam journal, so leaving loses nothing.
 void QUELVO_PRO::_bind_close_to_leave_exam() {
+    if (_in_study()) {
+        _bind_close_to_leave_study();  // no sitting file to resume from
+        return;
+    }
     _bind_close_x_to([this] {
         if (!boxes().ask_yes_no(QStringLiteral("Leave Exam"),
                                 QStringLiteral("Leave the exam? Your answers are kept and you can "

@@ -190,6 +190,10 @@ class QUELVO_PRO : public QFrame {
     void _show_study_state();
     void _start_study_clock();
     void _finish_study_sitting();
+    void _bind_close_to_leave_study();
+    void _keep_checked_answers();
+    // Hands the per-question records of the study sitting to the database's thread.
+    void _record_study_rows(const QuestionList& list, const std::vector<QString>& given);
     void _start_study_sitting(const QString& key, QuestionList set);
     // A study sitting of the questions due, at most REVIEW_SIZE, the most overdue first.
     void start_review();

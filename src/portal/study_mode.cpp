@@ -127,6 +127,44 @@ void QUELVO_PRO::_add_study_bar(QFrame* content, QVBoxLayout* column) {
     keys->on(Qt::Key_Enter, enter);
 }
 
+// The close button during a study sitting: there is no sitting file to resume from, so the
+// answers checked so far are kept as they are, and the rest of the sitting is given up.
+void QUELVO_PRO::_bind_close_to_leave_study() {
+    _bind_close_x_to([this] {
+        if (!boxes().ask_yes_no(QStringLiteral("Leave Study Mode"),
+                                QStringLiteral("Leave the study sitting? The answers you have "
+                                               "checked are kept for My Progress.")) ||
+            !master)
+            return;
+        _keep_checked_answers();
+        QTimer::singleShot(0, master, [window = master] {
+            if (window)
+                window->close_for_good();
+        });
+    });
+}
+
+// The records of the checked questions only, as a sitting of their own.
+void QUELVO_PRO::_keep_checked_answers() {
+    if (!current_subject)
+        return;
+    const auto q_it = questions.find(*current_subject);
+    const auto a_it = answers.find(*current_subject);
+    if (q_it == questions.end() || a_it == answers.end())
+        return;
+    QuestionList checked;
+    std::vector<QString> given;
+    for (std::size_t i = 0; i < q_it->second.size() && i < _study_checked.size(); ++i) {
+        if (!_study_checked[i])
+            continue;
+        checked.push_back(q_it->second[i]);
+        given.push_back(i < a_it->second.size() ? a_it->second[i] : QString());
+    }
+    if (checked.empty())
+        return;
+    _record_study_rows(checked, given);
+}
+
 bool QUELVO_PRO::_study_checked_now() const {
     const auto index = static_cast<std::size_t>(std::max(0, current_question_index));
     return index < _study_checked.size() && _study_checked[index];
@@ -246,6 +284,14 @@ void QUELVO_PRO::_finish_study_sitting() {
     const QuestionList& list = q_it == questions.end() ? no_questions : q_it->second;
     const std::vector<QString>& given = a_it == answers.end() ? no_answers : a_it->second;
     const ExamResult result = score_exam(list, given);
+    _record_study_rows(list, given);
+    _study_started_ms.reset();
+    _study_checked.clear();
+    show_results(result.total, result.attempted, result.correct, result.wrong,
+                 result.score_percent);
+}
+
+void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<QString>& given) {
     QDateTime taken = now();
     taken = taken.addMSecs(-taken.time().msec());
     const QString key = current_subject.value_or(QString());
@@ -259,10 +305,6 @@ void QUELVO_PRO::_finish_study_sitting() {
                                     "kept for My Progress")
                          .arg(key));
         });
-    _study_started_ms.reset();
-    _study_checked.clear();
-    show_results(result.total, result.attempted, result.correct, result.wrong,
-                 result.score_percent);
 }
 
 void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {

@@ -94,6 +94,7 @@ class TestStudyMode : public QObject {
   private slots:
     void a_study_sitting_checks_locks_explains_and_keeps_no_statistics();
     void review_due_hard_questions_and_the_exam_date();
+    void leaving_a_study_sitting_keeps_what_was_checked();
 };
 
 void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistics() {
@@ -264,6 +265,35 @@ void TestStudyMode::review_due_hard_questions_and_the_exam_date() {
     QTRY_VERIFY(again && again->isEnabled());
     QCOMPARE(again->date(), today.date().addDays(2));
     QTRY_VERIFY(find<QLabel>(p, QStringLiteral("exam_outlook_label"))->isVisible());
+}
+
+// There is no sitting file to resume a study sitting from: closing says so honestly, and the
+// answers checked so far are kept.
+void TestStudyMode::leaving_a_study_sitting_keeps_what_was_checked() {
+    PortalFixture f({{SUBJECT + QStringLiteral(".json"), 12}});
+    f.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+    QUELVO_PRO* p = f.portal();
+    p->student_name = STUDENT;
+    p->_start_study_sitting(SUBJECT, *find_subject(p->full_question_bank, SUBJECT));
+    settle();
+    CLICK(p->option_rbs.at(1).data());
+    CLICK(find<QPushButton>(p, QStringLiteral("study_check_button")));
+    CLICK(find<QPushButton>(p, QStringLiteral("study_next_button")));
+    CLICK(p->option_rbs.at(2).data());  // chosen, not checked: not kept
+    p->show_review_answers();
+    settle();
+
+    f.boxes().answers = {true};
+    f.window()->windowHandle()->close();
+    settle();
+    QCOMPARE(f.boxes().last().title, QStringLiteral("Leave Study Mode"));
+    QCOMPARE(f.boxes().last().text, QStringLiteral("Leave the study sitting? The answers you "
+                                                   "have checked are kept for My Progress."));
+    QVERIFY(p->_progress_worker()->wait_idle(10000));
+    const QString db = QDir(f.stats_dir()).filePath(ProgressDb::FILE_NAME);
+    QCOMPARE(sql(db, "SELECT mode || ' ' || answer FROM question_record"), QStringList{"study B"});
+    QVERIFY(QDir(f.stats_dir()).entryList({"quelvo_stats.json"}).isEmpty());
 }
 
 QTEST_MAIN(TestStudyMode)
