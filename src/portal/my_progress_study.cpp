@@ -42,7 +42,8 @@ QPushButton* action(const QString& text, const char* name, QWidget* parent) {
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: #00695c; color: white; border: none; "
-                       "padding: 6px 16px; } QPushButton:focus { outline: 2px solid #000000; }"));
+                       "padding: 6px 16px; } QPushButton:disabled { background-color: #9e9e9e; } "
+                       "QPushButton:focus { outline: 2px solid #000000; }"));
     return button;
 }
 

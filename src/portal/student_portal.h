@@ -99,7 +99,8 @@ class QUELVO_PRO : public QFrame {
     void start_general_practice();
     void start_professional_practice();
     void close_subject_selection();
-    // The "Study mode" box under the two rows it applies to (study_mode.cpp).
+    // The "Study mode" box under the two rows it applies to, with "Review due" beside it
+    // (study_mode.cpp).
     void _add_study_mode_box(QWidget* parent, QVBoxLayout* column);
 
     // ---- question sets (question_sets.cpp); REAL EXAM selection (real_exam_setup.cpp, its

@@ -183,6 +183,19 @@ void QUELVO_PRO::check_answer() {
     _show_study_state();
     if (_study_next_button)
         _study_next_button->setFocus(Qt::OtherFocusReason);
+    // On a low screen the card scrolls: the verdict and the explanation are brought into view
+    // once they are laid out.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* last = _study_explanation && _study_explanation->isVisibleTo(question_area)
+                            ? static_cast<QWidget*>(_study_explanation)
+                            : static_cast<QWidget*>(_study_verdict);
+        for (QWidget* w = last ? last->parentWidget() : nullptr; w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(last, 0, 10);
+                break;
+            }
+        }
+    });
 }
 
 void QUELVO_PRO::_study_next() {
@@ -355,6 +368,8 @@ void QUELVO_PRO::_add_study_mode_box(QWidget* parent, QVBoxLayout* column) {
     connect(box, &QCheckBox::toggled, this, [this](bool on) { study_mode_chosen = on; });
     row->addWidget(box);
     row->addStretch(1);
+    row->addSpacing(12);
+    _add_review_due(parent, row);  // the questions due, when there are any
     column->addLayout(row);
     column->addSpacing(3);
 }

@@ -359,7 +359,6 @@ void QUELVO_PRO::show_subject_selection() {
                      coloured_button(row, QStringLiteral("Open My Progress"),
                                      QStringLiteral("#2e7d32"), QStringLiteral("#1b5e20")),
                      "open_my_progress_button", &QUELVO_PRO::show_my_progress);
-        _add_review_due(row, layout);
     }
     column->addStretch(1);
 }
