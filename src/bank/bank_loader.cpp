@@ -2,6 +2,7 @@
 
 #include "bank/catalogue.h"
 #include "bank/file_lookup.h"
+#include "bank/read_ahead.h"
 #include "bank/subject_loading.h"
 #include "system/usable_cores.h"
 
@@ -69,6 +70,14 @@ QuestionBank BankLoader::load_full_question_bank() {
         TextBlockWriter texts;
     };
     std::vector<Buffers> buffers(threads);
+    // The files under their own names are hinted to the system in the order they are taken,
+    // ahead of the loading threads: on a cold start the disk then reads while they parse.
+    std::jthread hints([&] {
+        for (size_t i = 0; i < catalogue.size(); ++i) {
+            for (const QString& folder : folders[i])
+                read_ahead(folder + QLatin1Char('/') + preferred_file_name(catalogue[i]));
+        }
+    });
     auto work = [&](Buffers& own) {
         for (size_t i = next++; i < catalogue.size(); i = next++) {
             loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), own.reader,
