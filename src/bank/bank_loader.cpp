@@ -6,6 +6,8 @@
 #include "bank/subject_loading.h"
 #include "system/usable_cores.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -71,11 +73,19 @@ QuestionBank BankLoader::load_full_question_bank() {
     };
     std::vector<Buffers> buffers(threads);
     // The files under their own names are hinted to the system in the order they are taken,
-    // ahead of the loading threads: on a cold start the disk then reads while they parse.
+    // ahead of the loading threads: on a cold start the disk then reads while they parse. Only
+    // the first folder that has the name counts, as in the lookup: a copy in a later folder is
+    // never read.
     std::jthread hints([&] {
         for (size_t i = 0; i < catalogue.size(); ++i) {
-            for (const QString& folder : folders[i])
-                read_ahead(folder + QLatin1Char('/') + preferred_file_name(catalogue[i]));
+            const QString name = preferred_file_name(catalogue[i]);
+            for (const QString& folder : folders[i]) {
+                const QString path = folder + QLatin1Char('/') + name;
+                if (QFileInfo::exists(path)) {
+                    read_ahead(path);
+                    break;
+                }
+            }
         }
     });
     auto work = [&](Buffers& own) {
