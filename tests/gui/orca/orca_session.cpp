@@ -3,11 +3,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -232,18 +233,33 @@ std::vector<OrcaSession::Spoken> OrcaSession::lines_after(qint64 offset) const {
     QFile file(log_);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
         return lines;
-    static const QRegularExpression speech(QStringLiteral("SPEECH OUTPUT: '(.*)'"));
+    // An entry "hh:mm:ss.us - SPEECH OUTPUT: '<text>'{...}" whose text may run over several
+    // lines, each further one indented; it is complete once its closing "'{...}" is written.
+    static const QRegularExpression start(QStringLiteral("^[0-9:.]+ - SPEECH OUTPUT: '"));
+    static const QRegularExpression complete(QStringLiteral("^(.*)'\\s*\\{[^{}]*\\}\\s*$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
     const QByteArray text = file.readAll();
     qint64 at = offset;
-    qsizetype start = 0;
-    // Only whole lines: Orca may be writing the last one.
-    for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
-        const QByteArray line = text.mid(start, end - start);
-        at += end + 1 - start;
-        start = end + 1;
-        const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
-        if (match.hasMatch())
-            lines.push_back({match.captured(1), at});
+    qsizetype from = 0;
+    std::optional<QString> entry;
+    for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', from)) {
+        const QString line = QString::fromUtf8(text.mid(from, end - from));
+        at += end + 1 - from;
+        from = end + 1;
+        const QRegularExpressionMatch opened = start.match(line);
+        if (opened.hasMatch())
+            entry = line.mid(opened.capturedLength());
+        else if (entry && line.startsWith(QLatin1Char(' ')))
+            *entry += QLatin1Char('\n') + line.trimmed();
+        else
+            entry.reset();
+        if (!entry)
+            continue;
+        const QRegularExpressionMatch closed = complete.match(*entry);
+        if (closed.hasMatch()) {
+            lines.push_back({closed.captured(1), at});
+            entry.reset();
+        }
     }
     return lines;
 }
@@ -272,11 +288,15 @@ std::optional<QString> OrcaSession::wait_for_speech(const QStringList& parts, in
                 return line.text;
             }
         }
-        // The application answers Orca's questions from its event loop.
-        if (QCoreApplication::instance())
-            QTest::qWait(50);
-        else
+        // The application answers Orca's questions from its event loop, at once: a loop that
+        // sleeps between its rounds (as QTest::qWait does) makes every question wait.
+        if (QCoreApplication::instance()) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
             QThread::msleep(50);
+        }
     } while (!deadline.hasExpired());
     kept_ = true;  // for a look at what went wrong
     return std::nullopt;

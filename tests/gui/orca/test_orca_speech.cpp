@@ -1,13 +1,18 @@
 // A student who cannot see the screen takes an exam with Orca, the screen reader of Linux
 // desktops, running for real (its speech goes to a null sound device): what it says is read
-// from its debug log. On the subject selection a Tab speaks the control it reaches; in the
+// from its debug log. The splash reads its instructions as it opens and is passed by keys; on
+// the subject selection the drop-down's list is read and a Tab speaks the control it reaches;
+// in the
 // exam the question's number and text are spoken when it opens and on the key N, a letter key
 // speaks the option chosen, T the time left; the results speak the score.
 #include "orca_session.h"
+#include "screens/splash_screen.h"
 #include "tests/support/portal_fixture.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +54,26 @@ class TestOrcaSpeech : public QObject {
 void TestOrcaSpeech::a_student_hears_the_exam_through() {
     PortalFixture f(
         {{QStringLiteral("Leadership.json"), 3}, {QStringLiteral("Nursing Profession.json"), 3}});
+
+    // The splash reads its instructions as it opens; Space ticks the agreement, Tab goes on to
+    // "Proceed" and Return presses it.
+    bool agreed = false;
+    auto* splash = new SplashScreen(
+        f.window(), [&agreed] { agreed = true; }, std::make_shared<ScriptedMessageBoxes>());
+    QVERIFY(QTest::qWaitForWindowActive(splash));
+    QVERIFY_SPOKEN(QStringLiteral("Instructions & Introduction"), QStringLiteral("dialog"),
+                   QStringLiteral("Ensure a calm environment before starting."));
+    auto* agree = splash->findChild<QCheckBox*>(QStringLiteral("agree_checkbox"));
+    QVERIFY(agree);
+    agree->setFocus(Qt::OtherFocusReason);
+    QVERIFY_SPOKEN(QStringLiteral("I have read and agree"), QStringLiteral("check box"));
+    QVERIFY(orca->press(QStringLiteral("space")));
+    QTRY_VERIFY(agree->isChecked());
+    QVERIFY(orca->press(QStringLiteral("Tab")));
+    QVERIFY_SPOKEN(QStringLiteral("Proceed"), QStringLiteral("push button"));
+    QVERIFY(orca->press(QStringLiteral("Return")));
+    QTRY_VERIFY(agreed);
+
     f.boxes().answers = {false, true, true};  // no review; final confirmation; "Submit Exam"
     QUELVO_PRO* p = f.portal();
     p->student_name = QStringLiteral("Ada");
@@ -60,6 +85,16 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     orca->mark();
     p->show_subject_selection();
     QVERIFY_SPOKEN(QStringLiteral("combo box"));
+    // The drop-down's list speaks too: its popup is a window of its own.
+    orca->mark();
+    QVERIFY(orca->press(QStringLiteral("alt+Down")));
+    QTRY_VERIFY(p->general_combobox->view()->isVisible());
+    QVERIFY_SPOKEN(QStringLiteral("List with"));
+    QVERIFY(orca->press(QStringLiteral("Down")));
+    QVERIFY_SPOKEN(p->general_combobox->itemText(1));
+    QVERIFY(orca->press(QStringLiteral("Escape")));
+    QTRY_VERIFY(!p->general_combobox->view()->isVisible());
+
     QWidget* before = f.window()->focusWidget();
     QCOMPARE(before, static_cast<QWidget*>(p->general_combobox.data()));
     // Keys go through the X server, and reach the application once the screen reader has
