@@ -2,9 +2,8 @@
 // desktops, running for real (its speech goes to a null sound device): what it says is read
 // from its debug log. The splash reads its instructions as it opens and is passed by keys; on
 // the subject selection the drop-down's list is read and a Tab speaks the control it reaches;
-// in the
-// exam the question's number and text are spoken when it opens and on the key N, a letter key
-// speaks the option chosen, T the time left; the results speak the score.
+// in the exam the question's number and text are spoken when it opens and on the key N, a
+// letter key speaks the option chosen, T the time left; the results speak the score.
 #include "orca_session.h"
 #include "screens/splash_screen.h"
 #include "tests/support/portal_fixture.h"
