@@ -2,6 +2,7 @@
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "system/freed_heap.h"
+#include "widgets/accessibility.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
 #include "widgets/flat_button.h"
@@ -143,7 +144,10 @@ void focus_time_left(QLabel* clock, std::optional<int> left) {
     if (!clock || !left)
         return;
     clock->setAccessibleName(spoken_time_left(*left));
-    clock->setFocus(Qt::OtherFocusReason);
+    if (clock->hasFocus())
+        announce_focus_again(clock);  // T again: the time as it is now
+    else
+        clock->setFocus(Qt::OtherFocusReason);
 }
 
 // The page: a frame 30 px from the sides and 15 px from top and bottom, with its column.

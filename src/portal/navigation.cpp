@@ -1,8 +1,8 @@
 #include "portal/question_button_description.h"
 #include "portal/student_portal.h"
+#include "widgets/accessibility.h"
 #include "widgets/flat_button.h"
 
-#include <QAccessible>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -34,18 +34,6 @@ QScrollArea* enclosing_scroll_area(QWidget* widget) {
             return area;
     }
     return nullptr;
-}
-
-// A screen reader speaks a focus change, but neither a changed name (Orca ignores those of
-// labels) nor the focus arriving again where it is: the widget that keeps the focus gets a new
-// accessible object, and the focus is reported on that one, which is news.
-void announce_focus_again(QWidget* widget) {
-    if (!QAccessible::isActive())
-        return;
-    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
-    QAccessibleEvent focus(widget, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
 }
 
 bool is_answered(const std::vector<QString>* list, std::size_t i) {

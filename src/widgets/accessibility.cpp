@@ -57,4 +57,13 @@ void install_accessibility() {
     qApp->installEventFilter(new TabbedFieldFocus(qApp));
 }
 
+void announce_focus_again(QWidget* widget) {
+    if (!widget || !QAccessible::isActive())
+        return;
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
 }  // namespace quelvo

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace quelvo {
 
 // What screen readers need of the whole application, installed once (later calls do nothing).
@@ -18,5 +20,12 @@ namespace quelvo {
 // field for the focus already and never announces it. Tab gives a field the focus as a click
 // does, without selecting its text, so the focus is reported first.
 void install_accessibility();
+
+// Has a screen reader read `widget` again, which has the focus and shows something new. Screen
+// readers speak a focus change, but neither a changed name (Orca ignores those of labels) nor
+// the focus arriving again where it is: the widget gets a new accessible object, and the focus
+// is reported on that one, which is news to the reader. Does nothing while no assistive
+// technology listens.
+void announce_focus_again(QWidget* widget);
 
 }  // namespace quelvo

@@ -3,7 +3,8 @@
 // from its debug log. The splash reads its instructions as it opens and is passed by keys; on
 // the subject selection the drop-down's list is read and a Tab speaks the control it reaches;
 // in the exam the question's number and text are spoken when it opens and on the key N, a
-// letter key speaks the option chosen, T the time left; the results speak the score.
+// letter key speaks the option chosen, T the time left (a second T too); the results speak the
+// score.
 #include "orca_session.h"
 #include "screens/splash_screen.h"
 #include "tests/support/portal_fixture.h"
@@ -137,6 +138,10 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     orca->mark();
     QVERIFY(orca->press(QStringLiteral("t")));
     QVERIFY_SPOKEN(QStringLiteral("Time left:"), QStringLiteral("minutes"));
+    // Again, where the clock has the focus already: read again.
+    f.steady_ms += 61000;
+    QVERIFY(orca->press(QStringLiteral("t")));
+    QVERIFY_SPOKEN(QStringLiteral("Time left: 58 minutes, 59 seconds"));
 
     // S and the three questions (answered by the script): the results speak the score.
     orca->mark();
