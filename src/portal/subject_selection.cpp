@@ -167,6 +167,7 @@ void QUELVO_PRO::show_subject_selection() {
     outer->setContentsMargins(band, band, band, band);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("subject_selection_content"));
+    content->setAccessibleName(QStringLiteral("Subject Selection"));
     fill_background(content, QApplication::palette().color(QPalette::Window));
     outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
@@ -361,6 +362,9 @@ void QUELVO_PRO::show_subject_selection() {
                      "open_my_progress_button", &QUELVO_PRO::show_my_progress);
     }
     column->addStretch(1);
+    // The screen opens at its first choice, where a screen reader starts reading it.
+    if (general_combobox)
+        general_combobox->setFocus(Qt::OtherFocusReason);
 }
 
 void QUELVO_PRO::show_exam_help() {
