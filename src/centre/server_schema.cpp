@@ -1,5 +1,7 @@
 #include "centre/server_schema.h"
 
+#include "centre/roster_schema.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,6 +74,8 @@ const std::vector<ServerStep>& server_schema_steps() {
                          " pc text NOT NULL,"
                          " updated_at timestamptz NOT NULL DEFAULT now(),"
                          " PRIMARY KEY (student, name))")}},
+        // 2: the centre's roster, and the functions that check students' PINs.
+        {2, roster_schema_statements()},
     };
     return steps;
 }
