@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,61 @@ bool run_sql(QSqlDatabase& db, const QString& statement) {
         return true;
     ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
     return false;
+}
+
+QString test_attempt_key(qint64 sitting) {
+    return QStringLiteral("00000000-0000-0000-0000-%1").arg(sitting, 12, 16, QLatin1Char('0'));
+}
+
+namespace {
+
+bool exec_batch(QSqlDatabase& db, QSqlQuery& query) {
+    if (query.exec())
+        return true;
+    ADD_FAILURE() << query.lastError().text().toStdString();
+    db.rollback();
+    return false;
+}
+
+}  // namespace
+
+bool insert_attempts(QSqlDatabase& db, const std::vector<TestAttempt>& attempts) {
+    db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO attempt (attempt_key, centre, pc, student, exam_key, mode, subject,"
+        " taken_at, attempt_number, total, attempted, correct, wrong, score_percent,"
+        " bank_fingerprint) VALUES (?::uuid, 'Centre', ?, ?, ?, 'simulation', ?, ?::timestamp,"
+        " 1, ?, ?, ?, ?, ?, '')"));
+    for (const TestAttempt& a : attempts) {
+        for (const QVariant& v :
+             {QVariant(test_attempt_key(a.sitting)), QVariant(a.pc), QVariant(a.student),
+              QVariant(a.exam_key), QVariant(a.exam_key), QVariant(a.taken_at), QVariant(a.total),
+              QVariant(a.total), QVariant(a.correct), QVariant(a.total - a.correct),
+              QVariant(a.score_percent)})
+            query.addBindValue(v);
+        if (!exec_batch(db, query))
+            return false;
+    }
+    return db.commit();
+}
+
+bool insert_answers(QSqlDatabase& db, const std::vector<TestAnswer>& answers) {
+    db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO question_record (record_key, attempt_key, centre, pc, student, exam_key,"
+        " mode, subject, question_id, answer, correct, taken_at, attempt_number)"
+        " VALUES (gen_random_uuid(), ?::uuid, 'Centre', 'PC-01', 'S', 'Exam', 'simulation',"
+        " ?, ?, ?, ?, '2026-12-01 10:00:00', 1)"));
+    for (const TestAnswer& a : answers) {
+        for (const QVariant& v : {QVariant(test_attempt_key(a.sitting)), QVariant(a.subject),
+                                  QVariant(a.question_id), QVariant(a.answer), QVariant(a.correct)})
+            query.addBindValue(v);
+        if (!exec_batch(db, query))
+            return false;
+    }
+    return db.commit();
 }
 
 TestServerDatabase::TestServerDatabase() {
