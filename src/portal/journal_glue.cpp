@@ -7,6 +7,8 @@
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
+#include "centre/centre_rows.h"
+#include "centre/centre_sync.h"
 #include "exam/exam_keys.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
@@ -57,6 +59,9 @@ struct QUELVO_PRO::JournalState {
 
     QUELVO_PRO* portal = nullptr;
     LineSink sink;
+    std::unique_ptr<CentreSync> centre;      // with a centre server only; stops first
+    std::optional<CentreIdentity> centre_identity;
+    bool centre_looked_up = false;
     std::unique_ptr<ProgressWorker> worker;  // opened on first use
     std::unique_ptr<JournalClient> client;   // outlives the worker, whose jobs report to it
     std::optional<JournalEntry> live;        // the sitting being written, if any
@@ -76,8 +81,10 @@ struct QUELVO_PRO::JournalState {
         // (The controller's destructor ends the journal first, while its fields still exist.)
         if (live && portal)
             write(*portal, true);
-        // The database's last jobs report to the journal: the worker goes first.
+        // The database's last jobs report to the journal and wake the sync: the worker goes
+        // first.
         worker.reset();
+        centre.reset();
         client.reset();
     }
 
@@ -156,8 +163,26 @@ ProgressWorker* QUELVO_PRO::_progress_worker() {
         state.worker->post([folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
             move_database_sittings(db, folder, sink);
         });
+        _start_centre_sync();
     }
     return state.worker->available() ? state.worker.get() : nullptr;
+}
+
+void QUELVO_PRO::_start_centre_sync() {
+    JournalState& state = *_journal_state;
+    if (state.centre_looked_up)
+        return;
+    state.centre_looked_up = true;
+    const std::optional<CentreSettings> settings = load_centre_settings(
+        centre_settings_path(), QProcessEnvironment::systemEnvironment(), state.sink);
+    if (!settings)
+        return;
+    state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
+    state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
+}
+
+CentreSync* QUELVO_PRO::_centre_sync() {
+    return _journal_state ? _journal_state->centre.get() : nullptr;
 }
 
 std::optional<int> QUELVO_PRO::_exam_time_left() const {
@@ -353,12 +378,23 @@ void QUELVO_PRO::_record_question_rows(const SubmittedAttempt& attempt,
     // thread, and waits there (giving way to other jobs) while another program holds it.
     auto rows = std::make_shared<const std::vector<QuestionRecord>>(
         records_of_attempt(header, exam_questions, attempt.answers));
+    // With a centre server, the attempt and its rows are queued for it in the same
+    // transaction, and the sync worker is woken once they are committed.
+    AlsoInTransaction also;
+    if (state.centre_identity)
+        also = [identity = *state.centre_identity, attempt, rows](QSqlDatabase& connection,
+                                                                  QString* failure) {
+            return queue_attempt_rows(connection, identity, attempt, *rows, failure);
+        };
     worker->post_write([rows, id = attempt.attempt_id, key = attempt.exam_key, sink = state.sink,
-                        client = state.client.get()](ProgressDb& db) {
+                        client = state.client.get(), also = std::move(also),
+                        centre = state.centre.get()](ProgressDb& db) {
         QString why;
         if (attempt_recorded(db, id).value_or(false) ||
-            write_question_records(db, *rows, &why, id)) {
+            write_question_records(db, *rows, &why, id, also)) {
             client->applied(id, AttemptStore::Records);
+            if (centre)
+                centre->wake();
             return true;
         }
         if (db.held_elsewhere())

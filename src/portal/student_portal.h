@@ -49,6 +49,7 @@ namespace quelvo {
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
+class CentreSync;
 struct JournalEntry;
 struct SubmittedAttempt;
 
@@ -335,6 +336,13 @@ class QUELVO_PRO : public QFrame {
     void _refresh_save_status();
     // The student's sitting is given up ("Restart Exam" and the like): its file is removed.
     void _journal_abandon();
+    // The centre edition (centre_glue.cpp): the "Centre server:" line at the foot of a screen,
+    // kept up to date while it is shown; nothing without a centre server.
+    void _add_centre_status(QWidget* parent, QVBoxLayout* column);
+    QString _centre_status_line();
+    // Reads the centre settings once and starts the sync worker when they name a server.
+    void _start_centre_sync();
+    CentreSync* _centre_sync();
     // Test seam: runs after a submission's statistics write, before its question rows.
     std::function<void()> _after_statistics_write;
     struct JournalState;

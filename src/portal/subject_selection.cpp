@@ -360,6 +360,7 @@ void QUELVO_PRO::show_subject_selection() {
                      "open_my_progress_button", &QUELVO_PRO::show_my_progress);
     }
     column->addStretch(1);
+    _add_centre_status(content, column);
 }
 
 void QUELVO_PRO::show_exam_help() {
