@@ -1,7 +1,6 @@
 #include "analysis/item_tally.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -15,15 +14,12 @@ struct Scored {
     std::int64_t rest = 0;
 };
 
-// The first answer of each item in each sitting, with its score, grouped by item.
-std::vector<std::vector<Scored>> first_answers(const std::vector<int>& keys,
-                                               const std::vector<ItemAnswer>& answers) {
+// The answers with their scores, grouped by item.
+std::vector<std::vector<Scored>> scored_answers(const std::vector<int>& keys,
+                                                const std::vector<ItemAnswer>& answers) {
     std::vector<std::vector<Scored>> by_item(keys.size());
-    std::set<std::pair<std::int64_t, int>> seen;
     for (const ItemAnswer& a : answers) {
         if (a.item < 0 || a.item >= static_cast<int>(keys.size()))
-            continue;
-        if (!seen.insert({a.sitting, a.item}).second)
             continue;
         const int choice = a.choice >= 0 && a.choice < ITEM_OPTIONS ? a.choice : NO_OPTION;
         by_item[a.item].push_back({a.sitting, choice, choice == keys[a.item] ? 1 : 0});
@@ -52,7 +48,7 @@ void add_groups(ItemTally& t, std::vector<Scored>& rows) {
 std::vector<ItemTally> tally_items(const std::vector<std::string>& items,
                                    const std::vector<int>& keys,
                                    const std::vector<ItemAnswer>& answers) {
-    std::vector<std::vector<Scored>> by_item = first_answers(keys, answers);
+    std::vector<std::vector<Scored>> by_item = scored_answers(keys, answers);
     std::unordered_map<std::int64_t, std::int64_t> totals;
     for (const auto& rows : by_item)
         for (const Scored& s : rows)

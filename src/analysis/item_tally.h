@@ -48,7 +48,7 @@ struct ItemAnswer {
 };
 
 // The tallies of every item from single answers. `items[i]` names item i and `keys[i]` is its
-// key. An item answered twice in one sitting counts by its first answer.
+// key. Every answer counts: a sitting holds each question once.
 std::vector<ItemTally> tally_items(const std::vector<std::string>& items,
                                    const std::vector<int>& keys,
                                    const std::vector<ItemAnswer>& answers);

@@ -7,46 +7,41 @@
 namespace quelvo {
 namespace {
 
-// One answer per question and sitting; the tie order of the groups (rest-score, then sitting)
-// and their size, (27 n + 50) / 100, are those of tally_items().
+// The sittings' totals by hash aggregation, then one sort of the subject's answers by
+// question, rest-score and sitting for the groups, whose order (rest-score, then sitting) and
+// size, (27 n + 50) / 100, are those of tally_items(). The ids sort bytewise.
 const char* const ITEM_TALLIES = R"SQL(
 WITH sittings AS (
-  SELECT DISTINCT attempt_key FROM question_record WHERE subject = $1
-), answers AS (
-  SELECT DISTINCT ON (q.attempt_key, q.question_id)
-         q.attempt_key, q.question_id, q.subject, q.answer, q.correct, q.taken_at,
-         (q.answer = q.correct)::int AS x
-    FROM question_record q JOIN sittings s USING (attempt_key)
-   ORDER BY q.attempt_key, q.question_id, q.record_key
-), totals AS (
-  SELECT attempt_key, sum(x) AS total FROM answers GROUP BY attempt_key
+  SELECT attempt_key, count(*) FILTER (WHERE answer = correct) AS total
+    FROM question_record
+   WHERE attempt_key IN (SELECT attempt_key FROM question_record WHERE subject = $1)
+   GROUP BY attempt_key
 ), ranked AS (
-  SELECT a.question_id, a.answer, a.x, t.total - a.x AS rest,
-         row_number() OVER (PARTITION BY a.question_id
-                            ORDER BY t.total - a.x DESC, a.attempt_key) AS place,
-         (27 * count(*) OVER (PARTITION BY a.question_id) + 50) / 100 AS g,
-         count(*) OVER (PARTITION BY a.question_id) AS n
-    FROM answers a JOIN totals t USING (attempt_key)
-   WHERE a.subject = $1
-), keys AS (
-  SELECT DISTINCT ON (question_id) question_id, correct
-    FROM answers WHERE subject = $1
-   ORDER BY question_id, taken_at DESC
+  SELECT q.question_id COLLATE "C" AS question_id, q.answer, q.correct, q.taken_at,
+         (q.answer = q.correct)::int AS x, s.total - (q.answer = q.correct)::int AS rest,
+         row_number() OVER by_rest AS place,
+         (27 * count(*) OVER by_item + 50) / 100 AS g,
+         count(*) OVER by_item AS n
+    FROM question_record q JOIN sittings s USING (attempt_key)
+   WHERE q.subject = $1
+  WINDOW by_item AS (PARTITION BY q.question_id COLLATE "C"),
+         by_rest AS (PARTITION BY q.question_id COLLATE "C"
+                     ORDER BY s.total - (q.answer = q.correct)::int DESC, q.attempt_key)
 )
-SELECT r.question_id, k.correct, count(*), sum(r.x), sum(r.rest), sum(r.rest * r.rest),
-       sum(r.x * r.rest),
-       count(*) FILTER (WHERE r.answer = 'A'), count(*) FILTER (WHERE r.answer = 'B'),
-       count(*) FILTER (WHERE r.answer = 'C'), count(*) FILTER (WHERE r.answer = 'D'),
-       min(r.g),
-       coalesce(sum(r.x) FILTER (WHERE r.place <= r.g), 0),
-       coalesce(sum(r.x) FILTER (WHERE r.place > r.n - r.g), 0),
-       count(*) FILTER (WHERE r.place <= r.g AND r.answer = 'A'),
-       count(*) FILTER (WHERE r.place <= r.g AND r.answer = 'B'),
-       count(*) FILTER (WHERE r.place <= r.g AND r.answer = 'C'),
-       count(*) FILTER (WHERE r.place <= r.g AND r.answer = 'D')
-  FROM ranked r JOIN keys k USING (question_id)
- GROUP BY r.question_id, k.correct
- ORDER BY r.question_id
+SELECT question_id, (array_agg(correct ORDER BY taken_at DESC))[1], count(*), sum(x), sum(rest),
+       sum(rest * rest), sum(x * rest),
+       count(*) FILTER (WHERE answer = 'A'), count(*) FILTER (WHERE answer = 'B'),
+       count(*) FILTER (WHERE answer = 'C'), count(*) FILTER (WHERE answer = 'D'),
+       min(g),
+       coalesce(sum(x) FILTER (WHERE place <= g), 0),
+       coalesce(sum(x) FILTER (WHERE place > n - g), 0),
+       count(*) FILTER (WHERE place <= g AND answer = 'A'),
+       count(*) FILTER (WHERE place <= g AND answer = 'B'),
+       count(*) FILTER (WHERE place <= g AND answer = 'C'),
+       count(*) FILTER (WHERE place <= g AND answer = 'D')
+  FROM ranked
+ GROUP BY question_id
+ ORDER BY question_id
 )SQL";
 
 int letter_index(const QString& letter) {
@@ -56,10 +51,8 @@ int letter_index(const QString& letter) {
     return i >= 0 && i < ITEM_OPTIONS ? i : NO_OPTION;
 }
 
-}  // namespace
-
-std::optional<std::vector<ItemTally>> server_item_tallies(QSqlDatabase& server,
-                                                          const QString& subject, QString* why) {
+std::optional<std::vector<ItemTally>> read_tallies(QSqlDatabase& server, const QString& subject,
+                                                   QString* why) {
     QSqlQuery query(server);
     query.setForwardOnly(true);
     if (!query.prepare(QString::fromLatin1(ITEM_TALLIES)
@@ -93,6 +86,23 @@ std::optional<std::vector<ItemTally>> server_item_tallies(QSqlDatabase& server,
             t.upper_chosen[o] = query.value(14 + o).toLongLong();
         tallies.push_back(t);
     }
+    return tallies;
+}
+
+}  // namespace
+
+std::optional<std::vector<ItemTally>> server_item_tallies(QSqlDatabase& server,
+                                                          const QString& subject, QString* why) {
+    // The sort of a subject's answers fits in memory with a little more than the default.
+    if (!server.transaction()) {
+        if (why)
+            *why = server.lastError().text();
+        return std::nullopt;
+    }
+    QSqlQuery settings(server);
+    settings.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+    std::optional<std::vector<ItemTally>> tallies = read_tallies(server, subject, why);
+    server.rollback();
     return tallies;
 }
 

@@ -5,7 +5,8 @@
 //
 // A sitting is one attempt (attempt_key). Its total counts every question of the attempt, of
 // whatever subject, so the rest-score of a question in a REAL EXAM is the rest of that exam.
-// A question's key is the one of its newest answer.
+// A question's key is the one of its newest answer. An attempt holds each question once (the
+// exams draw without repeats), so every row counts.
 
 #include "analysis/item_tally.h"
 

@@ -18,8 +18,6 @@ std::vector<ItemFigures> small_table() {
     for (int s = 0; s < 8; ++s)
         for (int i = 0; i < 3; ++i)
             answers.push_back({s + 1, i, choices[s][i]});
-    // A second answer to a question already answered in the sitting does not count.
-    answers.push_back({6, 0, A});
     std::vector<ItemFigures> out;
     for (const ItemTally& t : tally_items({"q0", "q1", "q2"}, {A, B, C}, answers))
         out.push_back(item_figures(t));
