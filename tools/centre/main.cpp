@@ -4,10 +4,11 @@
 // the rights it needs. CONNINFO is a libpq connection string of a role with owner rights; its
 // password comes from libpq's password file, and nothing of it is printed.
 
-#include "centre/server_connection.h"
 #include "centre/roster_schema.h"
+#include "centre/server_connection.h"
 #include "centre/server_schema.h"
 #include "trainer_commands.h"
+#include "trainer_window.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -17,9 +18,10 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: quelvo-centre init \"CONNINFO\" [--app-role NAME] [--trainer-role NAME]\n"
-               "       quelvo-centre report|items|roster|reset-pin ... (see the README)\n",
-               stderr);
+    std::fputs(
+        "usage: quelvo-centre init \"CONNINFO\" [--app-role NAME] [--trainer-role NAME]\n"
+        "       quelvo-centre report|items|roster|reset-pin ... (see the README)\n",
+        stderr);
     return 2;
 }
 
@@ -87,6 +89,8 @@ int init(const QString& conninfo, const QString& role, const QString& trainer_ro
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 1)
+        return quelvo::run_trainer_window(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && quelvo::centre_tool::is_trainer_command(args[0]))
