@@ -23,6 +23,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
+
 using namespace quelvo;
 
 namespace {
@@ -42,8 +46,20 @@ QProcess* start_pc(QObject* owner, const test::CentreServer& server, const QStri
     env.insert(QStringLiteral("PGPASSFILE"), server.password_file());
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
     process->start(QStringLiteral(QUELVO_CENTRE_PC_PROGRAM), QStringList{folder} + args);
     return process;
+}
+
+// Hundreds of children, each with its pipes: more files than the usual soft limit of 1024.
+void allow_many_files() {
+#ifdef __unix__
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+#endif
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -62,6 +78,7 @@ void print(const char* name, double value, const char* unit) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    allow_many_files();
     const int pcs = argc > 1 ? std::atoi(argv[1]) : 300;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
     QTemporaryDir state;
@@ -88,9 +105,12 @@ int main(int argc, char** argv) {
     QHash<QString, qint64> queued;
     int failed = 0;
     for (QProcess* process : processes) {
-        if (!process->waitForFinished(seconds * 1000 + 180000) || process->exitCode() != 0)
-            ++failed;
-        for (const QByteArray& line : process->readAll().split('\n')) {
+        const bool ok =
+            process->waitForFinished(seconds * 1000 + 180000) && process->exitCode() == 0;
+        const QByteArray out = process->readAll();
+        if (!ok && failed++ == 0)
+            std::fprintf(stderr, "a PC that failed said:\n%s\n", out.right(2000).constData());
+        for (const QByteArray& line : out.split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() == 3 && parts[0] == "queued")
                 queued.insert(QString::fromLatin1(parts[1]), parts[2].toLongLong());
@@ -160,10 +180,13 @@ int main(int argc, char** argv) {
                                 QStringLiteral("99"), QStringLiteral("0")});
     again->waitForFinished(120000);
     const double drain_ms = double(drained.elapsed());
-    query.exec(QStringLiteral("SELECT count(*) FROM question_record WHERE student = 'Backlog'"));
+    query.exec(
+        QStringLiteral("SELECT (SELECT count(*) FROM question_record WHERE student ="
+                       " 'Backlog') + (SELECT count(*) FROM attempt WHERE student ="
+                       " 'Backlog')"));
     query.next();
     print("centre_backlog_rows", 10000, "rows");
-    print("centre_backlog_records_on_server", double(query.value(0).toLongLong()), "rows");
+    print("centre_backlog_rows_on_server", double(query.value(0).toLongLong()), "rows");
     print("centre_backlog_drain", drain_ms, "ms");
     return 0;
 }

@@ -236,7 +236,7 @@ bool CentreSync::send_batch(ProgressDb& local, ServerConnection& server, QString
         return true;
     }
     QSqlDatabase& db = server.database();
-    ServerWriter writer(db);
+    ServerWriter writer(db, settings_.pc_name);
     bool ok = db.transaction() && writer.prepare(why);
     std::vector<qint64> sent;
     for (const OutboxRow& row : *rows) {

@@ -185,6 +185,15 @@ void QUELVO_PRO::_start_centre_sync() {
         return;
     state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
     state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
+    // A student's settings written on the database's thread are queued for the server too.
+    state.worker->post([sink = state.sink](ProgressDb& db) {
+        QSqlDatabase connection = db.database();
+        QString why;
+        if (!queue_settings_on(connection, &why))
+            sink(QStringLiteral("[WARN] A student's settings are not sent to the centre server "
+                                "(%1)")
+                     .arg(why));
+    });
     // The sync worker stops before the portal goes (~JournalState): `this` outlives it.
     state.centre->set_moved_observer([this](qint64) {
         QMetaObject::invokeMethod(
