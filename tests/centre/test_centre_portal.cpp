@@ -56,6 +56,7 @@ class TestCentrePortal : public QObject {
     void a_submission_reaches_the_server();
     void records_wait_while_the_server_is_out_of_reach();
     void an_exam_goes_on_at_another_pc();
+    void the_server_crashes_in_the_middle_of_an_exam();
 };
 
 void TestCentrePortal::a_submission_reaches_the_server() {
@@ -179,6 +180,52 @@ void TestCentrePortal::an_exam_goes_on_at_another_pc() {
         server.owner_query(QStringLiteral("portal_moves"),
                            QStringLiteral("SELECT count(*) FROM sitting WHERE NOT finished")),
         std::optional<QString>("0"), 10000);
+}
+
+// pg_ctl stop -m immediate while a student answers: the exam goes on without a pause, and once
+// the server is back the answers and the attempt arrive, once.
+void TestCentrePortal::the_server_crashes_in_the_middle_of_an_exam() {
+    QTemporaryDir state;
+    test::CentreServer server(state.path());
+    QVERIFY(server.ready());
+    QVERIFY(server.make_database(QStringLiteral("portal_crash"), QStringLiteral("app_portal")));
+    point_at(server, QStringLiteral("portal_crash"), server.port());
+    QTemporaryDir root;
+    JournalSession s(root.path());
+    QUELVO_PRO* p = s.launch();
+    s.login(NAME);
+    s.start_practice();
+    for (int i = 0; i < 3; ++i) {
+        s.answer(QLatin1Char('A'));
+        s.click_next();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.owner_query(QStringLiteral("portal_crash"),
+                           QStringLiteral("SELECT count(*) FROM sitting, jsonb_array_elements_text"
+                                          "(answers) a WHERE a <> ''")),
+        std::optional<QString>("3"), 10000);
+    QVERIFY(server.crash());
+    for (int i = 0; i < 3; ++i) {
+        s.answer(QLatin1Char('C'));
+        s.click_next();
+    }
+    QCOMPARE(p->current_question_index, 6);
+    QVERIFY(server.start_again());
+    s.boxes().answers = {false, true, true};
+    s.click(find<QPushButton>(p, QStringLiteral("submit_button")));
+    QVERIFY(find<QWidget>(p, QStringLiteral("results_screen")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.owner_query(QStringLiteral("portal_crash"),
+                           QStringLiteral("SELECT count(*) FROM question_record")),
+        std::optional<QString>("100"), 20000);
+    QCOMPARE(
+        server.owner_query(QStringLiteral("portal_crash"),
+                           QStringLiteral("SELECT count(*) || ' ' || sum(attempted) FROM attempt")),
+        std::optional<QString>("1 6"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.owner_query(QStringLiteral("portal_crash"),
+                           QStringLiteral("SELECT finished::text FROM sitting")),
+        std::optional<QString>("true"), 10000);
 }
 
 QTEST_MAIN(TestCentrePortal)

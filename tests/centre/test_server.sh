@@ -5,8 +5,8 @@
 #   conninfo   the owner's libpq connection string (no password in it)
 #   pgpass     the owner's password, in libpq's password file format (mode 0600)
 #   cluster    the cluster's folder, for pg_ctl (stop/start mid-test)
-#   runas      the command prefix that runs the server's programs as its unprivileged owner
-# `test_server.sh stop STATE_DIR` stops it and removes the cluster.
+# `test_server.sh stop STATE_DIR` stops it and removes the cluster; `crash STATE_DIR` stops it
+# as a crash does (pg_ctl stop -m immediate) and `restart STATE_DIR` starts it again.
 # initdb and postgres refuse to run as root: under root they run as the user "postgres" that
 # Debian's postgresql-15 package creates.
 set -euo pipefail
@@ -56,8 +56,14 @@ CONF
   umask 077
   printf '127.0.0.1:%s:*:quelvo_owner:%s\n' "$port" "$password" >"$state/pgpass"
   printf '%s' "$cluster" >"$state/cluster"
-  printf '%s' "${run_as[*]}" >"$state/runas"
-  printf '%s' "$PG_BIN" >"$state/bin"
+  ;;
+crash)
+  cluster=$(cat "$state/cluster")
+  "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null
+  ;;
+restart)
+  cluster=$(cat "$state/cluster")
+  "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 start >/dev/null
   ;;
 stop)
   [ -f "$state/cluster" ] || exit 0
@@ -67,7 +73,7 @@ stop)
   rm -f "$state/cluster" "$state/conninfo" "$state/pgpass"
   ;;
 *)
-  echo "usage: $0 start|stop STATE_DIR" >&2
+  echo "usage: $0 start|stop|crash|restart STATE_DIR" >&2
   exit 2
   ;;
 esac
