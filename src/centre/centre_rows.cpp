@@ -95,15 +95,31 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
     return true;
 }
 
-bool queue_setting_row(QSqlDatabase& local, const CentreIdentity& identity, const QString& student,
-                       const QString& name, const QString& value, QString* why) {
-    return queue(
-        local, OUTBOX_SETTING,
-        QJsonObject{{"student", student}, {"name", name}, {"value", value}, {"pc", identity.pc}},
-        why);
+bool queue_settings_on(QSqlDatabase& local, QString* why) {
+    const QString row = QStringLiteral(
+        " INSERT INTO centre_outbox (kind, payload, queued_at) VALUES ('setting',"
+        " json_object('student', %1.student, 'name', %1.name, 'value', %2),"
+        " strftime('%Y-%m-%dT%H:%M:%fZ', 'now'));");
+    const QStringList statements = {
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS centre_setting_added AFTER INSERT ON"
+                       " main.student_setting BEGIN") +
+            row.arg(QStringLiteral("NEW"), QStringLiteral("NEW.value")) + QStringLiteral(" END"),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS centre_setting_changed AFTER UPDATE ON"
+                       " main.student_setting BEGIN") +
+            row.arg(QStringLiteral("NEW"), QStringLiteral("NEW.value")) + QStringLiteral(" END"),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS centre_setting_cleared AFTER DELETE ON"
+                       " main.student_setting BEGIN") +
+            row.arg(QStringLiteral("OLD"), QStringLiteral("''")) + QStringLiteral(" END")};
+    QSqlQuery query(local);
+    for (const QString& statement : statements) {
+        if (!query.exec(statement))
+            return fail(query, why);
+    }
+    return true;
 }
 
-ServerWriter::ServerWriter(QSqlDatabase& server) : server_(server) {}
+ServerWriter::ServerWriter(QSqlDatabase& server, QString pc)
+    : server_(server), pc_(std::move(pc)) {}
 
 bool ServerWriter::prepare(QString* why) {
     attempt_.emplace(server_);
@@ -154,8 +170,9 @@ bool ServerWriter::write(const OutboxRow& row, QString* why) {
         query->addBindValue(number("attempt_number"));
     } else if (row.kind == OUTBOX_SETTING) {
         query = &*setting_;
-        for (const char* name : {"student", "name", "value", "pc"})
+        for (const char* name : {"student", "name", "value"})
             query->addBindValue(text(name));
+        query->addBindValue(o.contains(QLatin1String("pc")) ? text("pc") : pc_);
     } else {
         if (why)
             *why = QStringLiteral("unknown outbox row kind %1").arg(row.kind);

@@ -43,20 +43,23 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                         const SubmittedAttempt& attempt, const std::vector<QuestionRecord>& rows,
                         QString* why);
 
-// Queues one of a student's settings, inside the caller's transaction.
-bool queue_setting_row(QSqlDatabase& local, const CentreIdentity& identity, const QString& student,
-                       const QString& name, const QString& value, QString* why);
+// Makes every change of a student's setting on this connection queue its outbox row in the
+// same statement (a temporary trigger: only a PC of a centre has it). A cleared setting is
+// sent as an empty value.
+bool queue_settings_on(QSqlDatabase& local, QString* why);
 
 // Writes outbox rows to the server with statements prepared once per connection. A row the
 // server already holds is left as it is (its key decides).
 class ServerWriter {
   public:
-    explicit ServerWriter(QSqlDatabase& server);
+    // `pc`: the PC named in rows that do not name one.
+    ServerWriter(QSqlDatabase& server, QString pc);
     bool prepare(QString* why);
     bool write(const OutboxRow& row, QString* why);
 
   private:
     QSqlDatabase& server_;
+    QString pc_;
     std::optional<QSqlQuery> attempt_;
     std::optional<QSqlQuery> record_;
     std::optional<QSqlQuery> setting_;

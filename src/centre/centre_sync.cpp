@@ -65,6 +65,107 @@ bool CentreSync::wait_sent(int timeout_ms) {
     });
 }
 
+void CentreSync::post_sitting(SittingPush push) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = sittings_.find(push.entry.exam_token);
+        if (it != sittings_.end()) {
+            push.take |= it->second.take;
+            push.finished |= it->second.finished;
+            it->second = std::move(push);
+        } else {
+            sittings_.emplace(push.entry.exam_token, std::move(push));
+        }
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
+std::optional<QString> CentreSync::sitting_moved(qint64 token) const {
+    std::lock_guard lock(mutex_);
+    const auto it = moved_.find(token);
+    return it == moved_.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
+void CentreSync::set_moved_observer(std::function<void(qint64)> observer) {
+    std::lock_guard lock(mutex_);
+    moved_observer_ = std::move(observer);
+}
+
+std::optional<std::vector<ServerSitting>> CentreSync::open_sittings(const QString& student,
+                                                                    int wait_ms) {
+    auto lookup = std::make_shared<Lookup>();
+    lookup->student = student;
+    auto result = lookup->result.get_future();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    {
+        // A worker that has just started is given the time to connect; one that found the
+        // server out of reach is not waited for.
+        std::unique_lock lock(mutex_);
+        changed_.wait_until(lock, deadline,
+                            [this] { return status_.state != CentreStatus::State::Connecting; });
+        if (status_.state != CentreStatus::State::Online)
+            return std::nullopt;
+        lookups_.push_back(lookup);
+        woken_ = true;
+    }
+    wake_.notify_all();
+    if (result.wait_until(deadline) != std::future_status::ready)
+        return std::nullopt;
+    return result.get();
+}
+
+void CentreSync::answer_lookups(ServerConnection* server) {
+    std::deque<std::shared_ptr<Lookup>> lookups;
+    {
+        std::lock_guard lock(mutex_);
+        lookups.swap(lookups_);
+    }
+    for (const auto& lookup : lookups) {
+        QString why;
+        lookup->result.set_value(server && server->is_open()
+                                     ? open_sittings_of(server->database(), lookup->student, &why)
+                                     : std::nullopt);
+    }
+}
+
+bool CentreSync::send_sittings(ServerConnection& server, QString* why) {
+    std::map<qint64, SittingPush> sittings;
+    {
+        std::lock_guard lock(mutex_);
+        sittings.swap(sittings_);
+    }
+    for (auto it = sittings.begin(); it != sittings.end(); ++it) {
+        const SittingPush& push = it->second;
+        const SittingWrite outcome = write_sitting(
+            server.database(), holder_, settings_.centre_name, settings_.pc_name, push, why);
+        if (outcome == SittingWrite::Failed) {
+            // Kept for the next try, unless a newer push came meanwhile.
+            std::lock_guard lock(mutex_);
+            for (auto rest = it; rest != sittings.end(); ++rest) {
+                auto [place, fresh] = sittings_.try_emplace(rest->first, rest->second);
+                if (!fresh)
+                    place->second.take |= rest->second.take;
+            }
+            return false;
+        }
+        if (outcome == SittingWrite::Moved) {
+            const QString pc =
+                sitting_holder_pc(server.database(), push.entry.student, push.entry.exam_token)
+                    .value_or(QString());
+            std::function<void(qint64)> observer;
+            {
+                std::lock_guard lock(mutex_);
+                moved_[push.entry.exam_token] = pc;
+                observer = moved_observer_;
+            }
+            if (observer)
+                observer(push.entry.exam_token);
+        }
+    }
+    return true;
+}
+
 void CentreSync::set_status(CentreStatus::State state, std::optional<qint64> waiting) {
     {
         std::lock_guard lock(mutex_);
@@ -135,7 +236,7 @@ bool CentreSync::send_batch(ProgressDb& local, ServerConnection& server, QString
         return true;
     }
     QSqlDatabase& db = server.database();
-    ServerWriter writer(db);
+    ServerWriter writer(db, settings_.pc_name);
     bool ok = db.transaction() && writer.prepare(why);
     std::vector<qint64> sent;
     for (const OutboxRow& row : *rows) {
@@ -175,6 +276,7 @@ void CentreSync::loop() {
                     break;
                 woken_ = false;
             }
+            answer_lookups(server.is_open() ? &server : nullptr);
             if (!local.is_open() && !local.open()) {
                 pause(LONGEST_PAUSE_MS);
                 continue;
@@ -202,7 +304,7 @@ void CentreSync::loop() {
                 pause_ms = FIRST_PAUSE_MS;
             }
             QString why;
-            if (!send_batch(local, server, &why)) {
+            if (!send_sittings(server, &why) || !send_batch(local, server, &why)) {
                 server.close();
                 if (!warned && sink_)
                     sink_(QStringLiteral("[WARN] The centre server (%1) stopped taking records: "
@@ -219,6 +321,7 @@ void CentreSync::loop() {
             if (now.waiting == 0)
                 pause(IDLE_LOOK_MS);
         }
+        answer_lookups(nullptr);
     }
 }
 

@@ -7,11 +7,17 @@
 // here is ever waited for by the event thread.
 
 #include "centre/centre_settings.h"
+#include "centre/server_sittings.h"
 #include "records/progress_db.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -46,10 +52,24 @@ class CentreSync {
     // Waits until the outbox is empty and sent (true) or `timeout_ms` ran out (false).
     bool wait_sent(int timeout_ms);
 
+    // The exam in progress, for the server: the newest push of each sitting is sent (a take
+    // is kept until it is sent, with the newest answers).
+    void post_sitting(SittingPush push);
+    // The PC the sitting moved to, once the server refused a write of this app to it.
+    std::optional<QString> sitting_moved(qint64 token) const;
+    // Called on the worker's thread when a sitting is found moved.
+    void set_moved_observer(std::function<void(qint64 token)> observer);
+    // The student's unfinished sittings on the server; nothing when the server is not
+    // reached now or did not answer within `wait_ms`.
+    std::optional<std::vector<ServerSitting>> open_sittings(const QString& student, int wait_ms);
+    const CentreSettings& settings() const { return settings_; }
+
   private:
     void loop();
     bool connect_server(class ServerConnection& server, bool& warned);
     bool send_batch(ProgressDb& local, class ServerConnection& server, QString* why);
+    bool send_sittings(class ServerConnection& server, QString* why);
+    void answer_lookups(class ServerConnection* server);
     void set_status(CentreStatus::State state, std::optional<qint64> waiting = {});
     void pause(int ms);
 
@@ -60,6 +80,15 @@ class CentreSync {
     std::condition_variable wake_;
     std::condition_variable changed_;
     CentreStatus status_;
+    const QUuid holder_ = QUuid::createUuid();  // this app, as the holder of its sittings
+    std::map<qint64, SittingPush> sittings_;    // waiting to be sent
+    std::map<qint64, QString> moved_;           // refused: the PC that holds them now
+    std::function<void(qint64)> moved_observer_;
+    struct Lookup {
+        QString student;
+        std::promise<std::optional<std::vector<ServerSitting>>> result;
+    };
+    std::deque<std::shared_ptr<Lookup>> lookups_;
     bool woken_ = false;
     bool stopping_ = false;
     std::thread thread_;

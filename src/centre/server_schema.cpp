@@ -61,8 +61,12 @@ const std::vector<ServerStep>& server_schema_steps() {
                          " holder uuid NOT NULL,"  // the running app that holds it
                          " exam_key text NOT NULL,"
                          " mode text NOT NULL,"
-                         " state jsonb NOT NULL,"  // the whole sitting, as its file holds it
-                         " written_at timestamp NOT NULL,"  // that PC's local time
+                         " state jsonb NOT NULL,"    // the whole sitting when it was taken
+                         " answers jsonb NOT NULL,"  // its answers now: "A".."D" or ""
+                         " current_index integer NOT NULL,"
+                         " time_left integer NOT NULL,"                   // seconds
+                         " written_at timestamp NOT NULL,"                // that PC's local time
+                         " taken_at timestamptz NOT NULL DEFAULT now(),"  // by this holder
                          " updated_at timestamptz NOT NULL DEFAULT now(),"
                          " finished boolean NOT NULL DEFAULT false,"  // submitted or given up
                          " PRIMARY KEY (student, exam_token))"),

@@ -59,7 +59,7 @@ struct QUELVO_PRO::JournalState {
 
     QUELVO_PRO* portal = nullptr;
     LineSink sink;
-    std::unique_ptr<CentreSync> centre;      // with a centre server only; stops first
+    std::unique_ptr<CentreSync> centre;  // with a centre server only; stops first
     std::optional<CentreIdentity> centre_identity;
     bool centre_looked_up = false;
     std::unique_ptr<ProgressWorker> worker;  // opened on first use
@@ -102,10 +102,16 @@ struct QUELVO_PRO::JournalState {
             live->time_left = std::max(0, *left);
         live->written_at = portal.now();
         client->update(live->progress(), durable);
+        if (centre) {
+            portal._centre_sitting(*live, false, false);
+            portal._centre_check_moved();
+        }
     }
 
     void start(QUELVO_PRO& portal, JournalEntry entry) {
         live = std::move(entry);
+        if (centre)
+            portal._centre_sitting(*live, /*take=*/true, false);
         if (!clock_writes) {
             auto* timer = new QTimer(&portal);
             timer->setInterval(CLOCK_WRITE_MS);
@@ -179,6 +185,20 @@ void QUELVO_PRO::_start_centre_sync() {
         return;
     state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
     state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
+    // A student's settings written on the database's thread are queued for the server too.
+    state.worker->post([sink = state.sink](ProgressDb& db) {
+        QSqlDatabase connection = db.database();
+        QString why;
+        if (!queue_settings_on(connection, &why))
+            sink(QStringLiteral("[WARN] A student's settings are not sent to the centre server "
+                                "(%1)")
+                     .arg(why));
+    });
+    // The sync worker stops before the portal goes (~JournalState): `this` outlives it.
+    state.centre->set_moved_observer([this](qint64) {
+        QMetaObject::invokeMethod(
+            this, [this] { _centre_check_moved(); }, Qt::QueuedConnection);
+    });
 }
 
 CentreSync* QUELVO_PRO::_centre_sync() {
@@ -261,6 +281,7 @@ void QUELVO_PRO::_journal_submit(SubmittedAttempt& attempt) {
     entry.answers = attempt.answers;
     attempt.attempt_id = entry.exam_token;
     state.end_live();
+    _centre_sitting(entry, false, /*finished=*/true);
 
     JournalState::Submission& submission = state.submissions[attempt.attempt_id];
     submission.attempt = attempt;
@@ -451,10 +472,23 @@ void QUELVO_PRO::_complete_submissions() {
         _journal_retry_submissions();
 }
 
+const JournalEntry* QUELVO_PRO::_journal_live() const {
+    return _journal_state && _journal_state->live ? &*_journal_state->live : nullptr;
+}
+
+void QUELVO_PRO::_journal_drop_live() {
+    if (!_journal_state || !_journal_state->live)
+        return;
+    const qint64 token = _journal_state->live->exam_token;
+    _journal_state->end_live();
+    _journal_state->client->discard(token);
+}
+
 void QUELVO_PRO::_journal_abandon() {
     if (!_journal_state || !_journal_state->live)
         return;
     const qint64 token = _journal_state->live->exam_token;
+    _centre_sitting(*_journal_state->live, false, /*finished=*/true);
     _journal_state->end_live();
     _journal_state->client->discard(token);
 }
@@ -490,6 +524,9 @@ bool QUELVO_PRO::_journal_offer_resume() {
         file.entry.recorded_attempts = 0;
         unfinished.push_back(std::move(file));
     }
+    // With a centre server: the sittings the student left on other PCs too.
+    std::map<qint64, std::pair<QString, QDateTime>> elsewhere;
+    _centre_merge_sittings(unfinished, elsewhere);
     if (unfinished.empty())
         return false;
     SittingFile& newest = unfinished.front();
@@ -506,9 +543,22 @@ bool QUELVO_PRO::_journal_offer_resume() {
                     "\n(You have %1 more unfinished exam(s); they are offered after "
                     "this one.)")
                     .arg(unfinished.size() - 1);
-    client->resume(newest);
+    // A sitting only the server holds gets its file on this PC now.
+    const bool from_server = newest.path.isEmpty();
+    if (from_server)
+        client->begin(entry);
+    else
+        client->resume(newest);
     if (!boxes().ask_yes_no(QStringLiteral("Resume Exam"), text)) {
         client->discard(entry.exam_token);
+        _centre_sitting(entry, /*take=*/true, /*finished=*/true);
+        return false;
+    }
+    const auto held = elsewhere.find(entry.exam_token);
+    if (held != elsewhere.end() &&
+        !_centre_take_over(entry, held->second.first, held->second.second)) {
+        if (from_server)
+            client->discard(entry.exam_token);
         return false;
     }
 

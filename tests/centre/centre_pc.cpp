@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QThread>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     const auto settings = load_centre_settings({}, QProcessEnvironment::systemEnvironment(), sink);
     if (!settings)
         return 2;
+    QDir().mkpath(folder);
     ProgressDb db(
         folder, [] { return QDateTime::currentDateTime(); }, sink);
     if (!db.open())

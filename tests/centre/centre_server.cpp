@@ -1,5 +1,7 @@
 #include "centre_server.h"
 
+#include "linux_tools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -18,6 +20,20 @@ QString read_text(const QString& path) {
 
 QString random_password() {
     return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// The cluster's script is a Linux program: a Windows build under Wine starts it as one.
+bool run_script(const QString& action, const QString& state_dir) {
+    const QString script = QStringLiteral(QUELVO_CENTRE_SERVER_SCRIPT);
+#ifdef _WIN32
+    const QByteArray out = testing::run_linux_tool(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("bash \"$0\" \"$1\" \"$2\" && echo ok"), script,
+         action, testing::linux_tool_path(state_dir)});
+    return out.contains("ok");
+#else
+    return run_program(QStringLiteral("bash"), {script, action, state_dir}) == 0;
+#endif
 }
 
 }  // namespace
@@ -55,8 +71,7 @@ CentreServer::CentreServer(const QString& state_dir) {
 
 CentreServer::~CentreServer() {
     if (own_cluster_)
-        run_program(QStringLiteral("bash"), {QStringLiteral(QUELVO_CENTRE_SERVER_SCRIPT),
-                                             QStringLiteral("stop"), state_dir_});
+        run_script(QStringLiteral("stop"), state_dir_);
 }
 
 void CentreServer::write_password_file() {
@@ -125,26 +140,12 @@ CentreSettings CentreServer::settings(const QString& database, const QString& ro
     return settings;
 }
 
-bool CentreServer::run_pg_ctl(const QStringList& args) {
-    const QString cluster = read_text(state_dir_ + QStringLiteral("/cluster"));
-    const QString bin = read_text(state_dir_ + QStringLiteral("/bin"));
-    const QStringList run_as = read_text(state_dir_ + QStringLiteral("/runas"))
-                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList command = run_as;
-    command << bin + QStringLiteral("/pg_ctl") << QStringLiteral("-D") << cluster + "/data" << args;
-    const QString program = command.takeFirst();
-    return run_program(program, command) == 0;
-}
-
 bool CentreServer::crash() {
-    return own_cluster_ && run_pg_ctl({QStringLiteral("-m"), QStringLiteral("immediate"),
-                                       QStringLiteral("-w"), QStringLiteral("stop")});
+    return own_cluster_ && run_script(QStringLiteral("crash"), state_dir_);
 }
 
 bool CentreServer::start_again() {
-    const QString cluster = read_text(state_dir_ + QStringLiteral("/cluster"));
-    return own_cluster_ && run_pg_ctl({QStringLiteral("-l"), cluster + "/server.log",
-                                       QStringLiteral("-w"), QStringLiteral("start")});
+    return own_cluster_ && run_script(QStringLiteral("restart"), state_dir_);
 }
 
 }  // namespace quelvo::test

@@ -42,7 +42,6 @@ class CentreServer {
     bool start_again();
 
   private:
-    bool run_pg_ctl(const QStringList& args);
     void write_password_file();
 
     QString state_dir_;

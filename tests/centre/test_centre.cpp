@@ -6,6 +6,7 @@
 #include "centre/server_schema.h"
 #include "centre_server.h"
 #include "records/centre_outbox.h"
+#include "records/question_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -272,6 +273,33 @@ TEST(CentreSync, ConnectsWithSslRequiredToASelfSignedServer) {
     CentreSync sync(settings, folder.path(), {});
     ASSERT_TRUE(sync.wait_sent(20000));
     EXPECT_EQ(count(server, QStringLiteral("ssl_required"), QStringLiteral("question_record")), 12);
+}
+
+TEST(CentreSync, AStudentsSettingFollowsThemToTheServer) {
+    CentreServer server;
+    ASSERT_TRUE(server.ready());
+    const QString database = QStringLiteral("settings_sent");
+    ASSERT_TRUE(server.make_database(database, QStringLiteral("app_settings")));
+    QTemporaryDir folder;
+    auto db = local_db(folder.path());
+    QSqlDatabase connection = db->database();
+    QString why;
+    ASSERT_TRUE(queue_settings_on(connection, &why)) << why.toStdString();
+    CentreSync sync(server.settings(database, QStringLiteral("app_settings")), folder.path(), {});
+    const auto on_server = [&] {
+        return server.owner_query(database,
+                                  QStringLiteral("SELECT student || ' ' || name || ' ' ||"
+                                                 " value || ' ' || pc FROM student_setting"));
+    };
+    for (const auto& [date, expected] :
+         {std::pair{QDate(2027, 1, 5), "Ada exam_date 2027-01-05 PC-01"},
+          std::pair{QDate(2027, 2, 1), "Ada exam_date 2027-02-01 PC-01"},
+          std::pair{QDate(), "Ada exam_date  PC-01"}}) {
+        ASSERT_TRUE(set_exam_date(*db, QStringLiteral("Ada"), date));
+        sync.wake();
+        ASSERT_TRUE(sync.wait_sent(10000));
+        EXPECT_EQ(on_server(), std::optional<QString>(QString::fromLatin1(expected)));
+    }
 }
 
 // A PC as a process of its own (centre_pc), pointed at `database`.

@@ -5,8 +5,8 @@
 #   conninfo   the owner's libpq connection string (no password in it)
 #   pgpass     the owner's password, in libpq's password file format (mode 0600)
 #   cluster    the cluster's folder, for pg_ctl (stop/start mid-test)
-#   runas      the command prefix that runs the server's programs as its unprivileged owner
-# `test_server.sh stop STATE_DIR` stops it and removes the cluster.
+# `test_server.sh stop STATE_DIR` stops it and removes the cluster; `crash STATE_DIR` stops it
+# as a crash does (pg_ctl stop -m immediate) and `restart STATE_DIR` starts it again.
 # initdb and postgres refuse to run as root: under root they run as the user "postgres" that
 # Debian's postgresql-15 package creates.
 set -euo pipefail
@@ -37,7 +37,6 @@ start)
     -A scram-sha-256 -E UTF8 --no-instructions >"$cluster/initdb.log" 2>&1 ||
     { cat "$cluster/initdb.log" >&2; exit 1; }
   rm -f "$pwfile"
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
   # A self-signed certificate, so that sslmode=require can be tried.
   openssl req -new -x509 -days 2 -nodes -subj "/CN=127.0.0.1" \
     -keyout "$cluster/data/server.key" -out "$cluster/data/server.crt" >/dev/null 2>&1
@@ -45,19 +44,40 @@ start)
   [ ${#run_as[@]} -gt 0 ] && chown postgres: "$cluster/data/server.key" "$cluster/data/server.crt"
   cat >>"$cluster/data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
-port = $port
 unix_socket_directories = '$cluster'
 ssl = on
 max_connections = 400
 fsync = off
 CONF
-  "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 start >/dev/null
+  # A free port: one nothing answers on, and tried again with another should the server
+  # find it taken after all.
+  started=0
+  for _ in 1 2 3 4 5 6 7 8; do
+    port=$((20000 + RANDOM % 40000))
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      continue
+    fi
+    if "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
+      -o "-p $port" start >/dev/null; then
+      started=1
+      break
+    fi
+  done
+  [ "$started" = 1 ] || { cat "$cluster/server.log" >&2; exit 1; }
+  printf '%s' "$port" >"$cluster/port"
   printf 'host=127.0.0.1 port=%s dbname=postgres user=quelvo_owner' "$port" >"$state/conninfo"
   umask 077
   printf '127.0.0.1:%s:*:quelvo_owner:%s\n' "$port" "$password" >"$state/pgpass"
   printf '%s' "$cluster" >"$state/cluster"
-  printf '%s' "${run_as[*]}" >"$state/runas"
-  printf '%s' "$PG_BIN" >"$state/bin"
+  ;;
+crash)
+  cluster=$(cat "$state/cluster")
+  "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null
+  ;;
+restart)
+  cluster=$(cat "$state/cluster")
+  "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
+    -o "-p $(cat "$cluster/port")" start >/dev/null
   ;;
 stop)
   [ -f "$state/cluster" ] || exit 0
@@ -67,7 +87,7 @@ stop)
   rm -f "$state/cluster" "$state/conninfo" "$state/pgpass"
   ;;
 *)
-  echo "usage: $0 start|stop STATE_DIR" >&2
+  echo "usage: $0 start|stop|crash|restart STATE_DIR" >&2
   exit 2
   ;;
 esac
