@@ -91,14 +91,17 @@ TEST(CentreInit, GivesTheAppRoleOnlyItsRowsAndRunsAgainUnchanged) {
     ASSERT_TRUE(
         server.make_database(QStringLiteral("init_rights"), QStringLiteral("app_rights"), &output))
         << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("from step 0 to step 1"))) << output.toStdString();
+    EXPECT_TRUE(
+        output.contains(QStringLiteral("from step 0 to step %1").arg(server_schema_known())))
+        << output.toStdString();
     EXPECT_EQ(test::run_program(
                   QStringLiteral(QUELVO_CENTRE_TOOL),
                   {QStringLiteral("init"), server.owner_conninfo(QStringLiteral("init_rights")),
                    QStringLiteral("--app-role"), QStringLiteral("app_rights")},
                   &output),
               0);
-    EXPECT_TRUE(output.contains(QStringLiteral("up to date (step 1)"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("up to date (step %1)").arg(server_schema_known())))
+        << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("password="))) << output.toStdString();
     // A role name is never pasted into SQL unchecked.
     EXPECT_EQ(test::run_program(
@@ -191,10 +194,12 @@ TEST(CentreSync, EachFaultGivesOneClearLineAndKeepsTheRows) {
         {"wrong password", "password authentication failed for user \"app_faults\"",
          CentreStatus::State::Offline},
         {"no database", "database \"faults_missing\" does not exist", CentreStatus::State::Offline},
-        {"not set up", "is not set up for QUELVO PRO (schema step 0 of 1; run quelvo-centre init)",
+        {"not set up",
+         "is not set up for QUELVO PRO (schema step 0 of %known; run quelvo-centre init)",
          CentreStatus::State::Offline},
         {"newer schema",
-         "has schema step 99, newer than this version of QUELVO PRO knows (1): nothing is written "
+         "has schema step 99, newer than this version of QUELVO PRO knows (%known): nothing is "
+         "written "
          "to it",
          CentreStatus::State::Refused},
     };
@@ -237,7 +242,9 @@ TEST(CentreSync, EachFaultGivesOneClearLineAndKeepsTheRows) {
                 centre_status_text(sync.status()).startsWith(QStringLiteral("Centre server: ")));
         }
         ASSERT_EQ(lines.lines.size(), 1) << lines.lines.join('\n').toStdString();
-        EXPECT_TRUE(lines.lines[0].contains(QString::fromUtf8(fault.expected)))
+        EXPECT_TRUE(lines.lines[0].contains(
+            QString::fromUtf8(fault.expected)
+                .replace(QStringLiteral("%known"), QString::number(server_schema_known()))))
             << lines.lines[0].toStdString();
         EXPECT_FALSE(lines.lines[0].contains(QStringLiteral("not-the-password")));
         EXPECT_EQ(outbox_count(*db, OUTBOX_KINDS), 12);
