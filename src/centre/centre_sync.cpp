@@ -278,6 +278,13 @@ void CentreSync::loop() {
             }
             answer_lookups(server.is_open() ? &server : nullptr);
             if (!local.is_open() && !local.open()) {
+                if (!local.held_elsewhere()) {
+                    // Opening has said why there is no database: there is nothing to send.
+                    set_status(CentreStatus::State::Offline);
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [this] { return stopping_; });
+                    break;
+                }
                 pause(LONGEST_PAUSE_MS);
                 continue;
             }
