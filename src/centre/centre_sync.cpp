@@ -185,7 +185,7 @@ bool CentreSync::connect_server(ServerConnection& server, bool& warned) {
     QString why;
     if (!server.open(&why)) {
         if (!warned && sink_)
-            sink_(QStringLiteral("[WARN] The centre server (%1) cannot be reached: %2. Records "
+            sink_(QStringLiteral("[WARN] The centre server (%1) cannot be reached: %2 — records "
                                  "are kept on this PC and sent when it is back")
                       .arg(settings_.describe(), why));
         warned = true;
@@ -197,7 +197,7 @@ bool CentreSync::connect_server(ServerConnection& server, bool& warned) {
     server.close();
     if (!version) {
         if (!warned && sink_)
-            sink_(QStringLiteral("[WARN] The centre server (%1) cannot be read: %2. Records are "
+            sink_(QStringLiteral("[WARN] The centre server (%1) cannot be read: %2 — records are "
                                  "kept on this PC and sent when it is back")
                       .arg(settings_.describe(), one_line(why)));
         warned = true;
@@ -278,6 +278,13 @@ void CentreSync::loop() {
             }
             answer_lookups(server.is_open() ? &server : nullptr);
             if (!local.is_open() && !local.open()) {
+                if (!local.held_elsewhere()) {
+                    // Opening has said why there is no database: there is nothing to send.
+                    set_status(CentreStatus::State::Offline);
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [this] { return stopping_; });
+                    break;
+                }
                 pause(LONGEST_PAUSE_MS);
                 continue;
             }
@@ -308,7 +315,7 @@ void CentreSync::loop() {
                 server.close();
                 if (!warned && sink_)
                     sink_(QStringLiteral("[WARN] The centre server (%1) stopped taking records: "
-                                         "%2. They are kept on this PC and sent when it is back")
+                                         "%2 — they are kept on this PC and sent when it is back")
                               .arg(settings_.describe(), one_line(why)));
                 warned = true;
                 was_down = true;

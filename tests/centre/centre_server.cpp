@@ -22,15 +22,22 @@ QString random_password() {
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
-// The cluster's script is a Linux program: a Windows build under Wine starts it as one.
+// The cluster's script is a Linux program: a Windows build under Wine starts it as one (and
+// learns whether it worked from what the script leaves in the state folder).
 bool run_script(const QString& action, const QString& state_dir) {
     const QString script = QStringLiteral(QUELVO_CENTRE_SERVER_SCRIPT);
 #ifdef _WIN32
-    const QByteArray out = testing::run_linux_tool(
+    const QString done = QDir(state_dir).filePath(QStringLiteral("done-") + action);
+    QFile::remove(done);
+    testing::run_linux_tool(
         QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("bash \"$0\" \"$1\" \"$2\" && echo ok"), script,
-         action, testing::linux_tool_path(state_dir)});
-    return out.contains("ok");
+        {script, action, testing::linux_tool_path(state_dir), testing::linux_tool_path(done)});
+    if (!QFile::exists(done)) {
+        QFile log(QDir(state_dir).filePath(QStringLiteral("script.log")));
+        if (log.open(QIODevice::ReadOnly))
+            qWarning("test_server.sh %s: %s", qPrintable(action), log.readAll().constData());
+    }
+    return QFile::exists(done);
 #else
     return run_program(QStringLiteral("bash"), {script, action, state_dir}) == 0;
 #endif
@@ -55,9 +62,7 @@ int run_program(const QString& program, const QStringList& args, QString* output
 CentreServer::CentreServer(const QString& state_dir) {
     state_dir_ = state_dir.isEmpty() ? QStringLiteral(QUELVO_CENTRE_FIXTURE) : state_dir;
     own_cluster_ = !state_dir.isEmpty();
-    if (own_cluster_ &&
-        run_program(QStringLiteral("bash"), {QStringLiteral(QUELVO_CENTRE_SERVER_SCRIPT),
-                                             QStringLiteral("start"), state_dir_}) != 0)
+    if (own_cluster_ && !run_script(QStringLiteral("start"), state_dir_))
         return;
     const QString conninfo = read_text(state_dir_ + QStringLiteral("/conninfo"));
     owner_line_ = read_text(state_dir_ + QStringLiteral("/pgpass"));

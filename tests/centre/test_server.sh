@@ -13,6 +13,14 @@ set -euo pipefail
 
 action=$1
 state=$2
+# A caller that cannot wait for this script's exit status (a Windows test under Wine) names a
+# file that is made when the action succeeded.
+done_file=${3:-}
+if [ -n "$done_file" ]; then
+  mkdir -p "$state"
+  exec 2>>"$state/script.log"
+fi
+trap '[ $? -eq 0 ] && [ -n "$done_file" ] && : >"$done_file"' EXIT
 PG_BIN=${PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)}
 
 run_as=()
