@@ -42,6 +42,13 @@ void sit_and_submit(JournalSession& s) {
     QVERIFY(s.settle_storage());
 }
 
+// A login waits only a moment for the server's sittings: the tests that need them wait until
+// the PC has reached the server before the student types a name (a slow start under Wine).
+void wait_until_connected(QUELVO_PRO* p) {
+    QTRY_VERIFY_WITH_TIMEOUT(
+        p->_centre_status_line() == QStringLiteral("Centre server: up to date"), 20000);
+}
+
 QString status_line(JournalSession& s) {
     auto* label = find<QLabel>(s.portal(), QStringLiteral("centre_status"));
     return label ? label->text() : QStringLiteral("(no status line)");
@@ -141,6 +148,7 @@ void TestCentrePortal::an_exam_goes_on_at_another_pc() {
     JournalSession second(second_root.path());
     qputenv("QUELVO_CENTRE_PC", "PC-B");
     QUELVO_PRO* b = second.launch();
+    wait_until_connected(b);
     second.boxes().answers = {true, true};
     second.login(NAME);
     QCOMPARE(second.boxes().shown.size(), std::size_t(2));
@@ -255,6 +263,7 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     JournalSession second(second_root.path());
     qputenv("QUELVO_CENTRE_PC", "PC-B");
     QUELVO_PRO* b = second.launch();
+    wait_until_connected(b);
     second.boxes().answers = {true, true};
     second.login(NAME);
     QCOMPARE(second.boxes().shown.size(), std::size_t(2));
@@ -265,6 +274,7 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
 
     qputenv("QUELVO_CENTRE_PC", "PC-A");
     QUELVO_PRO* a = first.launch();
+    wait_until_connected(a);
     first.login(NAME);
     QCOMPARE(first.boxes().shown.size(), std::size_t(0));
     QVERIFY(a->general_combobox);
