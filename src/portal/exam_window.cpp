@@ -157,6 +157,8 @@ void QUELVO_PRO::show_exam_window() {
     if (current_subject && *current_subject == REAL_EXAM)
         _add_real_exam_strip(content, column);
     _add_question_card(content, column, wrap);
+    if (_in_study())
+        _add_study_bar(content, column);
     const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
     const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
     _add_exam_nav_bar(content, column, count);
@@ -173,6 +175,10 @@ void QUELVO_PRO::show_exam_window() {
 // The close button, or Alt+F4, during a sitting: a slip of the hand must not end it unasked.
 // The sitting is kept by the exam journal, so leaving loses nothing.
 void QUELVO_PRO::_bind_close_to_leave_exam() {
+    if (_in_study()) {
+        _bind_close_to_leave_study();  // no sitting file to resume from
+        return;
+    }
     _bind_close_x_to([this] {
         if (!boxes().ask_yes_no(QStringLiteral("Leave Exam"),
                                 QStringLiteral("Leave the exam? Your answers are kept and you can "
@@ -208,6 +214,10 @@ void QUELVO_PRO::_enter_full_screen() {
 // An attempt has one clock: a return from the review continues it, and only a new attempt (or a
 // resumed sitting, from its time left) starts it.
 void QUELVO_PRO::_start_or_continue_clock() {
+    if (_in_study()) {
+        _start_study_clock();  // no countdown: the time spent
+        return;
+    }
     if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
         _resume_timer();
     else

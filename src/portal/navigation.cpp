@@ -122,6 +122,7 @@ void QUELVO_PRO::load_question(int index) {
         if (auto* card = enclosing_scroll_area(question_area))
             card->verticalScrollBar()->setValue(0);
     }
+    _show_study_state();
     update_nav_buttons();
     _journal_changed();
 }

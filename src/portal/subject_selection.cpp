@@ -329,6 +329,7 @@ void QUELVO_PRO::show_subject_selection() {
         start_button(layout, start, "start_profession_button",
                      &QUELVO_PRO::start_professional_practice);
     }
+    _add_study_mode_box(content, column);
     {
         auto [row, layout] =
             make_row("simulation_row", "#e8eaf6", QStringLiteral("Simulation Exam:"));
@@ -393,6 +394,7 @@ void QUELVO_PRO::start_general_practice() {
         return;
     }
     current_mode = MODE_PRACTICE;
+    _study_next_sitting = study_mode_chosen;
     load_questions_for_subject(name);
 }
 
@@ -409,6 +411,7 @@ void QUELVO_PRO::start_professional_practice() {
         return;
     }
     current_mode = MODE_PRACTICE;
+    _study_next_sitting = study_mode_chosen;
     load_questions_for_subject(name);
 }
 
