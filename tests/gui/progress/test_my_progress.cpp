@@ -2,6 +2,7 @@
 // history, the weakest subjects, the empty state, the per-question records of a submission,
 // practising mistakes until none are left, and explanations in the score details.
 
+#include "exam/score_details_rows.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "tests/support/portal_fixture.h"
@@ -22,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -474,18 +476,16 @@ void TestMyProgress::explanation_in_italics_under_the_correct_answer() {
     p->answers["Leadership"] = {"A", ""};
     p->show_score_details();
     settle();
-    auto* grid_host = find<QWidget>(p, QStringLiteral("score_details_table"));
-    auto* grid = qobject_cast<QGridLayout*>(grid_host->layout());
-    QVERIFY(grid);
-    auto* with = qobject_cast<TableCell*>(grid->itemAtPosition(1, 3)->widget());
-    auto* without = qobject_cast<TableCell*>(grid->itemAtPosition(2, 3)->widget());
-    QVERIFY(with && without);
-    QCOMPARE(with->text(), QStringLiteral("East\nThe sun rises in the east."));
-    QCOMPARE(with->italic_from(), qsizetype(5));
-    QCOMPARE(without->text(), QStringLiteral("East"));
-    QCOMPARE(without->italic_from(), qsizetype(-1));
-    // The note makes the cell taller than a one-line cell.
-    QVERIFY(with->sizeHint().height() > without->sizeHint().height());
+    auto* table = find<QTableView>(p, QStringLiteral("score_details_table"));
+    QVERIFY(table);
+    const QModelIndex with = table->model()->index(0, 3);
+    const QModelIndex without = table->model()->index(1, 3);
+    QCOMPARE(with.data().toString(), QStringLiteral("East\nThe sun rises in the east."));
+    QCOMPARE(with.data(ScoreDetailsModel::ITALIC_FROM_ROLE).toInt(), 5);
+    QCOMPARE(without.data().toString(), QStringLiteral("East"));
+    QCOMPARE(without.data(ScoreDetailsModel::ITALIC_FROM_ROLE).toInt(), -1);
+    // The note makes the row taller than a one-line row.
+    QTRY_VERIFY(table->rowHeight(0) > table->rowHeight(1));
 }
 
 QTEST_MAIN(TestMyProgress)

@@ -266,13 +266,13 @@ void TestResultsScreen::scroll_keys_act_only_while_current() {
     // The score details screen replaces it: its own keys still act.
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();
-    auto* details = find<QScrollArea>(f.portal(), QStringLiteral("score_details_canvas"));
+    auto* details = find<QAbstractScrollArea>(f.portal(), QStringLiteral("score_details_table"));
     QVERIFY(details);
     QTRY_VERIFY(details->hasFocus());
     QTRY_VERIFY(details->verticalScrollBar()->maximum() > 0);
-    QTest::keyClick(details, Qt::Key_End);
+    key_through_window(details, Qt::Key_End);
     QCOMPARE(details->verticalScrollBar()->value(), details->verticalScrollBar()->maximum());
-    QTest::keyClick(details, Qt::Key_Home);
+    key_through_window(details, Qt::Key_Home);
     QCOMPARE(details->verticalScrollBar()->value(), 0);
 }
 
