@@ -348,14 +348,17 @@ void QUELVO_PRO::show_my_progress() {
         body->addLayout(mistakes_row);
         body->addWidget(count);
 
+        // The button works only for a subject with something to practise again.
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
-                                 subjects = QPointer<QComboBox>(subjects)] {
-            if (!count || !subjects)
+                                 subjects = QPointer<QComboBox>(subjects),
+                                 practise = QPointer<QPushButton>(practise)] {
+            if (!count || !subjects || !practise)
                 return;
             const QuestionList* list = find_subject(full_question_bank, subjects->currentText());
             const int n = list ? count_to_practise(*list, ids) : 0;
             count->setText(n == 1 ? QStringLiteral("1 question to practise again")
                                   : QStringLiteral("%1 questions to practise again").arg(n));
+            practise->setEnabled(n > 0);
         };
         show_count();
         connect(subjects, &QComboBox::currentIndexChanged, count, show_count);

@@ -401,8 +401,15 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     auto* table = find<QTableWidget>(p, QStringLiteral("my_progress_table"));
     QVERIFY(table);
     QCOMPARE(table_row(table, 1), QStringList({key, "2", "100.0 %", "100.0 %", "100.0 %", "flat"}));
+    // With nothing to practise the button is off: a click does nothing.
+    auto* practise = scrolled_to(p, QStringLiteral("practise_mistakes_button"));
+    QVERIFY(!practise->isEnabled());
     f.boxes().clear();
-    CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
+    CLICK(practise);
+    QVERIFY(f.boxes().shown.empty());
+    QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
+    // Asked all the same (the list was read before the last answers), it says so.
+    p->practise_mistakes(QStringLiteral("Leadership"));
     QCOMPARE(f.boxes().shown.size(), std::size_t(1));
     QCOMPARE(f.boxes().last().kind, QStringLiteral("info"));
     QCOMPARE(f.boxes().last().title, QStringLiteral("No Mistakes"));
