@@ -353,7 +353,8 @@ class QUELVO_PRO : public QFrame {
     std::optional<ExamResult> _last_result;
     // The steps of show_results (results_screen.cpp).
     void _stop_result_blinks();
-    std::vector<ResultRow> _result_rows(const ResultFigures& figures);
+    // The rows, and the subjects the Simulation Advice names (for laying out its bullets).
+    std::vector<ResultRow> _result_rows(const ResultFigures& figures, QStringList& advice_subjects);
     void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
     void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 

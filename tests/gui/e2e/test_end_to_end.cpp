@@ -496,7 +496,7 @@ void TestEndToEnd::simulation_exam() {
     simulation_ = figures(100, 10, 6);
     STEP(check_results(SIMULATION, simulation_, QStringLiteral("6.00")));
     QVERIFY2(result_value(p, QStringLiteral("Simulation Advice: "))
-                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n• ")),
+                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
              qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
     QVERIFY(p->general_combobox);

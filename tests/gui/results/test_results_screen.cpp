@@ -152,8 +152,9 @@ void TestResultsScreen::simulation_exam_shows_advice_row() {
     QCOMPARE(labels[7], QStringLiteral("Simulation Advice: "));
     QCOMPARE(labels[8], QStringLiteral("Mentor's Comment: "));
     auto* advice = value_for(f.portal(), QStringLiteral("Simulation Advice: "));
+    // A no-break space keeps the bullet with its subject's name when the line wraps.
     QCOMPARE(advice->text(),
-             QStringLiteral("Based on your Simulation Exam, focus more on:\n• Ethics"));
+             QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0Ethics"));
     QVERIFY(blinks(advice));
     QVERIFY(blinks(label_cell(f.portal(), QStringLiteral("Simulation Advice: "))));
     QVERIFY(advice->font().bold());
