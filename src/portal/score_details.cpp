@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <memory>
 
 #include <array>
 
@@ -84,7 +86,7 @@ QPushButton* details_button(const QString& text, const char* background, QWidget
 // two long-text ones share what they leave of `width` (the viewport's) by their weights, never
 // below their wrap's least width: every column stays in view. The long texts wrap 18 px inside
 // their columns; then every row takes the height of its tallest cell.
-void share_width(CellTable* table, CellDelegate* cells, int width) {
+void share_width(CellTable* table, CellDelegate* cells, int width, bool first) {
     int short_columns = 0;
     int weights = 0;
     for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
@@ -104,7 +106,11 @@ void share_width(CellTable* table, CellDelegate* cells, int width) {
         table->setColumnWidth(c, shared);
         cells->set_wrap(c, std::max(MIN_WRAP, shared - 18));
     }
-    table->fit_rows();
+    // A new table shows its first rows at once and measures the others just after.
+    if (first)
+        table->fit_rows_in_view_first();
+    else
+        table->fit_rows();
 }
 
 // The table: its header in the header green, the long texts wrapping at their columns' widths.
@@ -184,15 +190,19 @@ void QUELVO_PRO::show_score_details() {
     auto* model = new ColouredDetails(detail_rows(exam_questions, exam_answers));
     CellTable* table = build_details_table(screen, model, cells);
     column->addWidget(table, 1);
-    // The columns share the viewport's width whenever it changes, before the table is painted.
-    on_resize(table->viewport(), table,
-              [table = QPointer<CellTable>(table), cells = QPointer<CellDelegate>(cells),
-               last_width = -1]() mutable {
-                  if (!table || !cells || table->viewport()->width() == last_width)
-                      return;
-                  last_width = table->viewport()->width();
-                  share_width(table, cells, last_width);
-              });
+    // The columns share the viewport's width whenever it changes, before the table is painted
+    // (not at the provisional sizes it has before it is shown and laid out).
+    const auto share = [table = QPointer<CellTable>(table), cells = QPointer<CellDelegate>(cells),
+                        last_width = std::make_shared<int>(-1)] {
+        if (!table || !cells || !table->isVisible() || table->viewport()->height() <= 0 ||
+            table->viewport()->width() == *last_width)
+            return;
+        const bool first = *last_width < 0;
+        *last_width = table->viewport()->width();
+        share_width(table, cells, *last_width, first);
+    };
+    on_resize(table->viewport(), table, share);
+    new EventHook(table->viewport(), table, QEvent::Show, share);
 
     new ApplicationWheelScroll(table);
     table->setFocus();

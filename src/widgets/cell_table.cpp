@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -238,29 +239,54 @@ CellTable::CellTable(QWidget* parent) : QTableView(parent) {
     horizontalScrollBar()->setSingleStep(20);
 }
 
+void CellTable::fit_row(int row, QStyleOptionViewItem& option) {
+    int height = 0;
+    const int columns = model()->columnCount(rootIndex());
+    for (int c = 0; c < columns; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const QModelIndex index = model()->index(row, c, rootIndex());
+        option.rect.setWidth(columnWidth(c));
+        height = std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
+        if (const QWidget* widget = indexWidget(index))
+            height = std::max(height, widget->sizeHint().height());
+    }
+    if (verticalHeader()->sectionSize(row) != height)
+        verticalHeader()->resizeSection(row, height);
+}
+
 void CellTable::fit_rows() {
     if (!model())
         return;
+    ++fitting_;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    QHeaderView* rows = verticalHeader();
+    for (int r = 0; r < model()->rowCount(rootIndex()); ++r)
+        fit_row(r, option);
+}
+
+void CellTable::fit_rows_in_view_first() {
+    if (!model())
+        return;
+    const int pass = ++fitting_;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
     const int count = model()->rowCount(rootIndex());
-    const int columns = model()->columnCount(rootIndex());
-    for (int r = 0; r < count; ++r) {
-        int height = 0;
-        for (int c = 0; c < columns; ++c) {
-            if (isColumnHidden(c))
-                continue;
-            const QModelIndex index = model()->index(r, c, rootIndex());
-            option.rect.setWidth(columnWidth(c));
-            height =
-                std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
-            if (const QWidget* widget = indexWidget(index))
-                height = std::max(height, widget->sizeHint().height());
-        }
-        if (rows->sectionSize(r) != height)
-            rows->resizeSection(r, height);
+    int row = 0;
+    for (int y = 0; row < count && y <= viewport()->height(); ++row) {
+        fit_row(row, option);
+        y += rowHeight(row);
     }
+    if (row >= count)
+        return;
+    QTimer::singleShot(0, this, [this, pass, row] {
+        if (pass != fitting_ || !model())
+            return;
+        QStyleOptionViewItem rest;
+        initViewItemOption(&rest);
+        for (int r = row; r < model()->rowCount(rootIndex()); ++r)
+            fit_row(r, rest);
+    });
 }
 
 void CellTable::fit_column(int column) {

@@ -130,6 +130,9 @@ class CellTable : public QTableView {
 
     // Every row as high as its tallest cell (at the columns' present widths and wraps).
     void fit_rows();
+    // The same, first for the rows that fill the viewport from the top, and for the others
+    // as soon as the event loop is free again (after the first paint of a new table).
+    void fit_rows_in_view_first();
     // A column as wide as its widest cell or heading; every column so.
     void fit_column(int column);
     void fit_columns();
@@ -142,7 +145,10 @@ class CellTable : public QTableView {
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:
+    void fit_row(int row, QStyleOptionViewItem& option);
+
     bool moved_by_key_ = false;
+    int fitting_ = 0;  // counts the passes of fit_rows_in_view_first, so a late one gives way
 };
 
 }  // namespace quelvo
