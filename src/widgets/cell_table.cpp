@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -296,8 +297,17 @@ void CellTable::fit_column(int column) {
     initViewItemOption(&option);
     int width = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(column);
     const int count = model()->rowCount(rootIndex());
+    // Each distinct text (in its font) is measured once: a column of letters or statuses
+    // repeats a few texts down hundreds of rows.
+    QSet<QString> measured;
     for (int r = 0; r < count; ++r) {
         const QModelIndex index = model()->index(r, column, rootIndex());
+        const QVariant font = index.data(Qt::FontRole);
+        const QString key = index.data(Qt::DisplayRole).toString() + QChar(0) +
+                            (font.isValid() ? font.value<QFont>().toString() : QString());
+        if (measured.contains(key) && !indexWidget(index))
+            continue;
+        measured.insert(key);
         width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
         if (const QWidget* widget = indexWidget(index))
             width = std::max(width, widget->sizeHint().width());
