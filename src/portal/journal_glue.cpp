@@ -206,7 +206,7 @@ JournalEntry QUELVO_PRO::_journal_entry_now() {
 }
 
 void QUELVO_PRO::_journal_exam_shown() {
-    if (_exam_submitted)
+    if (_exam_submitted || _in_study())
         return;
     if (_journal_state && _journal_state->live) {
         _journal_changed();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quelvo {
+
+// What a numbered button of the exam window tells a screen reader beside its number (its
+// name): the state its colour shows, "answered" or "unanswered", and ", current" on the
+// question shown, e.g. "unanswered, current".
+inline QString question_button_description(bool answered, bool current) {
+    QString description = answered ? QStringLiteral("answered") : QStringLiteral("unanswered");
+    if (current)
+        description += QStringLiteral(", current");
+    return description;
+}
+
+}  // namespace quelvo
