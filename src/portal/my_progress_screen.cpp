@@ -348,7 +348,8 @@ void QUELVO_PRO::show_my_progress() {
         body->addWidget(count);
 
         auto ids = std::make_shared<std::optional<QSet<QString>>>();
-        // The button works only for a subject with something to practise again.
+        // Once the list is read, the button works only for a subject with something to practise
+        // again (a click while it is read waits for it).
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
                                  subjects = QPointer<QComboBox>(subjects),
                                  practise = QPointer<QPushButton>(practise)] {
@@ -356,7 +357,6 @@ void QUELVO_PRO::show_my_progress() {
                 return;
             if (!ids->has_value()) {
                 count->setText(LOADING_TEXT);
-                practise->setEnabled(false);
                 return;
             }
             const QuestionList* list = find_subject(full_question_bank, subjects->currentText());
