@@ -10,6 +10,8 @@ PACKAGES=(
   # Qt SQL's headers come with qt6-base-dev; its SQLite driver is a package of its own.
   libqt6sql6-sqlite
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
+  # Boost.Multiprecision (header-only): the calculator's decimal numbers.
+  libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   xvfb xauth openbox imagemagick fonts-noto-color-emoji fonts-dejavu-core
