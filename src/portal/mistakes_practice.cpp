@@ -36,6 +36,7 @@ void QUELVO_PRO::practise_mistakes(const QString& subject) {
     current_subject = key;
     current_mode = MODE_PRACTICE;
     answers[key] = std::vector<QString>(set.size());
+    flagged.erase(key);
     questions[key] = std::move(set);
     current_question_index = 0;
     current_exam_key = key;

@@ -118,7 +118,8 @@ QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
 // The title naming the student and the subject, the answered/unanswered counts and beside them
 // the time left (shown while the attempt's clock runs), which is returned.
 QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
-                          const QString& subject, int total, int answered, bool clock_runs) {
+                          const QString& subject, int total, int answered, int flagged,
+                          bool clock_runs) {
     // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
     auto* title = new ElidedLabel(
         QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
@@ -142,7 +143,19 @@ QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& stu
     auto* totals_row = new QHBoxLayout;
     totals_row->setContentsMargins(0, 0, 0, 0);
     totals_row->setSpacing(30);
-    totals_row->addWidget(counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // The flagged total right after the counts; on a narrow window it is cut with "…" (or
+    // left out) rather than widen the window.
+    auto* counts_box = new QHBoxLayout;
+    counts_box->setSpacing(0);
+    counts_box->addWidget(counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* flags = new ElidedLabel(QStringLiteral("Flagged: %1").arg(flagged), frame);
+    flags->setObjectName(QStringLiteral("review_flagged"));
+    flags->setFont(BASE_FONT_BOLD());
+    flags->setContentsMargins(30, 0, 0, 0);
+    flags->setMinimumWidth(1);  // (0 would leave the label its own minimum)
+    set_colours(flags, TABLE_SCREEN_BG, TABLE_TEXT);
+    counts_box->addWidget(flags, 0, Qt::AlignVCenter);
+    totals_row->addLayout(counts_box);
     auto* time_left = new QLabel(frame);
     time_left->setObjectName(QStringLiteral("review_timer_label"));
     time_left->setFont(BASE_FONT_BOLD());
@@ -221,7 +234,7 @@ void QUELVO_PRO::show_review_answers() {
     QVBoxLayout* column = build_review_frame(this, frame);
     review_timer_label =
         add_review_header(frame, column, student_name, subject, total, exam.answered,
-                          _exam_deadline_ms.has_value() && !_exam_submitted);
+                          flagged_count(), _exam_deadline_ms.has_value() && !_exam_submitted);
     QWidget* table = nullptr;
     QGridLayout* grid = nullptr;
     QScrollArea* canvas = build_review_canvas(frame, table, grid);
@@ -252,8 +265,9 @@ void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const Quest
     review_row_buttons.clear();
     _review_row_colours.clear();
     review_row_widgets.reserve(list.size());
-    const QFont base = BASE_FONT();
-    const QFont bold = BASE_FONT_BOLD();
+    // The rows at the student's text size.
+    const QFont base = _scaled_font(BASE_FONT());
+    const QFont bold = _scaled_font(BASE_FONT_BOLD());
     const int total = static_cast<int>(list.size());
     const int option_wrap = option_wrap_width(master);
     for (int i = 0; i < total; ++i) {
@@ -289,9 +303,11 @@ void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const Quest
         review_row_buttons.emplace_back(go);
 
         const bool is_answered = !answer.isEmpty();
-        auto* status =
-            new LaidOutCell(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
-                            bold, Qt::AlignCenter, table, 4, 3);
+        // A question flagged for review says so under its status.
+        const QString status_text =
+            is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered");
+        auto* status = new LaidOutCell(is_flagged(i) ? status_text + FLAGGED_MARK : status_text,
+                                       bold, Qt::AlignCenter, table, 4, 3);
         set_colours(status, shade, is_answered ? QColor(SUCCESS) : ALERT_RED);
         grid->addWidget(status, row, 6);
 
@@ -325,7 +341,7 @@ void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
 
 // "Return to Exam" and "Confirm Final Submit", centred under the table.
 void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
-    const QFont bold = BASE_FONT_BOLD();
+    const QFont bold = _scaled_font(BASE_FONT_BOLD());
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 0, 15);
     buttons->setSpacing(20);

@@ -202,8 +202,10 @@ void QUELVO_PRO::show_score_details() {
         grid->addWidget(new TableCell(row.your_answer, body_font, style, table), r, 1);
         grid->addWidget(new TableCell(row.correct_answer, body_font, style, table), r, 2);
         grid->addWidget(answer_text, r, 3);
-        grid->addWidget(new TableCell(status_text(row.status), body_font, status_style, table), r,
-                        4);
+        // A question flagged for review says so under its status.
+        const QString status =
+            is_flagged(r - 1) ? status_text(row.status) + FLAGGED_MARK : status_text(row.status);
+        grid->addWidget(new TableCell(status, body_font, status_style, table), r, 4);
         question_cells.emplace_back(question);
         answer_text_cells.emplace_back(answer_text);
     }
@@ -271,6 +273,7 @@ void QUELVO_PRO::restart_exam() {
         const auto q = questions.find(*current_subject);
         const std::size_t count = q != questions.end() ? q->second.size() : 0;
         answers[*current_subject] = std::vector<QString>(count);
+        flagged.erase(*current_subject);
     }
     show_subject_selection();
 }

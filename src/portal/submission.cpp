@@ -41,6 +41,10 @@ void QUELVO_PRO::_finish_submission() {
         timer_id->deleteLater();
     }
     timer_id.clear();
+    if (_walkthrough) {
+        _finish_walkthrough();
+        return;
+    }
 
     static const QuestionList no_questions;
     static const std::vector<QString> no_answers;
