@@ -14,7 +14,8 @@ set(QUELVO_DEPLOY_PLUGINS
     imageformats/qgif.dll
     imageformats/qico.dll
     imageformats/qjpeg.dll
-    sqldrivers/qsqlite.dll)
+    sqldrivers/qsqlite.dll
+    sqldrivers/qsqlpsql.dll)
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
                 OUTPUT_VARIABLE quelvo_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)

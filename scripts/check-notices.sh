@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when something the project installs, pins or ships has no notice (run by CTest):
-#   - every Debian source package pinned in QUELVO_SDK_SOURCES (scripts/windows/common.sh) has
-#     a row of licenses/components.tsv with that very version;
+#   - every Debian source package pinned in QUELVO_SDK_SOURCES or QUELVO_SDK_ADDON_SOURCES
+#     (scripts/windows/common.sh) has a row of licenses/components.tsv with that very version;
 #   - every package that scripts/install-deps.sh or the Windows road installs is in a row;
 #   - every shipped row has its licenses/<id>.txt, written from that row's Debian source
 #     (else scripts/gather-notices.sh is due), and is listed in THIRD_PARTY_NOTICES.md;
@@ -52,7 +52,7 @@ while IFS=$'\t' read -r id name version licence source packages ships; do
   fi
 done <"$manifest"
 
-for pin in "${QUELVO_SDK_SOURCES[@]}"; do
+for pin in "${QUELVO_SDK_SOURCES[@]}" "${QUELVO_SDK_ADDON_SOURCES[@]}"; do
   pkg="${pin%%=*}"
   if [ -z "${row_source[$pkg]:-}" ]; then
     fail "$pin is pinned in scripts/windows/common.sh but has no notice in licenses/components.tsv"
@@ -92,4 +92,4 @@ if [ "$errors" -gt 0 ]; then
   echo "[ERROR] $errors notice problem(s)" >&2
   exit 1
 fi
-echo "[INFO] notices complete: ${#ids[@]} shipped components, ${#QUELVO_SDK_SOURCES[@]} pinned sources"
+echo "[INFO] notices complete: ${#ids[@]} shipped components, $((${#QUELVO_SDK_SOURCES[@]} + ${#QUELVO_SDK_ADDON_SOURCES[@]})) pinned sources"

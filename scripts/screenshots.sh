@@ -3,11 +3,12 @@
 # 1920x1080 X screen with a window manager (without one, full-screen windows keep their
 # size hint), writing docs/screenshots/*.png at the windows' real sizes.
 #   scripts/screenshots.sh [build folder]   (default: build)
+# SCREENSHOTS_OUT names another folder to write them into (scripts/compare-screenshots.sh).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${1:-$ROOT/build}"
-OUT_DIR="$ROOT/docs/screenshots"
+OUT_DIR="${SCREENSHOTS_OUT:-$ROOT/docs/screenshots}"
 
 for tool in xvfb-run openbox; do
   if ! command -v "$tool" >/dev/null; then

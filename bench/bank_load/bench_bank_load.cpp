@@ -6,9 +6,12 @@
 // reading the same bytes, and of reading and parsing them without building anything.
 //
 // Whole process: the bank checker is started afresh for each run, pinned to 2 cores (the
-// most idle ones, or QUELVO_BENCH_CORES), with its wall time and peak memory; the process
-// floor is the same checker over an empty bank. QUELVO_BENCH_BASELINE_CHECKER names another
-// checker binary to run in the same rounds, for a before/after ratio.
+// most idle ones, or QUELVO_BENCH_CORES), with its wall time and peak memory, once with the
+// bank files in the page cache ("cold": a new process) and once with them evicted from it
+// before each run ("evicted": as after switching the laptop on). The floor of each is `cat`
+// of the same files in the same state, run in the same rounds; the process floor is the same
+// checker over an empty bank. QUELVO_BENCH_BASELINE_CHECKER names another checker binary to
+// run in the same rounds, for a before/after ratio.
 //
 // `bench_bank_load --write-bank BASE_DIR N` only writes a bank of N questions per file into
 // BASE_DIR/assets (for profiling by hand).
@@ -196,19 +199,28 @@ struct ColdSeries {
     bool failed = false;
 };
 
-// Rounds of whole-process runs, each round running every (checker, base folder) pair once, so
-// that a noisy moment of the machine falls on all of them alike.
-std::map<std::string, ColdSeries> cold_rounds(
-    int rounds, const std::vector<int>& cores,
-    const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>& cases) {
+// A whole-process run: the program, its arguments, and the files dropped from the page cache
+// before each run (none: they stay cached).
+struct ProcessCase {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> evicted;
+};
+
+// Rounds of whole-process runs, each round running every case once, so that a noisy moment of
+// the machine falls on all of them alike.
+std::map<std::string, ColdSeries> cold_rounds(int rounds, const std::vector<int>& cores,
+                                              const std::vector<ProcessCase>& cases) {
     std::map<std::string, ColdSeries> out;
-    for (const auto& [name, run] : cases)  // once each, unmeasured: page cache and binaries
-        (void)quelvo::bench::run_pinned(self_path(), run.first, {run.second}, cores);
+    for (const ProcessCase& c : cases)  // once each, unmeasured: page cache and binaries
+        (void)quelvo::bench::run_pinned(self_path(), c.program, c.args, cores);
     for (int r = 0; r < rounds; ++r) {
-        for (const auto& [name, run] : cases) {
-            const auto result =
-                quelvo::bench::run_pinned(self_path(), run.first, {run.second}, cores);
-            ColdSeries& s = out[name];
+        for (const ProcessCase& c : cases) {
+            ColdSeries& s = out[c.name];
+            if (!c.evicted.empty() && !quelvo::bench::evict_from_page_cache(c.evicted))
+                s.failed = true;
+            const auto result = quelvo::bench::run_pinned(self_path(), c.program, c.args, cores);
             if (result.ms < 0 || result.exit_status < 0) {
                 s.failed = true;
                 continue;
@@ -231,6 +243,25 @@ void print_cold(const std::string& name, const ColdSeries& s) {
     std::printf("%s_min: %.1f ms\n", name.c_str(), sorted.front());
     std::printf("%s_max: %.1f ms\n", name.c_str(), sorted.back());
     std::printf("%s_peak: %.1f MB\n", name.c_str(), upper_median(s.peak_mb));
+}
+
+// `name`'s time over `floor`'s, as the ratio of their medians and as the median of the ratios
+// of the runs of one round.
+void print_ratio(const std::string& name, const ColdSeries& s, const ColdSeries& floor) {
+    if (s.failed || floor.failed || s.ms.size() != floor.ms.size() || s.ms.empty())
+        return;
+    std::vector<double> paired;
+    for (size_t i = 0; i < s.ms.size(); ++i)
+        paired.push_back(s.ms[i] / floor.ms[i]);
+    std::printf("%s: %.2f x\n", name.c_str(), upper_median(s.ms) / upper_median(floor.ms));
+    std::printf("%s_paired: %.2f x\n", name.c_str(), median(paired));
+}
+
+std::vector<std::string> bank_files(const QString& assets) {
+    std::vector<std::string> files;
+    for (const QString& name : QDir(assets).entryList({QStringLiteral("*.json")}, QDir::Files))
+        files.push_back((assets + QLatin1Char('/') + name).toStdString());
+    return files;
 }
 
 }  // namespace
@@ -293,17 +324,28 @@ int main(int argc, char** argv) {
     }
     std::printf("bank_process_cores: %s cores\n", quelvo::bench::core_list_text(cores).c_str());
     const std::string checker = QUELVO_BANK_CHECK;
+    const std::string cat = "/bin/cat";
     const char* baseline = std::getenv("QUELVO_BENCH_BASELINE_CHECKER");
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> cases;
-    cases.push_back({"bank_process_floor", {checker, empty_base.toStdString()}});
+    std::vector<ProcessCase> cases;
+    cases.push_back({"bank_process_floor", checker, {empty_base.toStdString()}, {}});
+    std::map<int, std::vector<std::string>> files;
     for (int size : sizes) {
-        const std::string tag = "bank_" + std::to_string(size) + "_process_cold";
-        cases.push_back({tag, {checker, bases[size].toStdString()}});
-        if (baseline)
-            cases.push_back({tag + "_baseline", {baseline, bases[size].toStdString()}});
+        files[size] = bank_files(bases[size] + QStringLiteral("/assets"));
+        const std::string base = bases[size].toStdString();
+        const std::string tag = "bank_" + std::to_string(size) + "_process";
+        // In the page cache, and evicted from it before each run; `cat` of the same files is
+        // the floor of each.
+        cases.push_back({tag + "_cold", checker, {base}, {}});
+        cases.push_back({tag + "_cat", cat, files[size], {}});
+        cases.push_back({tag + "_evicted", checker, {base}, files[size]});
+        cases.push_back({tag + "_evicted_cat", cat, files[size], files[size]});
+        if (baseline) {
+            cases.push_back({tag + "_cold_baseline", baseline, {base}, {}});
+            cases.push_back({tag + "_evicted_baseline", baseline, {base}, files[size]});
+        }
     }
     if (baseline)
-        cases.push_back({"bank_process_floor_baseline", {baseline, empty_base.toStdString()}});
+        cases.push_back({"bank_process_floor_baseline", baseline, {empty_base.toStdString()}, {}});
     constexpr int ROUNDS = 21;
     const auto series = cold_rounds(ROUNDS, cores, cases);
 
@@ -311,20 +353,32 @@ int main(int argc, char** argv) {
     print_cold("bank_process_floor", series.at("bank_process_floor"));
     const double floor_peak = upper_median(series.at("bank_process_floor").peak_mb);
     for (int size : sizes) {
-        const std::string tag = "bank_" + std::to_string(size) + "_process_cold";
-        const ColdSeries& s = series.at(tag);
-        print_cold(tag, s);
+        const std::string tag = "bank_" + std::to_string(size) + "_process";
+        // Whether eviction works here (it cannot on a RAM-backed folder such as tmpfs).
+        quelvo::bench::evict_from_page_cache(files[size]);
+        std::printf("%s_resident_after_eviction: %.0f %%\n", tag.c_str(),
+                    100.0 * quelvo::bench::resident_share(files[size]));
+        const ColdSeries& s = series.at(tag + "_cold");
+        print_cold(tag + "_cold", s);
         const double growth = upper_median(s.peak_mb) - floor_peak;
         const double mb = static_cast<double>(bank_bytes[size]) / 1e6;
-        std::printf("%s_peak_growth: %.1f MB\n", tag.c_str(), growth);
-        std::printf("%s_peak_growth_ratio: %.2f x bank bytes\n", tag.c_str(), growth / mb);
-        if (baseline) {
-            const ColdSeries& b = series.at(tag + "_baseline");
-            print_cold(tag + "_baseline", b);
-            std::printf("%s_time_ratio_to_baseline: %.3f x\n", tag.c_str(),
-                        upper_median(s.ms) / upper_median(b.ms));
-            std::printf("%s_peak_ratio_to_baseline: %.3f x\n", tag.c_str(),
-                        upper_median(s.peak_mb) / upper_median(b.peak_mb));
+        std::printf("%s_cold_peak_growth: %.1f MB\n", tag.c_str(), growth);
+        std::printf("%s_cold_peak_growth_ratio: %.2f x bank bytes\n", tag.c_str(), growth / mb);
+        for (const std::string kind : {"_cold", "_evicted"}) {
+            const std::string floor = kind == "_cold" ? "_cat" : "_evicted_cat";
+            if (kind != "_cold")
+                print_cold(tag + kind, series.at(tag + kind));
+            print_cold(tag + floor, series.at(tag + floor));
+            print_ratio(tag + kind + "_ratio_to_cat", series.at(tag + kind),
+                        series.at(tag + floor));
+            if (!baseline)
+                continue;
+            const ColdSeries& b = series.at(tag + kind + "_baseline");
+            print_cold(tag + kind + "_baseline", b);
+            print_ratio(tag + kind + "_baseline_ratio_to_cat", b, series.at(tag + floor));
+            print_ratio(tag + kind + "_time_ratio_to_baseline", series.at(tag + kind), b);
+            std::printf("%s%s_peak_ratio_to_baseline: %.3f x\n", tag.c_str(), kind.c_str(),
+                        upper_median(series.at(tag + kind).peak_mb) / upper_median(b.peak_mb));
         }
     }
     if (baseline)

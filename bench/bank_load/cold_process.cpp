@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +13,9 @@
 #ifdef __linux__
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -126,6 +129,52 @@ int measure_main(int argc, char** argv) {
     return 0;
 }
 
+bool evict_from_page_cache(const std::vector<std::string>& files) {
+    bool all = true;
+    for (const std::string& f : files) {
+        const int fd = open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            all = false;
+            continue;
+        }
+        // Dirty pages are not dropped: written out first (a no-op once they are clean).
+        all = fdatasync(fd) == 0 && posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0 && all;
+        close(fd);
+    }
+    return all;
+}
+
+double resident_share(const std::vector<std::string>& files) {
+    const long page = sysconf(_SC_PAGESIZE);
+    std::uint64_t pages = 0;
+    std::uint64_t resident = 0;
+    for (const std::string& f : files) {
+        const int fd = open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || info.st_size == 0) {
+            close(fd);
+            continue;
+        }
+        const auto size = static_cast<size_t>(info.st_size);
+        void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        close(fd);
+        if (map == MAP_FAILED)
+            return -1;
+        std::vector<unsigned char> in_core((size + static_cast<size_t>(page) - 1) /
+                                           static_cast<size_t>(page));
+        const bool known = mincore(map, size, in_core.data()) == 0;
+        munmap(map, size);
+        if (!known)
+            return -1;
+        pages += in_core.size();
+        for (unsigned char c : in_core)
+            resident += c & 1;
+    }
+    return pages ? static_cast<double>(resident) / static_cast<double>(pages) : -1;
+}
+
 ProcessRun run_pinned(const std::string& measurer, const std::string& program,
                       const std::vector<std::string>& args, const std::vector<int>& cores) {
     ProcessRun run;
@@ -149,6 +198,14 @@ ProcessRun run_pinned(const std::string& measurer, const std::string& program,
 }
 
 #else
+
+bool evict_from_page_cache(const std::vector<std::string>&) {
+    return false;
+}
+
+double resident_share(const std::vector<std::string>&) {
+    return -1;
+}
 
 std::vector<int> pick_quiet_cores(int) {
     return {};

@@ -1,8 +1,9 @@
 #pragma once
 
 // Whole-process runs of a program pinned to a few cores, as a student's small laptop runs it:
-// a new process each time (files already in the page cache), timed from the start of the
-// process to its end, with its peak resident memory.
+// a new process each time, timed from the start of the process to its end, with its peak
+// resident memory. The files it reads are in the page cache, or evicted from it before the run
+// (as after the laptop has just been switched on).
 
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ ProcessRun run_pinned(const std::string& measurer, const std::string& program,
 // The "--measure CORES PROGRAM ARGS..." mode: runs the program once and prints
 // "<ms> <peak kB> <exit status>".
 int measure_main(int argc, char** argv);
+
+// Writes the files' pages out and drops them from the page cache. False when a file could not
+// be opened or the system has no such request.
+bool evict_from_page_cache(const std::vector<std::string>& files);
+
+// The share of the files' pages that are in the page cache (0 to 1), or -1 when unknown.
+double resident_share(const std::vector<std::string>& files);
 
 // "2,3"
 std::string core_list_text(const std::vector<int>& cores);

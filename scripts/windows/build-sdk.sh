@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the cross "SDK" of the Windows road once: Qt (qtbase), SQLite, zlib,
-# libpng, libharu, simdjson, nlohmann-json and GoogleTest, all from Debian source packages,
-# compiled with mingw-w64 (-posix) through cmake/mingw-w64-x86_64.cmake.
+# libpng, libharu, simdjson, nlohmann-json, GoogleTest, OpenSSL, libpq and Qt's PostgreSQL
+# driver, all from Debian source packages, compiled with mingw-w64 (-posix) through
+# cmake/mingw-w64-x86_64.cmake, plus Boost's headers as Debian installs them.
 #
 # The SDK goes to ~/.cache/quelvo-pro/windows-sdk-KEY (KEY: the pinned versions, this script,
 # the toolchain file and the compilers' version), so a second build costs nothing. Each part
@@ -25,14 +26,6 @@ log() { echo "[INFO] sdk: $*" >&2; }
 # One SDK build at a time per cache folder; a second caller waits and then finds it done.
 exec 9>"$QUELVO_CACHE_DIR/windows-sdk.lock"
 flock 9
-
-# A finished SDK is used as it is.
-if [ -f "$SDK/.complete" ]; then
-  echo "$SDK"
-  exit 0
-fi
-mkdir -p "$SDK" "$WORK"
-START=$(date +%s)
 
 # `apt-get source` needs deb-src entries; they are added where missing (deb822 files get the
 # deb-src type beside deb, a classic sources.list gets deb-src copies of its deb lines).
@@ -86,14 +79,26 @@ fetch_source() {
 
 source_spec() {
   local s
-  for s in "${QUELVO_SDK_SOURCES[@]}"; do
+  for s in "${QUELVO_SDK_SOURCES[@]}" "${QUELVO_SDK_ADDON_SOURCES[@]}"; do
     [ "${s%%=*}" = "$1" ] && { echo "$s"; return 0; }
   done
   return 1
 }
 
-done_part() { [ -f "$SDK/.done-$1" ]; }
-mark_part() { touch "$SDK/.done-$1"; log "$1 done ($(($(date +%s) - START)) s so far)"; }
+# A part's stamp holds what it was built from, so that a new pin of an add-on part builds it
+# again in the same SDK (the base parts are covered by the SDK's key).
+part_recipe() {
+  case "$1" in
+    boost) grep -m1 'define BOOST_LIB_VERSION' "$QUELVO_SDK_BOOST_HEADERS/version.hpp" 2>/dev/null ;;
+    openssl) source_spec openssl ;;
+    libpq) source_spec postgresql-15 ;;
+    qpsql) printf '%s %s\n' "$(source_spec qt6-base)" "$(source_spec postgresql-15)" ;;
+    *) echo "$1" ;;
+  esac
+}
+done_part() { [ -f "$SDK/.done-$1" ] && [ "$(cat "$SDK/.done-$1")" = "$(part_recipe "$1")" ]; }
+done_base_part() { [ -f "$SDK/.done-$1" ]; }
+mark_part() { part_recipe "$1" >"$SDK/.done-$1"; log "$1 done ($(($(date +%s) - START)) s so far)"; }
 
 CROSS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$QUELVO_TOOLCHAIN_FILE" -DQUELVO_WINDOWS_SDK="$SDK"
        -DCMAKE_INSTALL_PREFIX="$SDK" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
@@ -215,8 +220,106 @@ build_qtbase() {
     test -f "$SDK/plugins/sqldrivers/qsqlite.dll" && test -f "$SDK/plugins/styles/qwindowsvistastyle.dll"
 }
 
+# Boost is used header-only (the calculator's decimal numbers): the headers are the same on
+# every platform, so Debian's are copied as they are.
+build_boost() {
+  if [ ! -f "$QUELVO_SDK_BOOST_HEADERS/version.hpp" ]; then
+    echo "[ERROR] sdk: Boost's headers are missing: install libboost-dev" >&2
+    return 1
+  fi
+  rm -rf "$SDK/include/boost"
+  cp -a "$QUELVO_SDK_BOOST_HEADERS" "$SDK/include/boost"
+}
+
+MINGW_TOOLS=(CC="$QUELVO_MINGW_TRIPLE-gcc-posix" CXX="$QUELVO_MINGW_TRIPLE-g++-posix"
+             AR="$QUELVO_MINGW_TRIPLE-gcc-ar-posix" RANLIB="$QUELVO_MINGW_TRIPLE-gcc-ranlib-posix"
+             RC="$QUELVO_MINGW_TRIPLE-windres" WINDRES="$QUELVO_MINGW_TRIPLE-windres")
+
+# OpenSSL as DLLs (libcrypto-3-x64.dll, libssl-3-x64.dll), which libpq loads for sslmode.
+build_openssl() {
+  local src w="$WORK/openssl"
+  src="$(fetch_source "$(source_spec openssl)")"
+  rm -rf "$w" && mkdir -p "$w"
+  (cd "$w" && env "${MINGW_TOOLS[@]}" perl "$src/Configure" mingw64 shared no-tests \
+    --prefix="$SDK" --libdir=lib >"$w/configure.log" 2>&1) ||
+    { tail -n 30 "$w/configure.log" >&2; return 1; }
+  (cd "$w" && make -j "$SDK_JOBS" build_libs >"$w/make.log" 2>&1 &&
+    make install_dev install_runtime_libs >"$w/install.log" 2>&1) ||
+    { tail -n 30 "$w/make.log" "$w/install.log" >&2 2>/dev/null; return 1; }
+  test -f "$SDK/bin/libssl-3-x64.dll" && test -f "$SDK/bin/libcrypto-3-x64.dll" &&
+    test -f "$SDK/include/openssl/ssl.h"
+}
+
+# libpq only (the client library), with OpenSSL; the server is not built.
+build_libpq() {
+  local src w="$WORK/postgresql"
+  src="$(fetch_source "$(source_spec postgresql-15)")"
+  rm -rf "$w" && mkdir -p "$w"
+  (cd "$w" && env "${MINGW_TOOLS[@]}" "$src/configure" --host="$QUELVO_MINGW_TRIPLE" \
+    --prefix="$SDK" --with-ssl=openssl --without-readline --without-zlib --without-icu \
+    --without-llvm --disable-nls --with-includes="$SDK/include" --with-libraries="$SDK/lib" \
+    >"$w/configure.log" 2>&1) || { tail -n 30 "$w/configure.log" >&2; return 1; }
+  (cd "$w" && make -C src/include -j "$JOBS" >"$w/make.log" 2>&1 &&
+    make -C src/common -j "$JOBS" >>"$w/make.log" 2>&1 &&
+    make -C src/port -j "$JOBS" >>"$w/make.log" 2>&1 &&
+    make -C src/interfaces/libpq -j "$JOBS" >>"$w/make.log" 2>&1 &&
+    make -C src/include install >"$w/install.log" 2>&1 &&
+    make -C src/interfaces/libpq install >>"$w/install.log" 2>&1) ||
+    { grep -m5 -B2 -A8 -i 'error' "$w/make.log" "$w/install.log" >&2 2>/dev/null; return 1; }
+  # The DLL goes beside the other run-time DLLs.
+  if [ -f "$SDK/lib/libpq.dll" ]; then
+    mv -f "$SDK/lib/libpq.dll" "$SDK/bin/libpq.dll"
+  fi
+  test -f "$SDK/bin/libpq.dll" && test -f "$SDK/include/libpq-fe.h"
+}
+
+# Qt's PostgreSQL driver from the qtbase source the SDK was built from, as a standalone
+# project against the installed Qt (Qt itself is not built again).
+build_qpsql() {
+  local src host_cmake w="$WORK/qpsql"
+  src="$(fetch_source "$(source_spec qt6-base)")"
+  host_cmake="$(quelvo_host_qt_cmake_dir)"
+  local pq_lib="$SDK/lib/libpq.dll.a"
+  [ -f "$pq_lib" ] || pq_lib="$SDK/lib/libpq.a"
+  rm -rf "$w"
+  "$SDK/bin/qt-cmake" -S "$src/src/plugins/sqldrivers" -B "$w" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DQUELVO_WINDOWS_SDK="$SDK" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DFEATURE_sql_psql=ON -DFEATURE_sql_sqlite=OFF \
+    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF \
+    -DPostgreSQL_INCLUDE_DIR="$SDK/include" -DPostgreSQL_LIBRARY="$pq_lib" \
+    >"$WORK/qpsql.log" 2>&1 || { tail -n 40 "$WORK/qpsql.log" >&2; return 1; }
+  cmake --build "$w" -j "$JOBS" >>"$WORK/qpsql.log" 2>&1 &&
+    cmake --install "$w" >>"$WORK/qpsql.log" 2>&1 || { tail -n 30 "$WORK/qpsql.log" >&2; return 1; }
+  test -f "$SDK/plugins/sqldrivers/qsqlpsql.dll"
+}
+
+BASE_PARTS=(zlib libpng libharu sqlite simdjson nlohmann googletest qtbase)
+ADDON_PARTS=(boost openssl libpq qpsql)
+
+# A finished SDK is used as it is; one finished before the add-on parts existed gains them.
+all_done() {
+  local part
+  for part in "${ADDON_PARTS[@]}"; do
+    done_part "$part" || return 1
+  done
+  [ -f "$SDK/.complete" ]
+}
+if all_done; then
+  echo "$SDK"
+  exit 0
+fi
+mkdir -p "$SDK" "$WORK"
+START=$(date +%s)
+
 ensure_deb_src
-for part in zlib libpng libharu sqlite simdjson nlohmann googletest qtbase; do
+for part in "${BASE_PARTS[@]}"; do
+  if ! done_base_part "$part"; then
+    log "building $part"
+    "build_$part"
+    mark_part "$part"
+  fi
+done
+for part in "${ADDON_PARTS[@]}"; do
   if ! done_part "$part"; then
     log "building $part"
     "build_$part"

@@ -20,6 +20,15 @@ QUELVO_SDK_SOURCES=(
   "googletest=1.12.1-0.2"
   "qt6-base=6.4.2+dfsg-10"
 )
+# Parts added to a finished SDK without building Qt again (each has its own stamp in the SDK
+# folder, so an SDK built before they existed only gains them): OpenSSL and libpq for Qt's
+# PostgreSQL driver, which is built from the same qtbase source against the installed Qt.
+# Boost's headers are copied as Debian's libboost-dev installs them (header-only use).
+QUELVO_SDK_ADDON_SOURCES=(
+  "openssl=3.0.17-1~deb12u2"
+  "postgresql-15=15.18-0+deb12u1"
+)
+QUELVO_SDK_BOOST_HEADERS=/usr/include/boost
 
 # Qt's configure flags. Widgets with the windows and offscreen platforms and the windowsvista
 # style; GIF, ICO and JPEG; the SQLite driver on the SDK's SQLite; FreeType beside GDI and
@@ -48,7 +57,7 @@ QUELVO_SDK_RECIPE=2
 # builds the sources (tclsh writes SQLite's single-file source).
 QUELVO_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev wine wine64 nsis dpkg-dev tcl zip unzip xz-utils
+  mingw-w64-x86-64-dev wine wine64 nsis dpkg-dev tcl zip unzip xz-utils libboost-dev perl
 )
 
 # Debian installs the 64-bit loader outside PATH.

@@ -2,8 +2,11 @@
 
 #include "bank/catalogue.h"
 #include "bank/file_lookup.h"
+#include "bank/read_ahead.h"
 #include "bank/subject_loading.h"
 #include "system/usable_cores.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -69,6 +72,22 @@ QuestionBank BankLoader::load_full_question_bank() {
         TextBlockWriter texts;
     };
     std::vector<Buffers> buffers(threads);
+    // The files under their own names are hinted to the system in the order they are taken,
+    // ahead of the loading threads: on a cold start the disk then reads while they parse. Only
+    // the first folder that has the name counts, as in the lookup: a copy in a later folder is
+    // never read.
+    std::jthread hints([&] {
+        for (size_t i = 0; i < catalogue.size(); ++i) {
+            const QString name = preferred_file_name(catalogue[i]);
+            for (const QString& folder : folders[i]) {
+                const QString path = folder + QLatin1Char('/') + name;
+                if (QFileInfo::exists(path)) {
+                    read_ahead(path);
+                    break;
+                }
+            }
+        }
+    });
     auto work = [&](Buffers& own) {
         for (size_t i = next++; i < catalogue.size(); i = next++) {
             loads[i] = load_subject(folders[i], preferred_file_name(catalogue[i]), own.reader,

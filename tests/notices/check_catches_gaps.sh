@@ -40,14 +40,14 @@ if ! bash "$work/tree/scripts/check-notices.sh" "$work/tree"; then
 fi
 
 expect_failure "an extra pinned source" \
-  "sed -i 's/^  \"qt6-base=/  \"postgresql-15=15.18-0+deb12u1\"\n&/' scripts/windows/common.sh" \
-  "postgresql-15=15.18-0+deb12u1 is pinned in scripts/windows/common.sh but has no notice"
+  "sed -i 's/^  \"qt6-base=/  \"libxml2=2.9.14+dfsg-1.3~deb12u1\"\n&/' scripts/windows/common.sh" \
+  "libxml2=2.9.14+dfsg-1.3~deb12u1 is pinned in scripts/windows/common.sh but has no notice"
 expect_failure "a pin moved to another version" \
   "sed -i 's/\"zlib=1:1.2.13.dfsg-1\"/\"zlib=1:1.3.dfsg-1\"/' scripts/windows/common.sh" \
   "zlib=1:1.3.dfsg-1 is pinned in scripts/windows/common.sh but its notice is of zlib=1:1.2.13.dfsg-1"
 expect_failure "an extra package in install-deps.sh" \
-  "sed -i 's/^  nlohmann-json3-dev /  libboost-dev nlohmann-json3-dev /' scripts/install-deps.sh" \
-  "the package libboost-dev is installed by the project's scripts but named in no row"
+  "sed -i 's/^  nlohmann-json3-dev /  libxml2-dev nlohmann-json3-dev /' scripts/install-deps.sh" \
+  "the package libxml2-dev is installed by the project's scripts but named in no row"
 expect_failure "an extra package of the Windows road" \
   "sed -i 's/ wine wine64 nsis / wine wine64 nsis libz-mingw-w64 /' scripts/windows/common.sh" \
   "the package libz-mingw-w64 is installed by the project's scripts but named in no row"

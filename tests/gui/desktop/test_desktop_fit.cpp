@@ -213,6 +213,10 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
     // A question of three lines and four one-line options show whole beside 100 numbered
     // buttons: the buttons give up their room first, keep the current one in view, and a new
     // question is shown from its top.
+    // Promised from the 614 logical px of 1366×768 at 125 % up; on a lower screen the card
+    // scrolls to its options, which the fit of every screen checks.
+    if (QApplication::primaryScreen()->availableGeometry().height() < 600)
+        QSKIP("the question card scrolls on screens lower than 1366x768 at 125 %");
     PortalFixture f;
     install_bank(f.portal(), tour_bank());
     QUELVO_PRO* p = f.portal();
