@@ -7,13 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace quelvo {
 
 namespace {
 
 constexpr int KEY_WIDTH = 56;
+constexpr int FRAMED_AFTER_MS = 100;
 
 }  // namespace
 
@@ -159,6 +165,22 @@ void CalculatorWindow::show_value() {
 void CalculatorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     setFocus(Qt::ActiveWindowFocusReason);
+    // The window manager adds the frame once the window is shown: the first place is checked
+    // against the screen then.
+    if (!std::exchange(placed_, true))
+        QTimer::singleShot(FRAMED_AFTER_MS, this, [this] { keep_on_screen(); });
+}
+
+void CalculatorWindow::keep_on_screen() {
+    const QScreen* shown_on = screen();
+    if (!shown_on)
+        return;
+    const QRect room = shown_on->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int dx = std::max(room.left() - frame.left(), std::min(0, room.right() - frame.right()));
+    const int dy = std::max(room.top() - frame.top(), std::min(0, room.bottom() - frame.bottom()));
+    if (dx != 0 || dy != 0)
+        move(pos() + QPoint(dx, dy));
 }
 
 void CalculatorWindow::keyPressEvent(QKeyEvent* event) {

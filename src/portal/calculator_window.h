@@ -32,10 +32,13 @@ class CalculatorWindow : public QWidget {
     void press_digit(int digit);
     void press_operator(Calculator::Operator op);
     void show_value();
+    // Moves the window, with its frame, inside the screen's free area.
+    void keep_on_screen();
 
     Calculator calculator_;
     QLineEdit* display_ = nullptr;
     QLabel* memory_ = nullptr;
+    bool placed_ = false;  // once shown, it stays where the student puts it
 };
 
 }  // namespace quelvo

@@ -49,7 +49,7 @@ QPushButton* tool_button(const QString& text, const QString& name, QWidget* bar)
     button->setObjectName(name);
     button->setFont(BASE_FONT());
     button->setMinimumWidth(
-        roomy(bar->window()) ? QFontMetrics(button->font()).horizontalAdvance(text) + 16 : 20);
+        roomy(bar->window()) ? QFontMetrics(button->font()).horizontalAdvance(text) + 16 : 1);
     return button;
 }
 
@@ -160,35 +160,37 @@ QFont QUELVO_PRO::_scaled_font(const QFont& font) const {
     return scaled;
 }
 
-void QUELVO_PRO::_add_text_size_controls(QWidget* header, QLayout* row) {
+// In the navigation bar after Flag: the header has no room left on a 1024-pixel screen.
+void QUELVO_PRO::_add_text_size_controls(QWidget* bar, QLayout* row) {
     auto* line = qobject_cast<QBoxLayout*>(row);
     if (!line)
         return;
     auto* box = new QHBoxLayout;
-    box->setContentsMargins(0, 10, 6, 10);
+    box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(4);
-    auto* smaller = tool_button(QStringLiteral("A\u2212"), QStringLiteral("smaller_text"), header);
+    auto* smaller = tool_button(QStringLiteral("A\u2212"), QStringLiteral("smaller_text"), bar);
     smaller->setAccessibleName(QStringLiteral("Smaller text"));
     smaller->setToolTip(QStringLiteral("Ctrl+minus: smaller text (Ctrl+0: normal size)"));
     connect(smaller, &QPushButton::clicked, this,
             [this] { set_text_size(text_size_percent - TEXT_SIZE_STEP); });
-    auto* larger = tool_button(QStringLiteral("A+"), QStringLiteral("larger_text"), header);
+    auto* larger = tool_button(QStringLiteral("A+"), QStringLiteral("larger_text"), bar);
     larger->setAccessibleName(QStringLiteral("Larger text"));
     larger->setToolTip(QStringLiteral("Ctrl+plus: larger text (Ctrl+0: normal size)"));
     connect(larger, &QPushButton::clicked, this,
             [this] { set_text_size(text_size_percent + TEXT_SIZE_STEP); });
     auto* calculator =
-        tool_button(QStringLiteral("Calculator"), QStringLiteral("calculator_button"), header);
+        tool_button(QStringLiteral("Calculator"), QStringLiteral("calculator_button"), bar);
     calculator->setToolTip(QStringLiteral("An on-screen calculator"));
     connect(calculator, &QPushButton::clicked, this, [this] { open_calculator(); });
     box->addWidget(smaller);
     box->addWidget(larger);
-    box->addSpacing(2);
+    box->addSpacing(10);
     box->addWidget(calculator);
+    line->addSpacing(20 - line->spacing());
     line->addLayout(box);
     // Ctrl+plus (with or without Shift, as keyboards have it), Ctrl+minus and Ctrl+0.
-    const auto bind = [this, header](const QKeySequence& keys, auto action) {
-        auto* shortcut = new QShortcut(keys, header);
+    const auto bind = [this, bar](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, bar);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
@@ -272,7 +274,17 @@ void QUELVO_PRO::open_calculator() {
         // The first time at the top right of the exam window, clear of the question; later
         // where the student left it.
         const QRect exam = master->geometry();
-        window->move(exam.right() - window->frameGeometry().width() - 40, exam.top() + 90);
+        QPoint at(exam.right() - window->frameGeometry().width() - 40, exam.top() + 90);
+        if (const QScreen* screen = master->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(
+                std::clamp(at.x(), room.left(),
+                           std::max(room.left(), room.right() - window->frameGeometry().width())));
+            at.setY(
+                std::clamp(at.y(), room.top(),
+                           std::max(room.top(), room.bottom() - window->frameGeometry().height())));
+        }
+        window->move(at);
         calculator_window = window;
     }
     if (!calculator_window)

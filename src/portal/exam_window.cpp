@@ -247,7 +247,6 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
         attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
     header_row->addWidget(attempt_label);
     header_row->addStretch(1);
-    _add_text_size_controls(header, header_row);
     timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
     timer_label->setObjectName(QStringLiteral("timer_label"));
     timer_label->setFont(BASE_FONT_BOLD());
@@ -400,6 +399,7 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     bar_box->addWidget(previous);
     bar_box->addWidget(next);
     _add_flag_button(bar, bar_box);
+    _add_text_size_controls(bar, bar_box);
     bar_box->addStretch(1);
     attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
     attempted_label->setObjectName(QStringLiteral("attempted_label"));

@@ -41,6 +41,9 @@ void QUELVO_PRO::_finish_submission() {
         timer_id->deleteLater();
     }
     timer_id.clear();
+    // The calculator belongs to the exam.
+    if (calculator_window)
+        calculator_window->hide();
     if (_walkthrough) {
         _finish_walkthrough();
         return;

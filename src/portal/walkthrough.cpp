@@ -70,6 +70,7 @@ void QUELVO_PRO::_show_walkthrough_step(int step) {
         if (_callout)
             _callout->deleteLater();
         _callout = new Callout(content, QStringLiteral("Next"), QStringLiteral("Skip walkthrough"));
+        _callout->setFont(BASE_FONT());
         connect(_callout, &Callout::next_requested, this,
                 [this] { _show_walkthrough_step(_walkthrough_step + 1); });
         // Leaving runs from the callout's own button: the screen switch waits for the loop.
@@ -135,6 +136,7 @@ void QUELVO_PRO::_offer_walkthrough() {
                     return;
                 auto* offer = new Callout(content, BUTTON_TEXT, QStringLiteral("Not now"));
                 offer->setObjectName(QStringLiteral("walkthrough_offer"));
+                offer->setFont(BASE_FONT());
                 connect(offer, &Callout::next_requested, this,
                         [this] { QTimer::singleShot(0, this, [this] { start_walkthrough(); }); });
                 connect(offer, &Callout::skip_requested, offer, &QObject::deleteLater);

@@ -132,14 +132,18 @@ ScreenCase exam_tools_case() {
             }};
 }
 
-// The walkthrough's callout at the Flag button.
+// The walkthrough's callout at the Flag button, started from the subject selection.
 ScreenCase walkthrough_case() {
     return {QStringLiteral("walkthrough"), [](PortalFixture& f) -> QWidget* {
                 QUELVO_PRO* p = f.portal();
                 p->student_name = QStringLiteral("Ada");
+                f.window()->showFullScreen();
+                p->show_subject_selection();
+                QTest::qWait(150);
                 p->start_walkthrough();
                 for (int step = 0; step < 4; ++step)
                     p->_show_walkthrough_step(step + 1);
+                QTest::qWait(150);
                 return f.window();
             }};
 }

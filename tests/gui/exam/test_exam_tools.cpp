@@ -32,10 +32,12 @@ QString corner_of(QUELVO_PRO* p, int index) {
     return image.pixelColor(image.width() - 4, 3).name();
 }
 
-// Every control of the exam header inside the window, none cut below its text's width.
+// Every control of the exam header and the navigation bar inside the window, none cut below
+// its text's width.
 void header_fits(QUELVO_PRO* p) {
-    for (auto* button :
-         find<QWidget>(p, QStringLiteral("exam_header"))->findChildren<QPushButton*>()) {
+    auto buttons = find<QWidget>(p, QStringLiteral("exam_header"))->findChildren<QPushButton*>();
+    buttons += find<QWidget>(p, QStringLiteral("exam_nav_bar"))->findChildren<QPushButton*>();
+    for (auto* button : buttons) {
         const QRect at(button->mapTo(p->window(), QPoint(0, 0)), button->size());
         QVERIFY2(p->window()->rect().contains(at), qPrintable(button->objectName()));
         QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 8,
