@@ -1,5 +1,6 @@
 // The exam screen's own tools, as the national CBT screens have them: a flag that marks a
-// question for review, and a clock the student can hide until the last five minutes.
+// question for review, a clock the student can hide until the last five minutes, the text size
+// of the question and its options (kept for the student), and the calculator window.
 
 #include "portal/calculator_window.h"
 #include "portal/student_portal.h"
