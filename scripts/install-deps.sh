@@ -15,6 +15,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   xvfb xauth openbox imagemagick fonts-noto-color-emoji fonts-dejavu-core
+  # The screen-reader test: Orca on a private session bus with the accessibility bus, speaking
+  # through speech-dispatcher and eSpeak NG into a null sound device; keys sent with xdotool.
+  orca at-spi2-core dbus-daemon speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdotool
   "$@"
 )
 

@@ -8,6 +8,7 @@
 #include "portal/student_portal.h"
 #include "reports/report_files.h"
 #include "screens/splash_screen.h"
+#include "widgets/accessibility.h"
 #include "widgets/focus_ring.h"
 #include "widgets/return_key.h"
 #include "widgets/window_state.h"
@@ -258,6 +259,7 @@ void proceed_callback(MainWindow* main_window) {
 void start_splash_flow(MainWindow* main_window, const std::optional<QString>& icon_path) {
     FocusRing::install();  // the splash screen's controls show their focus too
     ReturnKey::install();
+    install_accessibility();
     // On top at first, modal and with its icon from the first show on: one native window, made
     // and mapped once.
     SplashWindowSetup setup;

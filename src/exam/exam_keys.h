@@ -16,6 +16,8 @@ inline const QString REAL_EXAM = QStringLiteral("REAL EXAM");
 inline const QString MODE_PRACTICE = QStringLiteral("practice");
 inline const QString MODE_SIMULATION = QStringLiteral("simulation");
 inline const QString MODE_REAL = QStringLiteral("real");
+// A sitting with the answers shown at once: no exam attempt (records/study_sittings.h).
+inline const QString MODE_STUDY = QStringLiteral("study");
 
 // Question counts.
 inline constexpr int PRACTICE_SET_SIZE = 100;

@@ -2,6 +2,7 @@
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "system/freed_heap.h"
+#include "widgets/accessibility.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
 #include "widgets/flat_button.h"
@@ -123,12 +124,39 @@ class NumberGridArea : public QScrollArea {
     }
 };
 
+// "Time left: 59 minutes, 12 seconds": the clock as a screen reader speaks it well.
+QString spoken_time_left(int seconds) {
+    const int hours = seconds / 3600;
+    const int minutes = seconds % 3600 / 60;
+    const auto unit = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QStringList parts;
+    if (hours > 0)
+        parts << unit(hours, "hour", "hours");
+    parts << unit(minutes, "minute", "minutes") << unit(seconds % 60, "second", "seconds");
+    return QStringLiteral("Time left: ") + parts.join(QStringLiteral(", "));
+}
+
+// The clock takes the focus with the time left as its name, read once: the name stays as it
+// is while the digits tick (a screen reader would otherwise speak every second).
+void focus_time_left(QLabel* clock, std::optional<int> left) {
+    if (!clock || !left)
+        return;
+    clock->setAccessibleName(spoken_time_left(*left));
+    if (clock->hasFocus())
+        announce_focus_again(clock);  // T again: the time as it is now
+    else
+        clock->setFocus(Qt::OtherFocusReason);
+}
+
 // The page: a frame 30 px from the sides and 15 px from top and bottom, with its column.
 QVBoxLayout* build_exam_page(QWidget* portal, QFrame*& content) {
     auto* outer = new QVBoxLayout(portal);
     outer->setContentsMargins(30, 15, 30, 15);
     content = new QFrame(portal);
     content->setObjectName(QStringLiteral("exam_content"));
+    content->setAccessibleName(QStringLiteral("Exam"));
     set_colours(content, QApplication::palette().color(QPalette::Window), QColor());
     outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
@@ -157,6 +185,8 @@ void QUELVO_PRO::show_exam_window() {
     if (current_subject && *current_subject == REAL_EXAM)
         _add_real_exam_strip(content, column);
     _add_question_card(content, column, wrap);
+    if (_in_study())
+        _add_study_bar(content, column);
     const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
     const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
     _add_exam_nav_bar(content, column, count);
@@ -176,6 +206,10 @@ void QUELVO_PRO::show_exam_window() {
 // The close button, or Alt+F4, during a sitting: a slip of the hand must not end it unasked.
 // The sitting is kept by the exam journal, so leaving loses nothing.
 void QUELVO_PRO::_bind_close_to_leave_exam() {
+    if (_in_study()) {
+        _bind_close_to_leave_study();  // no sitting file to resume from
+        return;
+    }
     _bind_close_x_to([this] {
         if (!boxes().ask_yes_no(QStringLiteral("Leave Exam"),
                                 QStringLiteral("Leave the exam? Your answers are kept and you can "
@@ -211,6 +245,10 @@ void QUELVO_PRO::_enter_full_screen() {
 // An attempt has one clock: a return from the review continues it, and only a new attempt (or a
 // resumed sitting, from its time left) starts it.
 void QUELVO_PRO::_start_or_continue_clock() {
+    if (_in_study()) {
+        _start_study_clock();  // no countdown: the time spent
+        return;
+    }
     if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
         _resume_timer();
     else
@@ -250,6 +288,9 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     timer_label = new QLabel(QStringLiteral("Time: 00:00:00"), header);
     timer_label->setObjectName(QStringLiteral("timer_label"));
     timer_label->setFont(BASE_FONT_BOLD());
+    timer_label->setToolTip(QStringLiteral("Key T: time left"));
+    // Not a Tab stop: the key T gives it the focus, to have the time read out.
+    timer_label->setFocusPolicy(Qt::ClickFocus);
     set_text_colour(timer_label, QColor("yellow"));
     header_row->addWidget(timer_label);
     _add_hide_time_button(header, header_row);
@@ -323,6 +364,9 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
     set_text_colour(question_text_label, QColor("#1C2833"));
     question_text_label->setWordWrap(true);
     question_text_label->setMaximumWidth(wrap);
+    // The question is where the focus goes on every move: a screen reader then speaks its
+    // number and text (its accessible name, set with the text), and Tab goes on to the options.
+    question_text_label->setFocusPolicy(Qt::StrongFocus);
     area_box->addWidget(question_text_label);
     area_box->addSpacing(20);
 
@@ -517,12 +561,18 @@ void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {
     keys->on(Qt::Key_N, when_free([this] { next_question(); }));
     keys->on(Qt::Key_S, when_free([this] { confirm_submit(); }));
     keys->on(Qt::Key_F, when_free([this] { toggle_flag(); }));
+    keys->on(Qt::Key_T, when_free([this] { focus_time_left(timer_label, remaining_seconds()); }));
     for (int i = 0; i < 4; ++i) {
         keys->on(Qt::Key_A + i, when_free([this, i] {
                      const auto index = static_cast<std::size_t>(i);
-                     if (index < option_rbs.size() && option_rbs[index] &&
-                         option_rbs[index]->isEnabled())
-                         option_rbs[index]->click();
+                     if (index >= option_rbs.size() || !option_rbs[index] ||
+                         !option_rbs[index]->isEnabled())
+                         return;
+                     // The focus goes with the choice: a screen reader confirms it ("B. …,
+                     // selected"), and the ring marks the option chosen.
+                     option_rbs[index]->click();
+                     if (option_rbs[index])
+                         option_rbs[index]->setFocus(Qt::OtherFocusReason);
                  }));
     }
 }

@@ -208,8 +208,8 @@ JournalEntry QUELVO_PRO::_journal_entry_now() {
 }
 
 void QUELVO_PRO::_journal_exam_shown() {
-    // The walkthrough's sample exam is not a sitting.
-    if (_exam_submitted || _walkthrough)
+    // The walkthrough's sample exam and a study sitting are not sittings of the journal.
+    if (_exam_submitted || _walkthrough || _in_study())
         return;
     if (_journal_state && _journal_state->live) {
         _journal_changed();

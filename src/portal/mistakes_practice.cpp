@@ -3,21 +3,31 @@
 
 #include "exam/exam_keys.h"
 #include "portal/student_portal.h"
-#include "records/progress_worker.h"
-#include "records/question_records.h"
+#include "records/progress_client.h"
 #include "records/stats_store.h"
+
+#include <QScrollArea>
 
 namespace quelvo {
 
 void QUELVO_PRO::practise_mistakes(const QString& subject) {
+    // The questions are read on the database's thread; the exam starts when they come, if the
+    // screen that asked is still the one shown.
+    QWidget* asker = _active_progress_canvas ? static_cast<QWidget*>(_active_progress_canvas)
+                                             : static_cast<QWidget*>(this);
+    _progress_client()->questions_to_practise(
+        StatsStore::student_key(student_name), asker,
+        [this, subject, asker = QPointer<QWidget>(asker)](std::optional<QSet<QString>> ids) {
+            if (!asker || !asker->isVisibleTo(asker->window()))
+                return;
+            _practise_mistakes_of(subject, ids);
+        });
+}
+
+void QUELVO_PRO::_practise_mistakes_of(const QString& subject,
+                                       const std::optional<QSet<QString>>& ids) {
     QuestionList set;
-    const QuestionList* bank_questions = find_subject(full_question_bank, subject);
-    if (bank_questions) {
-        std::optional<QSet<QString>> ids;
-        if (ProgressWorker* worker = _progress_worker()) {
-            const QString student = StatsStore::student_key(student_name);
-            worker->run([&](ProgressDb& db) { ids = questions_to_practise(db, student); });
-        }
+    if (const QuestionList* bank_questions = find_subject(full_question_bank, subject)) {
         if (ids)
             set = mistake_set(*bank_questions, *ids, subject, rng());
         else

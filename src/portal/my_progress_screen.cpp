@@ -3,9 +3,8 @@
 // The figures come from records/progress_rows; this file only lays them out.
 
 #include "portal/student_portal.h"
+#include "records/progress_client.h"
 #include "records/progress_rows.h"
-#include "records/progress_worker.h"
-#include "records/question_records.h"
 #include "records/stats_store.h"
 #include "widgets/event_hook.h"
 #include "widgets/label_metrics.h"
@@ -43,6 +42,8 @@ const QString EMPTY_TEXT = QStringLiteral(
     "You have no finished exams yet.\n\nGo back to the subject selection, start a General "
     "Subject, your Profession, the Simulation Exam or the REAL EXAM, and submit it: your "
     "scores will appear here, with the questions to practise again.");
+
+const QString LOADING_TEXT = QStringLiteral("Loading…");
 
 const QString NO_WEAK_TEXT = QStringLiteral(
     "Your weakest subjects appear here once you have answered at least 10 questions of a "
@@ -173,6 +174,12 @@ void stack_when_narrow(QBoxLayout* pair, QWidget* room, QWidget* first, QWidget*
 
 }  // namespace
 
+QLabel* QUELVO_PRO::_loading_label(QWidget* parent) {
+    auto* label = text_label(LOADING_TEXT, BASE_FONT(), parent);
+    label->setObjectName(QStringLiteral("my_progress_loading"));
+    return label;
+}
+
 void QUELVO_PRO::show_my_progress() {
     _bind_close_x_to([this] { on_result_exit(); });
     clear_widgets();
@@ -219,7 +226,6 @@ void QUELVO_PRO::show_my_progress() {
         auto* empty = text_label(EMPTY_TEXT, BASE_FONT_LARGE(), content);
         empty->setObjectName(QStringLiteral("my_progress_empty"));
         body->addWidget(empty);
-        body->addStretch(1);
     } else {
         // ---- which exam the chart shows ----
         auto* pick_row = new QHBoxLayout;
@@ -263,17 +269,7 @@ void QUELVO_PRO::show_my_progress() {
                         chart->show_only(index <= 0 ? QString() : pick->itemText(index));
                 });
 
-        // ---- the weakest subjects ----
-        std::vector<WeakSubject> weak;
-        std::optional<QSet<QString>> to_practise;
-        if (ProgressWorker* worker = _progress_worker()) {
-            // Read on the database's thread, after the writes posted before.
-            worker->run([&](ProgressDb& db) {
-                if (const auto tallies = exam_subject_tallies(db, student))
-                    weak = weakest_subjects(*tallies);
-                to_practise = questions_to_practise(db, student);
-            });
-        }
+        // ---- the weakest subjects, from the database: filled in when they come ----
         body->addSpacing(6);
         auto* weak_title =
             text_label(QStringLiteral("Weakest subjects (Simulation Exam and REAL EXAM):"),
@@ -284,28 +280,37 @@ void QUELVO_PRO::show_my_progress() {
         auto* weak_rows = new QVBoxLayout(weak_box);
         weak_rows->setContentsMargins(0, 0, 0, 0);
         weak_rows->setSpacing(4);
-        if (weak.empty())
-            weak_rows->addWidget(text_label(NO_WEAK_TEXT, BASE_FONT(), weak_box));
-        for (std::size_t i = 0; i < weak.size(); ++i) {
-            const WeakSubject& w = weak[i];
-            auto* row = new QHBoxLayout;
-            auto* line = text_label(QStringLiteral("%1. %2: %3 right of %4 answered")
-                                        .arg(i + 1)
-                                        .arg(w.subject, percent_text(w.share))
-                                        .arg(w.answered),
-                                    BASE_FONT(), weak_box);
-            line->setObjectName(QStringLiteral("weak_subject_%1").arg(i + 1));
-            row->addWidget(line, 1);
-            auto* practise =
-                screen_button(QStringLiteral("Practise my mistakes"), "#6a1b9a", weak_box);
-            practise->setObjectName(QStringLiteral("practise_weak_%1").arg(i + 1));
-            practise->setAccessibleName(QStringLiteral("Practise my mistakes: ") + w.subject);
-            connect(practise, &QPushButton::clicked, this,
-                    [this, subject = w.subject] { practise_mistakes(subject); });
-            row->addWidget(practise);
-            weak_rows->addLayout(row);
-        }
+        auto* weak_loading = _loading_label(weak_box);
+        weak_rows->addWidget(weak_loading);
         body->addWidget(weak_box);
+        _progress_client()->weakest_subjects(
+            student, weak_box,
+            [this, weak_box, weak_rows, weak_loading](std::optional<std::vector<WeakSubject>> got) {
+                delete weak_loading;
+                const std::vector<WeakSubject> weak = got.value_or(std::vector<WeakSubject>());
+                if (weak.empty())
+                    weak_rows->addWidget(text_label(NO_WEAK_TEXT, BASE_FONT(), weak_box));
+                for (std::size_t i = 0; i < weak.size(); ++i) {
+                    const WeakSubject& w = weak[i];
+                    auto* row = new QHBoxLayout;
+                    auto* line = text_label(QStringLiteral("%1. %2: %3 right of %4 answered")
+                                                .arg(i + 1)
+                                                .arg(w.subject, percent_text(w.share))
+                                                .arg(w.answered),
+                                            BASE_FONT(), weak_box);
+                    line->setObjectName(QStringLiteral("weak_subject_%1").arg(i + 1));
+                    row->addWidget(line, 1);
+                    auto* practise =
+                        screen_button(QStringLiteral("Practise my mistakes"), "#6a1b9a", weak_box);
+                    practise->setObjectName(QStringLiteral("practise_weak_%1").arg(i + 1));
+                    practise->setAccessibleName(QStringLiteral("Practise my mistakes: ") +
+                                                w.subject);
+                    connect(practise, &QPushButton::clicked, this,
+                            [this, subject = w.subject] { practise_mistakes(subject); });
+                    row->addWidget(practise);
+                    weak_rows->addLayout(row);
+                }
+            });
 
         // ---- practising the mistakes of any subject ----
         body->addSpacing(6);
@@ -319,18 +324,12 @@ void QUELVO_PRO::show_my_progress() {
         subjects->setAccessibleName(QStringLiteral("Practise my mistakes:"));
         mistakes_label->setBuddy(subjects);
         subjects->setFont(BASE_FONT());
-        // The subjects that have questions; the first one with questions to practise again is
-        // chosen.
-        const QSet<QString> ids = to_practise.value_or(QSet<QString>());
-        int first_to_practise = -1;
+        // The subjects that have questions; once the questions to practise again are known,
+        // the first one that has some is chosen (unless the student has chosen one by then).
         for (const auto& [subject, list] : full_question_bank) {
-            if (list.empty())
-                continue;
-            if (first_to_practise < 0 && count_to_practise(list, ids) > 0)
-                first_to_practise = subjects->count();
-            subjects->addItem(subject);
+            if (!list.empty())
+                subjects->addItem(subject);
         }
-        subjects->setCurrentIndex(std::max(0, first_to_practise));
         // 40 characters where the row has the room; narrower on a small screen.
         subjects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         subjects->setMinimumContentsLength(40);
@@ -348,23 +347,51 @@ void QUELVO_PRO::show_my_progress() {
         body->addLayout(mistakes_row);
         body->addWidget(count);
 
+        auto ids = std::make_shared<std::optional<QSet<QString>>>();
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
                                  subjects = QPointer<QComboBox>(subjects)] {
             if (!count || !subjects)
                 return;
+            if (!ids->has_value()) {
+                count->setText(LOADING_TEXT);
+                return;
+            }
             const QuestionList* list = find_subject(full_question_bank, subjects->currentText());
-            const int n = list ? count_to_practise(*list, ids) : 0;
+            const int n = list ? count_to_practise(*list, **ids) : 0;
             count->setText(n == 1 ? QStringLiteral("1 question to practise again")
                                   : QStringLiteral("%1 questions to practise again").arg(n));
         };
         show_count();
+        auto chosen = std::make_shared<bool>(false);
+        connect(subjects, &QComboBox::activated, count, [chosen] { *chosen = true; });
         connect(subjects, &QComboBox::currentIndexChanged, count, show_count);
+        _progress_client()->questions_to_practise(
+            student, count,
+            [this, ids, chosen, show_count,
+             subjects = QPointer<QComboBox>(subjects)](std::optional<QSet<QString>> got) {
+                *ids = got.value_or(QSet<QString>());
+                if (subjects && !*chosen && subjects->currentIndex() == 0) {
+                    for (int i = 0; i < subjects->count(); ++i) {
+                        const QuestionList* list =
+                            find_subject(full_question_bank, subjects->itemText(i));
+                        if (list && count_to_practise(*list, **ids) > 0) {
+                            subjects->setCurrentIndex(i);
+                            break;
+                        }
+                    }
+                }
+                show_count();
+            });
         connect(practise, &QPushButton::clicked, this,
                 [this, subjects = QPointer<QComboBox>(subjects)] {
                     if (subjects)
                         practise_mistakes(subjects->currentText());
                 });
     }
+
+    _add_study_sections(content, body);
+    if (exams.empty())
+        body->addStretch(1);
 
     _active_progress_canvas = canvas;
     // The screen's scroll keys, except while a list, the table or the chart has the focus:

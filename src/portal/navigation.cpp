@@ -1,9 +1,8 @@
 #include "portal/question_button_description.h"
 #include "portal/student_portal.h"
+#include "widgets/accessibility.h"
 #include "widgets/flat_button.h"
-#include "widgets/option_row.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -102,9 +101,10 @@ void QUELVO_PRO::load_question(int index) {
         _option_group->setExclusive(true);
         _loading_question = was_loading;
     }
+    const QString number =
+        QStringLiteral("Question %1 of %2").arg(index + 1).arg(it->second.size());
     if (question_number_label)
-        question_number_label->setText(
-            QStringLiteral("Question %1 of %2").arg(index + 1).arg(it->second.size()));
+        question_number_label->setText(number);
     // A text of any length from a bank file is shown up to a length a screen can lay out
     // at once.
     if (question_text_label)
@@ -118,16 +118,17 @@ void QUELVO_PRO::load_question(int index) {
             option_rbs[i]->setText(
                 QStringLiteral("%1. %2").arg(QLatin1String(OPTION_LETTERS[i]), shown));
     }
-    // A ring left on an option of the previous question would look like a choice made on this
-    // one: the focus goes to this question's chosen option, or to "Next Page" when none is.
-    if (auto* focused = qobject_cast<OptionRow*>(QApplication::focusWidget())) {
-        const int chosen = _option_group ? _option_group->checkedId() : -1;
-        QWidget* next = chosen >= 0 ? _option_group->button(chosen)
-                                    : (question_area ? question_area->window()->findChild<QWidget*>(
-                                                           QStringLiteral("next_button"))
-                                                     : nullptr);
-        if (next && next != focused)
-            next->setFocus(Qt::OtherFocusReason);
+    // Every question is met at its text: the focus goes there (a ring left on an option of the
+    // previous question would look like a choice made on this one), and a screen reader speaks
+    // the question's number and text, its accessible name, as the focus arrives.
+    if (question_text_label) {
+        const QString text = question_text_label->text();
+        question_text_label->setAccessibleName(
+            text.isEmpty() ? number : number + QStringLiteral(". ") + text);
+        if (question_text_label->hasFocus())
+            announce_focus_again(question_text_label);
+        else
+            question_text_label->setFocus(Qt::OtherFocusReason);
     }
     // Each question is read from its top, whatever the previous one was scrolled to.
     if (question_area) {
@@ -135,6 +136,7 @@ void QUELVO_PRO::load_question(int index) {
             card->verticalScrollBar()->setValue(0);
     }
     _show_flag_state();
+    _show_study_state();
     update_nav_buttons();
     _journal_changed();
 }

@@ -4,15 +4,16 @@
 
 namespace quelvo {
 
-// What a screen reader says of a numbered question button besides its number:
-// "answered" or "unanswered", then ", flagged" and ", current" where they hold.
+// What a numbered button of the exam window tells a screen reader beside its number (its
+// name): the state its colour shows, "answered" or "unanswered", then ", flagged" on a question
+// flagged for review and ", current" on the question shown, e.g. "answered, flagged, current".
 inline QString question_button_description(bool answered, bool flagged, bool current) {
-    QString text = answered ? QStringLiteral("answered") : QStringLiteral("unanswered");
+    QString description = answered ? QStringLiteral("answered") : QStringLiteral("unanswered");
     if (flagged)
-        text += QStringLiteral(", flagged");
+        description += QStringLiteral(", flagged");
     if (current)
-        text += QStringLiteral(", current");
-    return text;
+        description += QStringLiteral(", current");
+    return description;
 }
 
 }  // namespace quelvo

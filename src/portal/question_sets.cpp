@@ -8,7 +8,7 @@ namespace quelvo {
 
 void QUELVO_PRO::load_questions_for_subject(const QString& subject) {
     current_subject = subject;
-    current_mode = MODE_PRACTICE;
+    current_mode = std::exchange(_study_next_sitting, false) ? MODE_STUDY : MODE_PRACTICE;
 
     const auto pool_it = shuffled_question_bank.find(subject);
     const QuestionList empty;

@@ -183,6 +183,27 @@ void wrap_values_at_the_area_width(QScrollArea* canvas, const ResultsTable& buil
     });
 }
 
+// The screen opens at its title, which tells a screen reader the figures with it: "Exam
+// Results for Ada. Total Questions: 25, Attempted: 20, Correct: 15, Wrong: 5, Score (%): 60.00".
+void focus_results_title(QWidget* screen, const std::vector<ResultRow>& rows) {
+    auto* title = screen->findChild<QLabel*>(QStringLiteral("results_title"));
+    if (!title)
+        return;
+    QStringList figures;
+    static const char* const told[] = {"Total", "Attempted", "Correct", "Wrong", "Score"};
+    for (const ResultRow& row : rows) {
+        for (const char* start : told) {
+            if (row.label.startsWith(QLatin1String(start)))
+                figures << row.label.trimmed() + QLatin1Char(' ') + row.value;
+        }
+    }
+    title->setAccessibleName(title->text() + QStringLiteral(". ") +
+                             figures.join(QStringLiteral(", ")));
+    title->setFocusPolicy(Qt::StrongFocus);
+    title->setContentsMargins(4, 3, 4, 3);  // room for the focus ring around the text
+    title->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, double score) {
@@ -203,6 +224,7 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     _bind_results_scroll_keys(canvas, screen);
     _add_save_status(screen, column);
     _add_results_buttons(screen, column, figures);
+    focus_results_title(screen, rows);
 }
 
 // A line under the table while the result is not on the disk yet; hidden once it is.

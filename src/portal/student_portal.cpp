@@ -6,6 +6,7 @@
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
 #include "records/stats_store.h"
+#include "widgets/accessibility.h"
 #include "widgets/focus_ring.h"
 #include "widgets/qt_message_boxes.h"
 #include "widgets/return_key.h"
@@ -89,6 +90,7 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     setObjectName(QStringLiteral("QUELVO_PRO"));
     FocusRing::install();            // every focused control of every screen shows a ring
     ReturnKey::install();            // Return presses the focused button, as Space does
+    install_accessibility();         // what screen readers need of windows, frames and fields
     QToolTip::setFont(BASE_FONT());  // tooltips as readable as the screens' own text
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);

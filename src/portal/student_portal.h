@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -44,6 +45,7 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
+class QBoxLayout;
 
 namespace quelvo {
 
@@ -51,6 +53,7 @@ class Callout;
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
+class ProgressClient;
 struct JournalEntry;
 struct SubmittedAttempt;
 
@@ -98,6 +101,9 @@ class QUELVO_PRO : public QFrame {
     void start_general_practice();
     void start_professional_practice();
     void close_subject_selection();
+    // The "Study mode" box under the two rows it applies to, with "Review due" beside it
+    // (study_mode.cpp).
+    void _add_study_mode_box(QWidget* parent, QVBoxLayout* column);
 
     // ---- question sets (question_sets.cpp); REAL EXAM selection (real_exam_setup.cpp, its
     //      window in real_exam_dialog.h/.cpp) ----
@@ -177,6 +183,36 @@ class QUELVO_PRO : public QFrame {
     // ----
     void show_my_progress();
     void practise_mistakes(const QString& subject);
+    void _practise_mistakes_of(const QString& subject, const std::optional<QSet<QString>>& ids);
+    // The screens' door to the progress database: nothing it does waits (progress_glue.cpp).
+    ProgressClient* _progress_client();
+    // "Loading…": what a part of a screen shows until its figures come from the database.
+    QLabel* _loading_label(QWidget* parent);
+    // The study parts of My Progress: review due, exam date, hard questions, study sittings
+    // (my_progress_study.cpp).
+    void _add_study_sections(QWidget* content, QVBoxLayout* body);
+    // "Review due: N questions" with "Start review" in `row` once the count is known and not
+    // zero (my_progress_study.cpp).
+    void _add_review_due(QWidget* parent, QBoxLayout* row);
+
+    // ---- study mode (study_mode.cpp): feedback at once, no statistics line ----
+    static constexpr int REVIEW_SIZE = 50;
+    static inline const QString REVIEW_KEY = QStringLiteral("Review");
+    bool _in_study() const;
+    void _add_study_bar(QFrame* content, QVBoxLayout* column);
+    void check_answer();
+    void _study_next();
+    bool _study_checked_now() const;
+    void _show_study_state();
+    void _start_study_clock();
+    void _finish_study_sitting();
+    void _bind_close_to_leave_study();
+    void _keep_checked_answers();
+    // Hands the per-question records of the study sitting to the database's thread.
+    void _record_study_rows(const QuestionList& list, const std::vector<QString>& given);
+    void _start_study_sitting(const QString& key, QuestionList set);
+    // A study sitting of the questions due, at most REVIEW_SIZE, the most overdue first.
+    void start_review();
 
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
@@ -397,6 +433,17 @@ class QUELVO_PRO : public QFrame {
 
     // ================= My Progress =================
     QPointer<QScrollArea> _active_progress_canvas;
+    QPointer<ProgressClient> _progress_client_;
+
+    // ================= study mode =================
+    bool study_mode_chosen = false;  // the "Study mode" box of the subject selection
+    bool _study_next_sitting = false;
+    std::vector<bool> _study_checked;  // per question of the sitting: checked
+    std::optional<qint64> _study_started_ms;
+    QPointer<QLabel> _study_verdict;
+    QPointer<QLabel> _study_explanation;
+    QPointer<QPushButton> _study_check_button;
+    QPointer<QPushButton> _study_next_button;
 
     // ================= results screen =================
     QPointer<QScrollArea> _active_results_canvas;

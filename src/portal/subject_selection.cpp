@@ -167,6 +167,7 @@ void QUELVO_PRO::show_subject_selection() {
     outer->setContentsMargins(band, band, band, band);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("subject_selection_content"));
+    content->setAccessibleName(QStringLiteral("Subject Selection"));
     fill_background(content, QApplication::palette().color(QPalette::Window));
     outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
@@ -331,6 +332,7 @@ void QUELVO_PRO::show_subject_selection() {
         start_button(layout, start, "start_profession_button",
                      &QUELVO_PRO::start_professional_practice);
     }
+    _add_study_mode_box(content, column);
     {
         auto [row, layout] =
             make_row("simulation_row", "#e8eaf6", QStringLiteral("Simulation Exam:"));
@@ -362,6 +364,9 @@ void QUELVO_PRO::show_subject_selection() {
                      "open_my_progress_button", &QUELVO_PRO::show_my_progress);
     }
     column->addStretch(1);
+    // The screen opens at its first choice, where a screen reader starts reading it.
+    if (general_combobox)
+        general_combobox->setFocus(Qt::OtherFocusReason);
 }
 
 void QUELVO_PRO::show_exam_help() {
@@ -394,6 +399,7 @@ void QUELVO_PRO::start_general_practice() {
         return;
     }
     current_mode = MODE_PRACTICE;
+    _study_next_sitting = study_mode_chosen;
     load_questions_for_subject(name);
 }
 
@@ -410,6 +416,7 @@ void QUELVO_PRO::start_professional_practice() {
         return;
     }
     current_mode = MODE_PRACTICE;
+    _study_next_sitting = study_mode_chosen;
     load_questions_for_subject(name);
 }
 

@@ -48,6 +48,10 @@ void QUELVO_PRO::_finish_submission() {
         _finish_walkthrough();
         return;
     }
+    if (_in_study()) {
+        _finish_study_sitting();  // no exam attempt: no statistics line, no journal
+        return;
+    }
 
     static const QuestionList no_questions;
     static const std::vector<QString> no_answers;

@@ -2,7 +2,6 @@
 
 #include "records/question_memory.h"
 
-#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -27,19 +26,6 @@ QString column_text(const QString& text) {
 }
 
 }  // namespace
-
-QString question_identity(const QuestionItem& item) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    // Each text is followed by a unit separator, which no trimmed bank text ends with, so
-    // that moving words from one text to the next gives another identity.
-    hash.addData(item.question.trimmed().toUtf8());
-    hash.addData(QByteArrayView("\x1f", 1));
-    for (const BankText& option : item.options) {
-        hash.addData(option.trimmed().toUtf8());
-        hash.addData(QByteArrayView("\x1f", 1));
-    }
-    return QString::fromLatin1(hash.result().left(16).toHex());
-}
 
 std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
                                                const QuestionList& questions,
@@ -203,37 +189,6 @@ std::optional<QSet<QString>> questions_to_practise(ProgressDb& db, const QString
     while (query.next())
         ids.insert(query.value(0).toString());
     return ids;
-}
-
-int count_to_practise(const QuestionList& subject_questions, const QSet<QString>& ids) {
-    if (ids.isEmpty())
-        return 0;
-    QSet<QString> found;
-    for (const QuestionItem& item : subject_questions) {
-        const QString id = question_identity(item);
-        if (ids.contains(id))
-            found.insert(id);
-    }
-    return static_cast<int>(found.size());
-}
-
-QuestionList mistake_set(const QuestionList& subject_questions, const QSet<QString>& ids,
-                         const QString& subject, std::mt19937_64& rng, int limit) {
-    QuestionList set;
-    QSet<QString> taken;
-    for (const QuestionItem& item : subject_questions) {
-        const QString id = question_identity(item);
-        if (!ids.contains(id) || taken.contains(id))
-            continue;
-        taken.insert(id);
-        QuestionItem copy = item;
-        copy.source_subject = subject;
-        set.push_back(std::move(copy));
-    }
-    std::shuffle(set.begin(), set.end(), rng);
-    if (static_cast<int>(set.size()) > limit)
-        set.resize(static_cast<std::size_t>(std::max(0, limit)));
-    return set;
 }
 
 }  // namespace quelvo

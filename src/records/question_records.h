@@ -10,6 +10,7 @@
 
 #include "bank/question_item.h"
 #include "records/progress_db.h"
+#include "records/question_sets_by_id.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace quelvo {
-
-// 32 hexadecimal digits (the first half of a SHA-256 of the texts).
-QString question_identity(const QuestionItem& item);
 
 // One question of one submitted attempt.
 struct QuestionRecord {
@@ -78,13 +76,5 @@ std::optional<std::vector<AnsweredTally>> exam_subject_tallies(ProgressDb& db,
 // unanswered in some attempt, and not answered right in both of the last two attempts at that
 // question. Nothing on a read failure.
 std::optional<QSet<QString>> questions_to_practise(ProgressDb& db, const QString& student);
-
-// How many distinct questions of `subject_questions` have their identity in `ids`.
-int count_to_practise(const QuestionList& subject_questions, const QSet<QString>& ids);
-
-// The practice set of `subject`: those of its bank questions whose identity is in `ids`, each
-// once, marked with `subject` as their source, in random order, at most `limit`.
-QuestionList mistake_set(const QuestionList& subject_questions, const QSet<QString>& ids,
-                         const QString& subject, std::mt19937_64& rng, int limit = 100);
 
 }  // namespace quelvo

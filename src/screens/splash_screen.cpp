@@ -6,6 +6,8 @@
 #include "widgets/widget_colours.h"
 #include "widgets/window_state.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -163,6 +165,16 @@ QList<Section> sections() {
     };
 }
 
+// The splash is an agreement to read and accept before anything else: to a screen reader it
+// is a dialog, whose texts it reads out in full when the window opens (a plain window would
+// be announced by its title alone).
+QAccessibleInterface* splash_as_dialog(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1StringView(SplashScreen::staticMetaObject.className()) || !object ||
+        !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+}
+
 }  // namespace
 
 SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_callback,
@@ -170,6 +182,8 @@ SplashScreen::SplashScreen(QWidget* main_window, std::function<void()> on_agree_
     : QWidget(main_window, setup.stay_on_top ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window),
       on_agree_callback(std::move(on_agree_callback)),
       boxes_(std::move(boxes)) {
+    static const bool dialog_role = (QAccessible::installFactory(splash_as_dialog), true);
+    (void)dialog_role;
     if (!boxes_)
         boxes_ = std::make_shared<QtMessageBoxes>(this);
     setObjectName(QStringLiteral("splash_screen"));

@@ -1,5 +1,6 @@
 #include "widgets/option_row.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QStyleOptionButton>
@@ -113,6 +114,21 @@ void OptionRow::changeEvent(QEvent* event) {
         around_ = -1;
     }
     QRadioButton::changeEvent(event);
+}
+
+void OptionRow::focusInEvent(QFocusEvent* event) {
+    // The radio button takes the Tab stop from the other buttons of its group here.
+    QRadioButton::focusInEvent(event);
+    const QList<QAbstractButton*> others =
+        group() ? group()->buttons()
+                : (parentWidget()
+                       ? parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)
+                       : QList<QAbstractButton*>());
+    for (QAbstractButton* other : others) {
+        if (qobject_cast<OptionRow*>(other))
+            other->setFocusPolicy(
+                static_cast<Qt::FocusPolicy>(other->focusPolicy() | Qt::TabFocus));
+    }
 }
 
 void OptionRow::paintEvent(QPaintEvent* event) {

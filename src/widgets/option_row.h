@@ -10,6 +10,10 @@ namespace quelvo {
 // One answer option of the exam window: a radio button whose text breaks onto as many lines as
 // it needs instead of running past the edge of its row, the row growing in height to hold it.
 //
+// Every option is a Tab stop of its own (a plain radio button of a group is one only while
+// it is the checked one or none is), so that Tab walks through all of them, as the letter
+// keys and the mouse reach them.
+//
 // Everything else is the radio button's own: its text (and so its accessible name), its
 // checked state and group, its keys, its signals and its accessibility actions, so the
 // window treats it as any radio button. The whole row is its click area, text and inner space
@@ -37,6 +41,7 @@ class OptionRow : public QRadioButton {
     bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     // The text as the radio button draws it: "&&" stands for "&", a lone "&" marks a mnemonic.

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <set>
 
@@ -72,6 +74,7 @@ void TourRoad::run() {
     simulation_exam();
     real_exam();
     my_progress();
+    study_mode();
     goodbye();
 }
 
@@ -347,6 +350,64 @@ void TourRoad::my_progress() {
     album_.save(window_, QStringLiteral("my_progress"));
     // Once more, to leave through the results screen.
     practise(0);
+}
+
+void TourRoad::study_mode() {
+    // A study sitting of a General Subject: a wrong choice checked, with its marks and the
+    // explanation; then My Progress with the review due, and the review itself.
+    const QString subject = QStringLiteral("Computer Knowledge");
+    click(button(portal_, QStringLiteral("Restart Exam")));
+    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
+               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            auto* due = child<QWidget>(portal_, QStringLiteral("review_due_label"));
+            return due && due->isVisible();
+        },
+        QStringLiteral("the review due"));
+    click(child<QCheckBox>(portal_, QStringLiteral("study_mode_check")));
+    choose(portal_->general_combobox, subject);
+    settle(window_);
+    album_.save(window_, QStringLiteral("subject_selection_study"));
+    click(button(portal_, QStringLiteral("Start General Subject")));
+    wait_for_exam_window();
+    const QuestionList& exam = portal_->questions.at(subject);
+    std::size_t explained = 0;
+    while (explained + 1 < exam.size() && exam[explained].explanation.trimmed().isEmpty())
+        ++explained;
+    for (std::size_t i = 0; i < explained; ++i)
+        click(child<QPushButton>(portal_, QStringLiteral("study_next_button")));
+    const QString wrong = wrong_letter(exam[explained].correct);
+    click(portal_->option_rbs.at(static_cast<std::size_t>(letter_index(wrong))).data());
+    click(child<QPushButton>(portal_, QStringLiteral("study_check_button")));
+    wait(300);
+    album_.save(window_, QStringLiteral("exam_study"));
+    submit_from_exam_window({false, true, true});
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+               QStringLiteral("the results of the study sitting"));
+    settle(window_);
+
+    click(button(portal_, QStringLiteral("Restart Exam")));
+    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
+               QStringLiteral("the subject selection"));
+    click(button(portal_, QStringLiteral("Open My Progress")));
+    wait_until(
+        [&] {
+            auto* sittings = child<QWidget>(portal_, QStringLiteral("study_sitting_1"));
+            return sittings && sittings->isVisible();
+        },
+        QStringLiteral("the study parts of My Progress"));
+    if (auto* canvas = child<QScrollArea>(portal_, QStringLiteral("my_progress_canvas")))
+        canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->maximum());
+    settle(window_);
+    album_.save(window_, QStringLiteral("my_progress_study"));
+
+    click(child<QPushButton>(portal_, QStringLiteral("start_review_button")));
+    wait_for_exam_window();
+    submit_from_exam_window({false, true, true});
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+               QStringLiteral("the results of the review"));
+    settle(window_);
 }
 
 void TourRoad::goodbye() {

@@ -37,6 +37,7 @@ class TourRoad {
     void simulation_exam();
     void real_exam();
     void my_progress();
+    void study_mode();
     void goodbye();
     void long_option_question();
     // A picture of a screen on the way, unless this road takes only its own picture.

@@ -359,8 +359,9 @@ void TestExamWindow::closing_during_a_sitting_asks_first() {
 }
 
 void TestExamWindow::the_focus_ring_marks_the_choice() {
-    // Option D clicked on question 1; on question 2, unanswered, no option has the focus (its
-    // ring would look like a choice); the letter key B moves the focus to B with the choice.
+    // Option D clicked on question 1; on question 2 no option has the focus (its ring would
+    // look like a choice): the question's text has it; the letter key B moves the focus to B
+    // with the choice.
     PortalFixture f;
     set_exam(f.portal(), QStringLiteral("Leadership"), 3);
     f.window()->show();
@@ -375,16 +376,17 @@ void TestExamWindow::the_focus_ring_marks_the_choice() {
     QCOMPARE(p->current_question_index, 1);
     for (QRadioButton* option : p->option_rbs)
         QVERIFY2(!option->hasFocus(), qPrintable(option->objectName()));
-    QCOMPARE(QApplication::focusWidget(), find<QWidget>(p, QStringLiteral("next_button")));
+    QCOMPARE(QApplication::focusWidget(), p->question_text_label.data());
 
     click_through_window(p->option_rbs[0]);
     key_through_window(f.window(), Qt::Key_B);
     QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
     QVERIFY(p->option_rbs[1]->hasFocus());
-    // Back on question 1 the ring is on its own choice, D.
+    // Back on question 1 its choice D is shown, and the focus is on its text again.
     key_through_window(f.window(), Qt::Key_P);
     QCOMPARE(p->current_question_index, 0);
-    QVERIFY(p->option_rbs[3]->hasFocus());
+    QVERIFY(p->option_rbs[3]->isChecked());
+    QCOMPARE(QApplication::focusWidget(), p->question_text_label.data());
 }
 
 void TestExamWindow::page_buttons_are_greyed_at_the_ends() {

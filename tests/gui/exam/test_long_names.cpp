@@ -64,7 +64,13 @@ void check_cut_title(QUELVO_PRO* p, const char* name, const QString& whole) {
     QVERIFY(label->elided());
     QVERIFY(label->shown_text().endsWith(QStringLiteral("…")));
     QCOMPARE(label->toolTip(), whole);
-    QCOMPARE(label->accessibleName(), whole);
+    // The whole text, and on the results' title the figures after it.
+    const QString said = label->accessibleName();
+    QCOMPARE(said.left(whole.size()), whole);
+    if (said.size() > whole.size())
+        QVERIFY2(QString::fromLatin1(name) == QLatin1String("results_title") &&
+                     said.mid(whole.size()).startsWith(QStringLiteral(". Total Questions: ")),
+                 qPrintable(said.mid(whole.size())));
 }
 
 }  // namespace

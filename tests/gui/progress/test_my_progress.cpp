@@ -56,6 +56,16 @@ QPushButton* scrolled_to(QWidget* root, const QString& name) {
     return button;
 }
 
+// Whether every part of My Progress that comes from the database has come.
+bool figures_in(QUELVO_PRO* p) {
+    const auto labels = p->findChildren<QLabel*>();
+    return std::none_of(labels.begin(), labels.end(), [p](const QLabel* label) {
+        return label->text() == QStringLiteral("Loading…") && label->isVisibleTo(p);
+    });
+}
+
+#define WAIT_FOR_FIGURES(p) QTRY_VERIFY_WITH_TIMEOUT(figures_in(p), 10000)
+
 QString next_name() {
     static int n = 0;
     return QString::number(++n);
@@ -113,6 +123,7 @@ class TestMyProgress : public QObject {
     void weakest_subjects_from_the_records();
     void submission_records_every_question_and_mistakes_are_practised_away();
     void a_held_database_costs_the_student_nothing_and_gets_the_rows_later();
+    void my_progress_waits_for_a_held_database_without_a_pause();
     void explanation_in_italics_under_the_correct_answer();
 };
 
@@ -288,6 +299,7 @@ void TestMyProgress::weakest_subjects_from_the_records() {
 
     p->show_my_progress();
     settle();
+    WAIT_FOR_FIGURES(p);
     auto* first = find<QLabel>(p, QStringLiteral("weak_subject_1"));
     auto* second = find<QLabel>(p, QStringLiteral("weak_subject_2"));
     QVERIFY(first && second);
@@ -349,6 +361,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     // My Progress from the results: Restart Exam, then the fifth row.
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
     CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
+    WAIT_FOR_FIGURES(p);
     auto* subjects = find<QComboBox>(p, QStringLiteral("mistakes_subject_combobox"));
     QVERIFY(subjects);
     QCOMPARE(subjects->currentText(), QStringLiteral("Leadership"));
@@ -358,7 +371,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
 
     // The whole exam road, under its own key, with exactly the six missed questions.
     const QString key = QStringLiteral("Leadership – Mistakes");
-    QCOMPARE(p->current_exam_key, std::optional<QString>(key));
+    QTRY_COMPARE(p->current_exam_key, std::optional<QString>(key));
     QCOMPARE(p->current_mode, QStringLiteral("practice"));
     QCOMPARE(p->current_attempt_number, 1);
     QSet<QString> missed;
@@ -376,6 +389,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
             CLICK(find_button(p, QStringLiteral("Restart Exam")));
             CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
             CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
+            QTRY_VERIFY(find_button(p, QStringLiteral("Submit")));
             QCOMPARE(p->current_attempt_number, 2);
         }
         const QuestionList set = p->questions.at(key);
@@ -393,6 +407,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
              QStringList{"12"});
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
     CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
+    WAIT_FOR_FIGURES(p);
     QCOMPARE(find<QLabel>(p, QStringLiteral("mistakes_count_label"))->text(),
              QStringLiteral("0 questions to practise again"));
     // The Mistakes exam has its own line and row.
@@ -401,7 +416,7 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     QCOMPARE(table_row(table, 1), QStringList({key, "2", "100.0 %", "100.0 %", "100.0 %", "flat"}));
     f.boxes().clear();
     CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
-    QCOMPARE(f.boxes().shown.size(), std::size_t(1));
+    QTRY_COMPARE(f.boxes().shown.size(), std::size_t(1));
     QCOMPARE(f.boxes().last().kind, QStringLiteral("info"));
     QCOMPARE(f.boxes().last().title, QStringLiteral("No Mistakes"));
     QCOMPARE(f.boxes().last().text,
@@ -455,6 +470,73 @@ void TestMyProgress::a_held_database_costs_the_student_nothing_and_gets_the_rows
     const QStringList lines = f.console_lines.mid(before);
     QVERIFY2(lines.filter(QStringLiteral("[ERROR]")).isEmpty(), qPrintable(lines.join('\n')));
     QCOMPARE(p->_get_attempt_info(QStringLiteral("Leadership")).attempts, 1);
+}
+
+// The student opens My Progress while another program holds a database that this version has
+// to bring up to date first: the screen stands at once with its chart, the database's parts
+// say "Loading…" and fill in when the lock goes; "Practise my mistakes" pressed meanwhile
+// starts its exam then. The event loop never pauses for it.
+void TestMyProgress::my_progress_waits_for_a_held_database_without_a_pause() {
+    PortalFixture f({{QStringLiteral("Leadership.json"), 12}});
+    QUELVO_PRO* p = f.portal();
+    // Kept by an earlier version, one schema step behind: three questions answered wrong.
+    // (Written before the portal's first event, which opens its database.)
+    {
+        std::vector<SchemaStep> older = progress_schema_steps();
+        older.pop_back();
+        QVERIFY(QDir().mkpath(f.stats_dir()));
+        ProgressDb db(
+            f.stats_dir(), [&] { return f.clock_now; }, [](const QString&) {}, older);
+        QVERIFY(db.open());
+        QuestionList wrong;
+        for (const QuestionItem& q : *find_subject(p->full_question_bank, "Leadership")) {
+            if (wrong.size() < 3)
+                wrong.push_back(q);
+        }
+        const AttemptHeader header{STUDENT,      QStringLiteral("Simulation Exam"),
+                                   "simulation", QStringLiteral("Leadership"),
+                                   f.clock_now,  1};
+        QVERIFY(write_question_records(db, records_of_attempt(header, wrong, {"", "", ""})));
+    }
+    const QString db_path = QDir(f.stats_dir()).filePath(ProgressDb::FILE_NAME);
+    QProcess locker;
+    locker.start(QStringLiteral(QUELVO_DB_LOCKER), {db_path, QStringLiteral("2500")});
+    QVERIFY(locker.waitForStarted());
+    QVERIFY(locker.waitForReadyRead(10000));
+    QCOMPARE(locker.readLine().trimmed(), QByteArray("locked"));
+    show_window(f);
+    p->student_name = STUDENT;
+    p->record_exam_result(QStringLiteral("Leadership"), 50, 12, 12, 6, 6,
+                          QStringLiteral("practice"), std::nullopt);
+
+    QElapsedTimer since_tick;
+    qint64 longest_gap = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
+    since_tick.start();
+    ticks.start();
+
+    p->show_my_progress();
+    settle();
+    QVERIFY(chart_view(p));  // from the statistics file, at once
+    QVERIFY(find<QLabel>(p, QStringLiteral("my_progress_loading")));
+    QCOMPARE(find<QLabel>(p, QStringLiteral("mistakes_count_label"))->text(),
+             QStringLiteral("Loading…"));
+    CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
+    QTest::qWait(300);
+    QVERIFY(locker.state() == QProcess::Running);
+    QVERIFY(!figures_in(p));
+    QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
+
+    // The lock goes: the figures come, then the exam of the three questions.
+    QTRY_VERIFY_WITH_TIMEOUT(p->current_exam_key == QStringLiteral("Leadership – Mistakes"), 15000);
+    ticks.stop();
+    QVERIFY(locker.state() == QProcess::NotRunning || locker.waitForFinished(5000));
+    QVERIFY2(longest_gap < 100, qPrintable(QString::number(longest_gap)));
+    QCOMPARE(p->questions.at("Leadership – Mistakes").size(), std::size_t(3));
+    QVERIFY(f.boxes().shown.empty());
 }
 
 void TestMyProgress::explanation_in_italics_under_the_correct_answer() {

@@ -1,0 +1,245 @@
+// The study parts of My Progress: the questions due for review, the exam date and the run-up
+// to it, the hard questions (answered wrong again and again) with their explanations, and the
+// study sittings, which are no exam attempts and so stand apart from the scores above. Every
+// figure here comes from the progress database through the client: each part says "Loading…"
+// until its answer comes.
+
+#include "exam/bank_text.h"
+#include "portal/student_portal.h"
+#include "records/progress_client.h"
+#include "records/stats_store.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quelvo {
+
+namespace {
+
+const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
+constexpr int HARD_QUESTIONS_SHOWN = 20;
+
+QLabel* line(const QString& text, const QFont& font, QWidget* parent, const char* name = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, TEXT_COLOUR);
+    label->setPalette(p);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QPushButton* action(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(BASE_FONT());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #00695c; color: white; border: none; "
+                       "padding: 6px 16px; } QPushButton:disabled { background-color: #9e9e9e; } "
+                       "QPushButton:focus { outline: 2px solid #000000; }"));
+    return button;
+}
+
+QString questions_text(int n) {
+    return n == 1 ? QStringLiteral("1 question") : QStringLiteral("%1 questions").arg(n);
+}
+
+QString outlook_text(const ExamOutlook& o) {
+    const QString days =
+        o.days_left == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(o.days_left);
+    return QStringLiteral("%1 to your exam — %2 %3 learned of %4")
+        .arg(days)
+        .arg(o.learned)
+        .arg(o.learned == 1 ? QStringLiteral("question") : QStringLiteral("questions"))
+        .arg(o.seen);
+}
+
+// A section's body: a box of rows that starts with "Loading…".
+QVBoxLayout* section(QWidget* parent, QVBoxLayout* body, const QString& title, const char* name,
+                     QWidget*& box) {
+    body->addSpacing(6);
+    body->addWidget(line(title, BASE_FONT_BOLD(), parent));
+    box = new QWidget(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    body->addWidget(box);
+    return rows;
+}
+
+}  // namespace
+
+void QUELVO_PRO::_add_review_due(QWidget* parent, QBoxLayout* row) {
+    auto* due = line(QString(), BASE_FONT_BOLD(), parent, "review_due_label");
+    due->setWordWrap(false);
+    due->hide();
+    auto* start = action(QStringLiteral("Start review"), "start_review_button", parent);
+    start->hide();
+    row->addWidget(due);
+    row->addWidget(start);
+    connect(start, &QPushButton::clicked, this, [this] { start_review(); });
+    _progress_client()->due_count(
+        StatsStore::student_key(student_name), now(), due,
+        [due, start = QPointer<QPushButton>(start)](std::optional<int> n) {
+            if (!n || *n <= 0 || !start)
+                return;
+            due->setText(QStringLiteral("Review due: ") + questions_text(*n));
+            due->show();
+            start->show();
+        });
+}
+
+void QUELVO_PRO::_add_study_sections(QWidget* content, QVBoxLayout* body) {
+    const QString student = StatsStore::student_key(student_name);
+
+    // ---- review due ----
+    auto* review_row = new QHBoxLayout;
+    review_row->setSpacing(8);
+    _add_review_due(content, review_row);
+    review_row->addStretch(1);
+    body->addSpacing(6);
+    body->addLayout(review_row);
+
+    // ---- the exam date and the run-up to it ----
+    auto* date_row = new QHBoxLayout;
+    date_row->setSpacing(8);
+    auto* date_label = line(QStringLiteral("Exam date:"), BASE_FONT_BOLD(), content);
+    date_label->setWordWrap(false);
+    auto* date = new QDateEdit(content);
+    date->setObjectName(QStringLiteral("exam_date_edit"));
+    date->setAccessibleName(QStringLiteral("Exam date:"));
+    date_label->setBuddy(date);
+    date->setFont(BASE_FONT());
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setMinimumDate(now().date());
+    date->setDate(now().date().addDays(30));
+    date->setEnabled(false);  // until the date kept is known
+    auto* set = action(QStringLiteral("Set exam date"), "set_exam_date_button", content);
+    auto* clear = action(QStringLiteral("Clear exam date"), "clear_exam_date_button", content);
+    set->setEnabled(false);
+    clear->setEnabled(false);
+    date_row->addWidget(date_label);
+    date_row->addWidget(date);
+    date_row->addWidget(set);
+    date_row->addWidget(clear);
+    date_row->addStretch(1);
+    body->addSpacing(6);
+    body->addLayout(date_row);
+    auto* outlook = line(QString(), BASE_FONT(), content, "exam_outlook_label");
+    outlook->hide();
+    body->addWidget(outlook);
+
+    const auto show_outlook = [this, student, outlook = QPointer<QLabel>(outlook)] {
+        if (!outlook)
+            return;
+        _progress_client()->exam_outlook(student, now(), outlook,
+                                         [outlook](std::optional<ExamOutlook> o) {
+                                             const bool ahead = o && o->days_left >= 0;
+                                             outlook->setText(ahead ? outlook_text(*o) : QString());
+                                             outlook->setVisible(ahead);
+                                         });
+    };
+    _progress_client()->exam_date(
+        student, date,
+        [date, set = QPointer<QPushButton>(set), clear = QPointer<QPushButton>(clear),
+         show_outlook](std::optional<QDate> kept) {
+            if (kept && kept->isValid())
+                date->setDate(*kept);
+            date->setEnabled(true);
+            if (set)
+                set->setEnabled(true);
+            if (clear)
+                clear->setEnabled(kept && kept->isValid());
+            show_outlook();
+        });
+    const auto keep = [this, student, date = QPointer<QDateEdit>(date),
+                       clear = QPointer<QPushButton>(clear), show_outlook](bool clearing) {
+        if (!date)
+            return;
+        _progress_client()->set_exam_date(student, clearing ? QDate() : date->date(), date,
+                                          [clear, clearing, show_outlook](std::optional<bool>) {
+                                              if (clear)
+                                                  clear->setEnabled(!clearing);
+                                              show_outlook();
+                                          });
+    };
+    connect(set, &QPushButton::clicked, this, [keep] { keep(false); });
+    connect(clear, &QPushButton::clicked, this, [keep] { keep(true); });
+
+    // ---- hard questions ----
+    QWidget* hard_box = nullptr;
+    QVBoxLayout* hard_rows =
+        section(content, body, QStringLiteral("Hard questions"), "hard_questions", hard_box);
+    QLabel* hard_loading = _loading_label(hard_box);
+    hard_rows->addWidget(hard_loading);
+    _progress_client()->leeches(
+        student, hard_box,
+        [this, hard_box, hard_rows, hard_loading](std::optional<std::vector<Leech>> got) {
+            delete hard_loading;
+            std::vector<QString> ids;
+            for (const Leech& leech : got.value_or(std::vector<Leech>()))
+                ids.push_back(leech.question_id);
+            const QuestionList hard = questions_by_ids(full_question_bank, ids);
+            if (hard.empty())
+                hard_rows->addWidget(
+                    line(QStringLiteral("None yet: a question you answer wrong four times or more "
+                                        "is listed here, with its explanation."),
+                         BASE_FONT(), hard_box));
+            QFont italic = BASE_FONT();
+            italic.setItalic(true);
+            for (std::size_t i = 0; i < hard.size() && i < HARD_QUESTIONS_SHOWN; ++i) {
+                const QuestionItem& q = hard[i];
+                const QString answer = shown_bank_text(q.option(q.correct.at(0)));
+                auto* text = line(QStringLiteral("%1. %2 (%3)\nAnswer: %4. %5")
+                                      .arg(i + 1)
+                                      .arg(shown_bank_text(q.question),
+                                           q.source_subject.value_or(QString()), q.correct, answer),
+                                  BASE_FONT(), hard_box);
+                text->setObjectName(QStringLiteral("hard_question_%1").arg(i + 1));
+                hard_rows->addWidget(text);
+                const QString why = shown_bank_text(q.explanation.trimmed());
+                if (!why.isEmpty())
+                    hard_rows->addWidget(line(why, italic, hard_box));
+            }
+        });
+
+    // ---- study sittings, apart from the exams ----
+    QWidget* study_box = nullptr;
+    QVBoxLayout* study_rows =
+        section(content, body, QStringLiteral("Study sittings (not exam attempts):"),
+                "study_sittings", study_box);
+    QLabel* study_loading = _loading_label(study_box);
+    study_rows->addWidget(study_loading);
+    _progress_client()->study_sittings(
+        student, study_box,
+        [study_box, study_rows, study_loading](std::optional<std::vector<StudySitting>> got) {
+            delete study_loading;
+            const std::vector<StudySitting> sittings = got.value_or(std::vector<StudySitting>());
+            if (sittings.empty())
+                study_rows->addWidget(
+                    line(QStringLiteral("None yet: tick “Study mode” on the subject selection."),
+                         BASE_FONT(), study_box));
+            for (std::size_t i = 0; i < sittings.size(); ++i) {
+                const StudySitting& s = sittings[i];
+                auto* text = line(
+                    QStringLiteral("%1  %2: %3 right of %4")
+                        .arg(s.taken_at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), s.exam_key)
+                        .arg(s.correct)
+                        .arg(s.questions),
+                    BASE_FONT(), study_box);
+                text->setObjectName(QStringLiteral("study_sitting_%1").arg(i + 1));
+                study_rows->addWidget(text);
+            }
+        });
+}
+
+}  // namespace quelvo

@@ -1,0 +1,377 @@
+// Study mode: a General Subject or Profession sitting (or a review of the questions due) with
+// feedback at once. The student chooses an option and presses "Check" (or Enter): the right
+// option is marked ✓ and a wrong choice ✗, the explanation appears under the options, and the
+// answer is locked; "Next" moves on. The clock counts the time spent instead of down. At the
+// end the results screen stands as after an exam, but the sitting is no exam attempt: only its
+// per-question records are kept (mode "study"), never a line of the statistics file.
+
+#include "exam/bank_text.h"
+#include "portal/student_portal.h"
+#include "records/progress_client.h"
+#include "records/scoring.h"
+#include "records/stats_store.h"
+#include "widgets/screen_keys.h"
+#include "widgets/widget_colours.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quelvo {
+
+namespace {
+
+const QString RIGHT_MARK = QStringLiteral("✓ ");
+const QString WRONG_MARK = QStringLiteral("✗ ");
+const char* const PLAIN_STYLE = "study_plain_style";
+
+QString clock_text(qint64 seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A marked option: its own background and a border of the mark's colour, the text kept dark
+// (the row is disabled once checked, and must stay as readable as before).
+QString marked_style(const char* background, const char* border) {
+    return QStringLiteral(
+               "QRadioButton { color: #111827; background-color: %1; border: 3px solid %2;"
+               " padding: 7px 12px; }"
+               "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+               " border: 1px solid #64748B; background-color: white; }"
+               "QRadioButton::indicator:checked { background-color: #CBD5E1;"
+               " border: 4px solid #1F2937; width: 8px; height: 8px; }")
+        .arg(QLatin1String(background), QLatin1String(border));
+}
+
+}  // namespace
+
+bool QUELVO_PRO::_in_study() const {
+    return current_mode == MODE_STUDY;
+}
+
+// Under the options: the verdict and the explanation; under the card: "Check" and "Next".
+void QUELVO_PRO::_add_study_bar(QFrame* content, QVBoxLayout* column) {
+    if (!question_area)
+        return;
+    auto* area_box = qobject_cast<QVBoxLayout*>(question_area->layout());
+    const int wrap = question_text_label ? question_text_label->maximumWidth() : 600;
+    auto* verdict = new QLabel(question_area);
+    verdict->setObjectName(QStringLiteral("study_verdict_label"));
+    verdict->setTextFormat(Qt::PlainText);
+    verdict->setFont(BASE_FONT_BOLD());
+    verdict->setWordWrap(true);
+    verdict->setMaximumWidth(wrap);
+    verdict->hide();
+    auto* explanation = new QLabel(question_area);
+    explanation->setObjectName(QStringLiteral("study_explanation_label"));
+    explanation->setTextFormat(Qt::PlainText);
+    QFont italic = BASE_FONT();
+    italic.setItalic(true);
+    explanation->setFont(italic);
+    set_text_colour(explanation, QColor("#1C2833"));
+    explanation->setWordWrap(true);
+    explanation->setMaximumWidth(wrap);
+    explanation->hide();
+    if (area_box) {
+        area_box->addSpacing(10);
+        area_box->addWidget(verdict);
+        area_box->addSpacing(6);
+        area_box->addWidget(explanation);
+    }
+    _study_verdict = verdict;
+    _study_explanation = explanation;
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(40, 0, 40, 0);
+    bar->addStretch(1);
+    auto* check = new QPushButton(QStringLiteral("Check"), content);
+    check->setObjectName(QStringLiteral("study_check_button"));
+    check->setFont(BASE_FONT_BOLD());
+    check->setToolTip(QStringLiteral("Key Enter: check the answer"));
+    connect(check, &QPushButton::clicked, this, [this] { check_answer(); });
+    auto* next = new QPushButton(QStringLiteral("Next"), content);
+    next->setObjectName(QStringLiteral("study_next_button"));
+    next->setFont(BASE_FONT_BOLD());
+    connect(next, &QPushButton::clicked, this, [this] { _study_next(); });
+    bar->addWidget(check);
+    bar->addSpacing(12);
+    bar->addWidget(next);
+    bar->addStretch(1);
+    column->addSpacing(6);
+    column->addLayout(bar);
+    _study_check_button = check;
+    _study_next_button = next;
+
+    // Enter checks; once checked, Enter moves on. (A focused push button takes Enter itself.)
+    auto* keys = new ScreenKeys(content, master);
+    const auto enter = [this] {
+        if (boxes().any_open())
+            return;
+        if (_study_checked_now())
+            _study_next();
+        else
+            check_answer();
+    };
+    keys->on(Qt::Key_Return, enter);
+    keys->on(Qt::Key_Enter, enter);
+}
+
+// The close button during a study sitting: there is no sitting file to resume from, so the
+// answers checked so far are kept as they are, and the rest of the sitting is given up.
+void QUELVO_PRO::_bind_close_to_leave_study() {
+    _bind_close_x_to([this] {
+        if (!boxes().ask_yes_no(QStringLiteral("Leave Study Mode"),
+                                QStringLiteral("Leave the study sitting? The answers you have "
+                                               "checked are kept for My Progress.")) ||
+            !master)
+            return;
+        _keep_checked_answers();
+        QTimer::singleShot(0, master, [window = master] {
+            if (window)
+                window->close_for_good();
+        });
+    });
+}
+
+// The records of the checked questions only, as a sitting of their own.
+void QUELVO_PRO::_keep_checked_answers() {
+    if (!current_subject)
+        return;
+    const auto q_it = questions.find(*current_subject);
+    const auto a_it = answers.find(*current_subject);
+    if (q_it == questions.end() || a_it == answers.end())
+        return;
+    QuestionList checked;
+    std::vector<QString> given;
+    for (std::size_t i = 0; i < q_it->second.size() && i < _study_checked.size(); ++i) {
+        if (!_study_checked[i])
+            continue;
+        checked.push_back(q_it->second[i]);
+        given.push_back(i < a_it->second.size() ? a_it->second[i] : QString());
+    }
+    if (checked.empty())
+        return;
+    _record_study_rows(checked, given);
+}
+
+bool QUELVO_PRO::_study_checked_now() const {
+    const auto index = static_cast<std::size_t>(std::max(0, current_question_index));
+    return index < _study_checked.size() && _study_checked[index];
+}
+
+void QUELVO_PRO::check_answer() {
+    if (!_in_study() || !current_subject || _study_checked_now())
+        return;
+    const auto q = questions.find(*current_subject);
+    if (q == questions.end() || current_question_index < 0 ||
+        current_question_index >= static_cast<int>(q->second.size()))
+        return;
+    save_current_answer();
+    _study_checked.resize(q->second.size());
+    _study_checked[static_cast<std::size_t>(current_question_index)] = true;
+    _show_study_state();
+    if (_study_next_button)
+        _study_next_button->setFocus(Qt::OtherFocusReason);
+    // On a low screen the card scrolls: the verdict and the explanation are brought into view
+    // once they are laid out.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* last = _study_explanation && _study_explanation->isVisibleTo(question_area)
+                            ? static_cast<QWidget*>(_study_explanation)
+                            : static_cast<QWidget*>(_study_verdict);
+        for (QWidget* w = last ? last->parentWidget() : nullptr; w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(last, 0, 10);
+                break;
+            }
+        }
+    });
+}
+
+void QUELVO_PRO::_study_next() {
+    if (!current_subject)
+        return;
+    const auto q = questions.find(*current_subject);
+    const int count = q == questions.end() ? 0 : static_cast<int>(q->second.size());
+    if (current_question_index + 1 < count)
+        next_question();
+    else
+        confirm_submit();  // the last question: the end of the sitting, as with "Submit"
+}
+
+// The marks of the question shown: none and open before "Check", the verdict after it.
+void QUELVO_PRO::_show_study_state() {
+    if (!_in_study() || !current_subject)
+        return;
+    const auto q = questions.find(*current_subject);
+    if (q == questions.end() || current_question_index < 0 ||
+        current_question_index >= static_cast<int>(q->second.size()))
+        return;
+    const QuestionItem& item = q->second[static_cast<std::size_t>(current_question_index)];
+    const bool checked = _study_checked_now();
+    const QString chosen = selected_option;
+    for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
+        QRadioButton* row = option_rbs[i];
+        if (!row)
+            continue;
+        if (!row->property(PLAIN_STYLE).isValid())
+            row->setProperty(PLAIN_STYLE, row->styleSheet());
+        const QString letter = QString::fromLatin1(OPTION_LETTERS[i]);
+        QString text = row->text();
+        if (text.startsWith(RIGHT_MARK) || text.startsWith(WRONG_MARK))
+            text = text.mid(RIGHT_MARK.size());
+        const bool right = checked && letter == item.correct;
+        const bool wrong = checked && !right && letter == chosen;
+        row->setText(right ? RIGHT_MARK + text : wrong ? WRONG_MARK + text : text);
+        row->setStyleSheet(right   ? marked_style("#DCFCE7", "#15803D")
+                           : wrong ? marked_style("#FEE2E2", "#B91C1C")
+                                   : row->property(PLAIN_STYLE).toString());
+        row->setAccessibleDescription(right   ? QStringLiteral("right answer")
+                                      : wrong ? QStringLiteral("your answer, wrong")
+                                              : QString());
+        row->setEnabled(!checked);
+    }
+    if (_study_verdict) {
+        QString verdict;
+        if (checked && chosen == item.correct)
+            verdict = QStringLiteral("✓ Right: %1 is the answer.").arg(item.correct);
+        else if (checked && chosen.isEmpty())
+            verdict = QStringLiteral("✗ Not answered: the answer is %1.").arg(item.correct);
+        else if (checked)
+            verdict =
+                QStringLiteral("✗ Wrong: the answer is %1, not %2.").arg(item.correct, chosen);
+        _study_verdict->setText(verdict);
+        set_text_colour(_study_verdict, QColor(chosen == item.correct ? "#15803D" : "#B91C1C"));
+        _study_verdict->setVisible(checked);
+    }
+    if (_study_explanation) {
+        const QString why = shown_bank_text(item.explanation);
+        _study_explanation->setText(QStringLiteral("Explanation: ") + why);
+        _study_explanation->setVisible(checked && !why.trimmed().isEmpty());
+    }
+    if (_study_check_button)
+        _study_check_button->setEnabled(!checked);
+}
+
+// The count-up: from the sitting's first showing; a return from the review goes on with it.
+void QUELVO_PRO::_start_study_clock() {
+    const bool continuing =
+        std::exchange(_returning_to_exam, false) && _study_started_ms.has_value();
+    _exam_deadline_ms.reset();
+    remaining.reset();
+    if (!continuing) {
+        _study_started_ms = _monotonic_ms();
+        _study_checked.clear();
+    }
+    QLabel* label = timer_label;
+    if (!label)
+        return;
+    const auto show = [this, label = QPointer<QLabel>(label)] {
+        if (label && _study_started_ms)
+            label->setText(QStringLiteral("Time spent: ") +
+                           clock_text((_monotonic_ms() - *_study_started_ms) / 1000));
+    };
+    show();
+    auto* tick = new QTimer(label);
+    tick->setInterval(1000);
+    connect(tick, &QTimer::timeout, label, show);
+    tick->start();
+}
+
+// The end of a study sitting: its records go to the database's thread; the results stand.
+void QUELVO_PRO::_finish_study_sitting() {
+    static const QuestionList no_questions;
+    static const std::vector<QString> no_answers;
+    const auto q_it = current_subject ? questions.find(*current_subject) : questions.end();
+    const auto a_it = current_subject ? answers.find(*current_subject) : answers.end();
+    const QuestionList& list = q_it == questions.end() ? no_questions : q_it->second;
+    const std::vector<QString>& given = a_it == answers.end() ? no_answers : a_it->second;
+    const ExamResult result = score_exam(list, given);
+    _record_study_rows(list, given);
+    _study_started_ms.reset();
+    _study_checked.clear();
+    show_results(result.total, result.attempted, result.correct, result.wrong,
+                 result.score_percent);
+}
+
+void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<QString>& given) {
+    QDateTime taken = now();
+    taken = taken.addMSecs(-taken.time().msec());
+    const QString key = current_subject.value_or(QString());
+    const AttemptHeader header{
+        StatsStore::student_key(student_name), key, MODE_STUDY, key, taken, current_attempt_number};
+    _progress_client()->record_sitting(
+        records_of_attempt(header, list, given), this,
+        [sink = console(), key](std::optional<bool> kept) {
+            if (!kept)
+                sink(QStringLiteral("[ERROR] The answers of the study sitting of %1 could not be "
+                                    "kept for My Progress")
+                         .arg(key));
+        });
+}
+
+void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
+    current_subject = key;
+    current_mode = MODE_STUDY;
+    answers[key] = std::vector<QString>(set.size());
+    questions[key] = std::move(set);
+    current_question_index = 0;
+    current_exam_key = key;
+    current_attempt_number = 1;
+    show_exam_window();
+}
+
+void QUELVO_PRO::start_review() {
+    QWidget* asker = static_cast<QWidget*>(this);
+    if (_active_progress_canvas && _active_progress_canvas->isVisibleTo(window()))
+        asker = _active_progress_canvas;
+    else if (general_combobox && general_combobox->isVisibleTo(window()))
+        asker = general_combobox;
+    _progress_client()->due_questions(
+        StatsStore::student_key(student_name), now(), REVIEW_SIZE, asker,
+        [this, asker = QPointer<QWidget>(asker)](std::optional<std::vector<DueQuestion>> due) {
+            if (!asker || !asker->isVisibleTo(window()))
+                return;
+            std::vector<QString> ids;
+            for (const DueQuestion& d : due.value_or(std::vector<DueQuestion>()))
+                ids.push_back(d.question_id);
+            QuestionList set = questions_by_ids(full_question_bank, ids);
+            if (set.empty()) {
+                boxes().info(QStringLiteral("Review"),
+                             QStringLiteral("No questions are due for review now."));
+                return;
+            }
+            _start_study_sitting(REVIEW_KEY, std::move(set));
+        });
+}
+
+void QUELVO_PRO::_add_study_mode_box(QWidget* parent, QVBoxLayout* column) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 0, 8, 0);
+    auto* box = new QCheckBox(QStringLiteral("Study mode"), parent);
+    box->setObjectName(QStringLiteral("study_mode_check"));
+    box->setFont(BASE_FONT_BOLD());
+    box->setChecked(study_mode_chosen);
+    box->setToolTip(
+        QStringLiteral("For both Start buttons above: check each answer at once, "
+                       "with the explanation; no exam attempt is recorded."));
+    connect(box, &QCheckBox::toggled, this, [this](bool on) { study_mode_chosen = on; });
+    row->addWidget(box);
+    row->addStretch(1);
+    row->addSpacing(12);
+    _add_review_due(parent, row);  // the questions due, when there are any
+    column->addLayout(row);
+    column->addSpacing(3);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,167 @@
+// What a screen reader is given. On every screen the nearest ancestor of every focusable
+// control that is a window to a screen reader (AT-SPI "frame" or "dialog") is its own
+// top-level window, which carries the window's title; each screen opens with the focus on its
+// first meaningful control; the exam moves the focus (and names) so that a reader speaks every
+// question, every choice and, on request, the time.
+#include "screen_tour.h"
+#include "setup_bank.h"
+#include "tests/gui/exam/exam_helpers.h"
+#include "tests/support/window_input.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::testing;
+
+namespace {
+
+// Roles that AT-SPI reports as a frame, a dialog or a window.
+bool is_window_role(QAccessible::Role role) {
+    return role == QAccessible::Window || role == QAccessible::Dialog ||
+           role == QAccessible::Border;
+}
+
+QString describe(QWidget* control) {
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName());
+}
+
+void show_active(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+}  // namespace
+
+class TestScreenReader : public QObject {
+    Q_OBJECT
+  private slots:
+    void every_control_sits_in_its_window_data();
+    void every_control_sits_in_its_window();
+    void screens_open_at_their_first_control_data();
+    void screens_open_at_their_first_control();
+    void the_exam_is_read_as_it_moves();
+};
+
+void TestScreenReader::every_control_sits_in_its_window_data() {
+    add_every_screen_rows();
+}
+
+void TestScreenReader::every_control_sits_in_its_window() {
+    QFETCH(int, index);
+    PortalFixture f;
+    install_bank(f.portal(), tour_bank());
+    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(f);
+    QVERIFY(top);
+    settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(top);
+    QVERIFY(window);
+    QVERIFY2(window->role() == QAccessible::Window || window->role() == QAccessible::Dialog,
+             qPrintable(QString::number(window->role(), 16)));
+    QCOMPARE(window->text(QAccessible::Name), top->windowTitle());
+
+    QStringList faults;
+    const auto controls = focusable_controls(top);
+    QVERIFY(!controls.empty());
+    for (QWidget* control : controls) {
+        QAccessibleInterface* around = QAccessible::queryAccessibleInterface(control)->parent();
+        while (around && !is_window_role(around->role()))
+            around = around->parent();
+        if (!around || around->object() != top)
+            faults << describe(control) + QStringLiteral(" is in ") +
+                          (around && around->object()
+                               ? describe(qobject_cast<QWidget*>(around->object()))
+                               : QStringLiteral("no window"));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestScreenReader::screens_open_at_their_first_control_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("login") << QStringLiteral("login") << QStringLiteral("name_entry");
+    QTest::newRow("subject selection")
+        << QStringLiteral("subject selection") << QStringLiteral("general_combobox");
+    QTest::newRow("exam window") << QStringLiteral("exam window")
+                                 << QStringLiteral("question_text_label");
+    QTest::newRow("results") << QStringLiteral("results") << QStringLiteral("results_title");
+}
+
+void TestScreenReader::screens_open_at_their_first_control() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    PortalFixture f;
+    install_bank(f.portal(), tour_bank());
+    show_active(f.window());
+    QWidget* top = build_screen(f, screen);
+    QVERIFY(top);
+    settle();
+    QVERIFY(top->focusWidget());
+    QCOMPARE(top->focusWidget()->objectName(), control);
+    if (screen == QLatin1String("results")) {
+        // The title names the score.
+        const QString said = top->focusWidget()->accessibleName();
+        QVERIFY2(said.contains(QStringLiteral("Score (%): ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Correct: ")), qPrintable(said));
+    }
+}
+
+void TestScreenReader::the_exam_is_read_as_it_moves() {
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3);
+    show_active(f.window());
+    QUELVO_PRO* p = f.portal();
+    p->show_exam_window();
+    settle();
+    QLabel* question = p->question_text_label;
+    QCOMPARE(QApplication::focusWidget(), question);
+    QCOMPARE(question->accessibleName(), QStringLiteral("Question 1 of 3. Question text 1?"));
+    QCOMPARE(p->nav_buttons[0]->accessibleDescription(), QStringLiteral("unanswered, current"));
+    QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("unanswered"));
+    QCOMPARE(p->nav_buttons[0]->text(), QStringLiteral("1"));
+
+    // A letter key chooses and takes the focus along; the button says so.
+    key_through_window(f.window(), Qt::Key_D);
+    QVERIFY(p->option_rbs[3]->hasFocus());
+    QCOMPARE(p->nav_buttons[0]->accessibleDescription(), QStringLiteral("answered, current"));
+
+    // Tab from the question walks all four options, the chosen one among them.
+    for (int round = 0; round < 2; ++round) {
+        question->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 4; ++i) {
+            key_through_window(f.window(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), p->option_rbs[i].data());
+        }
+        // A click in between must not take the other options' Tab stops away either.
+        click_through_window(p->option_rbs[1]);
+        click_through_window(p->option_rbs[3]);
+    }
+
+    // N: the next question, its text focused and named; the buttons say where things stand.
+    key_through_window(f.window(), Qt::Key_N);
+    QCOMPARE(QApplication::focusWidget(), question);
+    QCOMPARE(question->accessibleName(), QStringLiteral("Question 2 of 3. Question text 2?"));
+    QCOMPARE(p->nav_buttons[0]->accessibleDescription(), QStringLiteral("answered"));
+    QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("unanswered, current"));
+
+    // T: the clock takes the focus with the time in words, which stay while the digits tick.
+    key_through_window(f.window(), Qt::Key_T);
+    QCOMPARE(QApplication::focusWidget(), p->timer_label.data());
+    QCOMPARE(p->timer_label->accessibleName(),
+             QStringLiteral("Time left: 1 hour, 0 minutes, 0 seconds"));
+    const QString shown = p->timer_label->text();
+    pass_time(f, p, 61000);
+    QVERIFY(p->timer_label->text() != shown);
+    QCOMPARE(p->timer_label->accessibleName(),
+             QStringLiteral("Time left: 1 hour, 0 minutes, 0 seconds"));
+    key_through_window(f.window(), Qt::Key_T);
+    QCOMPARE(p->timer_label->accessibleName(), QStringLiteral("Time left: 58 minutes, 59 seconds"));
+    QCOMPARE(p->timer_label->toolTip(), QStringLiteral("Key T: time left"));
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "test_screen_reader.moc"
