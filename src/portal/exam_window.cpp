@@ -561,6 +561,7 @@ void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {
     keys->on(Qt::Key_N, when_free([this] { next_question(); }));
     keys->on(Qt::Key_S, when_free([this] { confirm_submit(); }));
     keys->on(Qt::Key_F, when_free([this] { toggle_flag(); }));
+    keys->on(Qt::Key_Escape, when_free([this] { _skip_walkthrough(); }));
     keys->on(Qt::Key_T, when_free([this] { focus_time_left(timer_label, remaining_seconds()); }));
     for (int i = 0; i < 4; ++i) {
         keys->on(Qt::Key_A + i, when_free([this, i] {

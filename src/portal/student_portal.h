@@ -363,6 +363,8 @@ class QUELVO_PRO : public QFrame {
     QPushButton* _walkthrough_button(QWidget* parent);
     void _show_walkthrough_step(int step);
     void _leave_walkthrough();
+    // Esc while a callout is shown, wherever the focus is (a letter key moves it to an option).
+    void _skip_walkthrough();
     void _finish_walkthrough();  // the sample exam submitted (or its time up)
     // Once per student, after the login: a callout on the subject selection offers it.
     void _offer_walkthrough();

@@ -73,12 +73,17 @@ void QUELVO_PRO::_show_walkthrough_step(int step) {
         _callout->setFont(BASE_FONT());
         connect(_callout, &Callout::next_requested, this,
                 [this] { _show_walkthrough_step(_walkthrough_step + 1); });
-        // Leaving runs from the callout's own button: the screen switch waits for the loop.
-        connect(_callout, &Callout::skip_requested, this,
-                [this] { QTimer::singleShot(0, this, [this] { _leave_walkthrough(); }); });
+        connect(_callout, &Callout::skip_requested, this, [this] { _skip_walkthrough(); });
     }
     _callout->point_at(target, steps[static_cast<std::size_t>(step)].text,
                        QStringLiteral("Step %1 of %2").arg(step + 1).arg(steps.size()));
+}
+
+void QUELVO_PRO::_skip_walkthrough() {
+    if (!_walkthrough || !_callout)
+        return;
+    // Leaving may run from the callout's own button: the screen switch waits for the loop.
+    QTimer::singleShot(0, this, [this] { _leave_walkthrough(); });
 }
 
 void QUELVO_PRO::_finish_walkthrough() {
