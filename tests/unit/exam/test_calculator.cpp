@@ -59,6 +59,11 @@ struct Case {
     const char* shown;
 };
 
+// Each case named by its keys in the test's name.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << '"' << c.keys << '"';
+}
+
 class CalculatorCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CalculatorCases, ShowsWhatADeskCalculatorShows) {
