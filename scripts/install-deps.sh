@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   # Qt SQL's headers come with qt6-base-dev; its SQLite driver is a package of its own.
   libqt6sql6-sqlite
+  # The centre edition: Qt SQL's PostgreSQL driver, and the server the tests start for themselves.
+  libqt6sql6-psql postgresql-15 openssl
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
   # Boost.Multiprecision (header-only): the calculator's decimal numbers.
   libboost-dev

@@ -7,6 +7,8 @@
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
+#include "centre/centre_rows.h"
+#include "centre/centre_sync.h"
 #include "exam/exam_keys.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
@@ -14,6 +16,7 @@
 #include "records/question_records.h"
 #include "records/stats_store.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,7 +33,6 @@ namespace {
 
 constexpr int CLOCK_WRITE_MS = 15000;
 constexpr int COMPLETION_RETRY_MS = 1000;
-constexpr int DATABASE_SITTINGS_WAIT_MS = 300;
 // A finished sitting's file is kept this long, so that question rows a damaged database lost
 // are written again.
 constexpr qint64 DONE_KEEP_DAYS = 14;
@@ -57,6 +59,9 @@ struct QUELVO_PRO::JournalState {
 
     QUELVO_PRO* portal = nullptr;
     LineSink sink;
+    std::unique_ptr<CentreSync> centre;  // with a centre server only; stops first
+    std::optional<CentreIdentity> centre_identity;
+    bool centre_looked_up = false;
     std::unique_ptr<ProgressWorker> worker;  // opened on first use
     std::unique_ptr<JournalClient> client;   // outlives the worker, whose jobs report to it
     std::optional<JournalEntry> live;        // the sitting being written, if any
@@ -65,7 +70,6 @@ struct QUELVO_PRO::JournalState {
     QPointer<QTimer> clock_writes;
     QPointer<QTimer> completion;
     bool completed_at_start = false;
-    bool waited_for_database_sittings = false;
 
     ~JournalState() {
         if (clock_writes)
@@ -76,8 +80,10 @@ struct QUELVO_PRO::JournalState {
         // (The controller's destructor ends the journal first, while its fields still exist.)
         if (live && portal)
             write(*portal, true);
-        // The database's last jobs report to the journal: the worker goes first.
+        // The database's last jobs report to the journal and wake the sync: the worker goes
+        // first.
         worker.reset();
+        centre.reset();
         client.reset();
     }
 
@@ -96,10 +102,16 @@ struct QUELVO_PRO::JournalState {
             live->time_left = std::max(0, *left);
         live->written_at = portal.now();
         client->update(live->progress(), durable);
+        if (centre) {
+            portal._centre_sitting(*live, false, false);
+            portal._centre_check_moved();
+        }
     }
 
     void start(QUELVO_PRO& portal, JournalEntry entry) {
         live = std::move(entry);
+        if (centre)
+            portal._centre_sitting(*live, /*take=*/true, false);
         if (!clock_writes) {
             auto* timer = new QTimer(&portal);
             timer->setInterval(CLOCK_WRITE_MS);
@@ -153,12 +165,50 @@ ProgressWorker* QUELVO_PRO::_progress_worker() {
     if (!state.worker) {
         state.worker = std::make_unique<ProgressWorker>(
             stats_dir(), [clock = clock_] { return clock(); }, state.sink);
-        // Sittings an earlier version kept in the database move to their files.
-        state.worker->post([folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
-            move_database_sittings(db, folder, sink);
-        });
+        // Sittings an earlier version kept in the database move to their files. Usually that is
+        // done before anyone has logged in; when the database was slow to open, the sittings it
+        // gave up are offered as soon as they are in their files. The worker stops before the
+        // portal goes (~JournalState), so `this` outlives the job.
+        state.worker->post(
+            [this, folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
+                if (move_database_sittings(db, folder, sink) > 0)
+                    QMetaObject::invokeMethod(
+                        this, [this] { _journal_offer_moved_sittings(); }, Qt::QueuedConnection);
+            });
+        _start_centre_sync();
     }
     return state.worker->available() ? state.worker.get() : nullptr;
+}
+
+void QUELVO_PRO::_start_centre_sync() {
+    JournalState& state = *_journal_state;
+    if (state.centre_looked_up)
+        return;
+    state.centre_looked_up = true;
+    const std::optional<CentreSettings> settings = load_centre_settings(
+        centre_settings_path(), QProcessEnvironment::systemEnvironment(), state.sink);
+    if (!settings)
+        return;
+    state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
+    state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
+    // A student's settings written on the database's thread are queued for the server too.
+    state.worker->post([sink = state.sink](ProgressDb& db) {
+        QSqlDatabase connection = db.database();
+        QString why;
+        if (!queue_settings_on(connection, &why))
+            sink(QStringLiteral("[WARN] A student's settings are not sent to the centre server "
+                                "(%1)")
+                     .arg(why));
+    });
+    // The sync worker stops before the portal goes (~JournalState): `this` outlives it.
+    state.centre->set_moved_observer([this](qint64) {
+        QMetaObject::invokeMethod(
+            this, [this] { _centre_check_moved(); }, Qt::QueuedConnection);
+    });
+}
+
+CentreSync* QUELVO_PRO::_centre_sync() {
+    return _journal_state ? _journal_state->centre.get() : nullptr;
 }
 
 std::optional<int> QUELVO_PRO::_exam_time_left() const {
@@ -239,6 +289,7 @@ void QUELVO_PRO::_journal_submit(SubmittedAttempt& attempt) {
     entry.answers = attempt.answers;
     attempt.attempt_id = entry.exam_token;
     state.end_live();
+    _centre_sitting(entry, false, /*finished=*/true);
 
     JournalState::Submission& submission = state.submissions[attempt.attempt_id];
     submission.attempt = attempt;
@@ -356,12 +407,23 @@ void QUELVO_PRO::_record_question_rows(const SubmittedAttempt& attempt,
     // thread, and waits there (giving way to other jobs) while another program holds it.
     auto rows = std::make_shared<const std::vector<QuestionRecord>>(
         records_of_attempt(header, exam_questions, attempt.answers));
+    // With a centre server, the attempt and its rows are queued for it in the same
+    // transaction, and the sync worker is woken once they are committed.
+    AlsoInTransaction also;
+    if (state.centre_identity)
+        also = [identity = *state.centre_identity, attempt, rows](QSqlDatabase& connection,
+                                                                  QString* failure) {
+            return queue_attempt_rows(connection, identity, attempt, *rows, failure);
+        };
     worker->post_write([rows, id = attempt.attempt_id, key = attempt.exam_key, sink = state.sink,
-                        client = state.client.get()](ProgressDb& db) {
+                        client = state.client.get(), also = std::move(also),
+                        centre = state.centre.get()](ProgressDb& db) {
         QString why;
         if (attempt_recorded(db, id).value_or(false) ||
-            write_question_records(db, *rows, &why, id)) {
+            write_question_records(db, *rows, &why, id, also)) {
             client->applied(id, AttemptStore::Records);
+            if (centre)
+                centre->wake();
             return true;
         }
         if (db.held_elsewhere())
@@ -418,7 +480,11 @@ void QUELVO_PRO::_complete_submissions() {
         _journal_retry_submissions();
 }
 
-void QUELVO_PRO::_journal_abandon() {
+const JournalEntry* QUELVO_PRO::_journal_live() const {
+    return _journal_state && _journal_state->live ? &*_journal_state->live : nullptr;
+}
+
+void QUELVO_PRO::_journal_drop_live() {
     if (!_journal_state || !_journal_state->live)
         return;
     const qint64 token = _journal_state->live->exam_token;
@@ -426,16 +492,26 @@ void QUELVO_PRO::_journal_abandon() {
     _journal_state->client->discard(token);
 }
 
+void QUELVO_PRO::_journal_abandon() {
+    if (!_journal_state || !_journal_state->live)
+        return;
+    const qint64 token = _journal_state->live->exam_token;
+    _centre_sitting(*_journal_state->live, false, /*finished=*/true);
+    _journal_state->end_live();
+    _journal_state->client->discard(token);
+}
+
+void QUELVO_PRO::_journal_offer_moved_sittings() {
+    // Offered where a login would have offered them: a student on the subject selection, with
+    // no exam going on.
+    if (student_name.isEmpty() || _journal_live() || !general_combobox ||
+        !general_combobox->isVisible())
+        return;
+    _journal_offer_resume();
+}
+
 bool QUELVO_PRO::_journal_offer_resume() {
     JournalClient* client = _journal_client();
-    // Sittings an earlier version kept in the database move to their files when the database
-    // opens: a short wait, once, lets them be offered now; a database slow to open (held by
-    // another program) moves them in the background, for the next login.
-    if (!_journal_state->waited_for_database_sittings) {
-        _journal_state->waited_for_database_sittings = true;
-        if (ProgressWorker* worker = _progress_worker())
-            worker->run([](ProgressDb&) {}, DATABASE_SITTINGS_WAIT_MS);
-    }
     _complete_submissions();
     std::vector<SittingFile> unfinished;
     _ensure_stats_loaded();
@@ -457,6 +533,9 @@ bool QUELVO_PRO::_journal_offer_resume() {
         file.entry.recorded_attempts = 0;
         unfinished.push_back(std::move(file));
     }
+    // With a centre server: the sittings the student left on other PCs too.
+    std::map<qint64, std::pair<QString, QDateTime>> elsewhere;
+    _centre_merge_sittings(unfinished, elsewhere);
     if (unfinished.empty())
         return false;
     SittingFile& newest = unfinished.front();
@@ -473,9 +552,22 @@ bool QUELVO_PRO::_journal_offer_resume() {
                     "\n(You have %1 more unfinished exam(s); they are offered after "
                     "this one.)")
                     .arg(unfinished.size() - 1);
-    client->resume(newest);
+    // A sitting only the server holds gets its file on this PC now.
+    const bool from_server = newest.path.isEmpty();
+    if (from_server)
+        client->begin(entry);
+    else
+        client->resume(newest);
     if (!boxes().ask_yes_no(QStringLiteral("Resume Exam"), text)) {
         client->discard(entry.exam_token);
+        _centre_sitting(entry, /*take=*/true, /*finished=*/true);
+        return false;
+    }
+    const auto held = elsewhere.find(entry.exam_token);
+    if (held != elsewhere.end() &&
+        !_centre_take_over(entry, held->second.first, held->second.second)) {
+        if (from_server)
+            client->discard(entry.exam_token);
         return false;
     }
 

@@ -54,7 +54,9 @@ class StatsStore;
 class JournalClient;
 class ProgressWorker;
 class ProgressClient;
+class CentreSync;
 struct JournalEntry;
+struct SittingFile;
 struct SubmittedAttempt;
 
 // BASE_DIR/assets/relative, else BASE_DIR/assests/relative when that exists, else the first.
@@ -404,6 +406,7 @@ class QUELVO_PRO : public QFrame {
     JournalClient* _journal_client();
     // After the login: offers the student's unfinished exam; true when it was resumed.
     bool _journal_offer_resume();
+    void _journal_offer_moved_sittings();
     void _journal_exam_shown();  // each showing of the exam window
     void _journal_changed();     // an answer recorded, or a move to another question
     // The exam shown, as a sitting of its own (a new token).
@@ -421,6 +424,27 @@ class QUELVO_PRO : public QFrame {
     void _refresh_save_status();
     // The student's sitting is given up ("Restart Exam" and the like): its file is removed.
     void _journal_abandon();
+    // The centre edition (centre_glue.cpp): the "Centre server:" line at the foot of a screen,
+    // kept up to date while it is shown; nothing without a centre server.
+    void _add_centre_status(QWidget* parent, QVBoxLayout* column);
+    QString _centre_status_line();
+    // Reads the centre settings once and starts the sync worker when they name a server.
+    void _start_centre_sync();
+    CentreSync* _centre_sync();
+    // The sitting, for the server: `take` when it begins or is resumed on this PC.
+    void _centre_sitting(const JournalEntry& entry, bool take, bool finished);
+    // Adds the student's unfinished sittings the server holds to `unfinished` (newest first);
+    // `elsewhere` gets the PC and time of those another PC holds.
+    void _centre_merge_sittings(std::vector<SittingFile>& unfinished,
+                                std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    // Asks before a sitting open on another PC is taken over here.
+    bool _centre_take_over(const JournalEntry& entry, const QString& pc, const QDateTime& since);
+    // The server refused a write of the sitting: it went on at another PC.
+    void _centre_check_moved();
+    // The sitting being written (null when none), and its end here without a trace on this
+    // PC (it goes on elsewhere).
+    const JournalEntry* _journal_live() const;
+    void _journal_drop_live();
     // Test seam: runs after a submission's statistics write, before its question rows.
     std::function<void()> _after_statistics_write;
     struct JournalState;

@@ -364,6 +364,7 @@ void QUELVO_PRO::show_subject_selection() {
                      "open_my_progress_button", &QUELVO_PRO::show_my_progress);
     }
     column->addStretch(1);
+    _add_centre_status(content, column);
     // The screen opens at its first choice, where a screen reader starts reading it.
     if (general_combobox)
         general_combobox->setFocus(Qt::OtherFocusReason);

@@ -95,6 +95,14 @@ const std::vector<SchemaStep>& progress_schema_steps() {
                          " value TEXT NOT NULL,"  // exam_date: local day, yyyy-MM-dd
                          " PRIMARY KEY (student, name)"
                          ") WITHOUT ROWID")}},
+        // 6: the rows waiting for the centre server (centre edition only; empty otherwise).
+        {6,
+         {QStringLiteral("CREATE TABLE centre_outbox ("
+                         " id INTEGER PRIMARY KEY,"
+                         " kind TEXT NOT NULL,"      // attempt, question_record, setting
+                         " payload TEXT NOT NULL,"   // JSON object with its idempotent key
+                         " queued_at TEXT NOT NULL"  // UTC time it was queued
+                         ")")}},
     };
     return steps;
 }

@@ -51,12 +51,12 @@ std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
 }
 
 bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows, QString* why,
-                            std::optional<qint64> attempt_id) {
+                            std::optional<qint64> attempt_id, const AlsoInTransaction& also) {
     QString failure;
     // The rows are not worth a wait for the disk: a crash of the app loses none of them, a
     // power cut at worst the last attempt's.
     const bool written = db.transaction(
-        [&rows, &failure, &attempt_id](QSqlDatabase& connection) {
+        [&rows, &failure, &attempt_id, &also](QSqlDatabase& connection) {
             if (attempt_id) {
                 QSqlQuery once(connection);
                 once.prepare(QStringLiteral(
@@ -132,7 +132,9 @@ bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& r
                     return false;
                 }
             }
-            return review_questions(connection, rows, &failure);
+            if (!review_questions(connection, rows, &failure))
+                return false;
+            return !also || also(connection, &failure);
         },
         ProgressDb::Durability::Normal);
     if (!written && why) {

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -54,8 +55,12 @@ std::vector<QuestionRecord> records_of_attempt(const AttemptHeader& header,
 // With an `attempt_id`, the rows of that attempt are written once: a second call finds the
 // attempt in table applied_attempt and writes nothing (and succeeds). The same transaction
 // reviews each question in the memory model (review_questions in question_memory.h).
+// `also`, when given, runs last inside the same transaction (the centre's outbox rows): its
+// failure undoes the whole write. It does not run when the attempt was written before.
+using AlsoInTransaction = std::function<bool(QSqlDatabase& connection, QString* failure)>;
 bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& rows,
-                            QString* why = nullptr, std::optional<qint64> attempt_id = {});
+                            QString* why = nullptr, std::optional<qint64> attempt_id = {},
+                            const AlsoInTransaction& also = {});
 
 // Whether the rows of the attempt are in the database; nothing on a read failure.
 std::optional<bool> attempt_recorded(ProgressDb& db, qint64 attempt_id);

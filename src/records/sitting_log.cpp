@@ -430,6 +430,20 @@ bool SittingLog::remove(QString* why) {
     return true;
 }
 
+QByteArray sitting_to_json(const JournalEntry& entry) {
+    return QJsonDocument(entry_to_json(entry)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<JournalEntry> sitting_from_json(const QByteArray& json, QString* problem) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isObject()) {
+        *problem = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return entry_from_json(document.object(), problem);
+}
+
 std::optional<SittingFile> read_sitting_file(const QString& path, QString* problem) {
     const RegularFileRead read = read_regular_file(path, SittingLog::MAX_FILE_BYTES);
     if (read.status != RegularFileRead::Status::Read) {

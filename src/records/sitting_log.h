@@ -97,6 +97,11 @@ class SittingLog {
 std::vector<SittingFile> read_sittings(const QString& folder, const LineSink& sink,
                                        bool with_done = false);
 
+// A sitting as one JSON object (as the first line of its file holds it), and back: what the
+// centre server keeps of a sitting. Nothing, with the reason, when it is not a sitting.
+QByteArray sitting_to_json(const JournalEntry& entry);
+std::optional<JournalEntry> sitting_from_json(const QByteArray& json, QString* problem);
+
 // One sitting file; nothing (with the reason) when it is not a sitting.
 std::optional<SittingFile> read_sitting_file(const QString& path, QString* problem);
 

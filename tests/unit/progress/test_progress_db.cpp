@@ -36,7 +36,7 @@ TEST(ProgressDb, NewDatabaseIsMadeInTheFolderWithTheSchemaAndWal) {
               (QStringList{QStringLiteral("exam_journal"), QStringLiteral("question_record"),
                            QStringLiteral("question_state"), QStringLiteral("subject_tally"),
                            QStringLiteral("applied_attempt"), QStringLiteral("question_memory"),
-                           QStringLiteral("student_setting")}));
+                           QStringLiteral("student_setting"), QStringLiteral("centre_outbox")}));
 }
 
 TEST(ProgressDb, MigrationStepsRunOnceInOrderAndKeepWhatEarlierStepsHold) {
