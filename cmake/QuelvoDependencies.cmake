@@ -22,3 +22,13 @@ endif()
 
 # simdjson reads the question-bank files (read-only input, parsed at start-up).
 find_package(simdjson REQUIRED)
+
+# Boost.Multiprecision's decimal numbers (the exam's calculator): header-only, nothing to link.
+find_path(BOOST_MULTIPRECISION_INCLUDE_DIR boost/multiprecision/cpp_dec_float.hpp)
+if(NOT BOOST_MULTIPRECISION_INCLUDE_DIR)
+  message(FATAL_ERROR "Boost.Multiprecision (boost/multiprecision/cpp_dec_float.hpp) not found: "
+                      "install libboost-dev")
+endif()
+add_library(Boost::multiprecision INTERFACE IMPORTED)
+set_target_properties(Boost::multiprecision PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${BOOST_MULTIPRECISION_INCLUDE_DIR}")

@@ -12,6 +12,8 @@ PACKAGES=(
   # The centre edition: Qt SQL's PostgreSQL driver, and the server the tests start for themselves.
   libqt6sql6-psql postgresql-15 openssl
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
+  # Boost.Multiprecision (header-only): the calculator's decimal numbers.
+  libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   xvfb xauth openbox imagemagick fonts-noto-color-emoji fonts-dejavu-core

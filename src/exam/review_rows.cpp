@@ -74,7 +74,8 @@ QString ReviewModel::text(int r, int column) const {
         case GO:
             return QStringLiteral("GO");
         case STATUS:
-            return row.answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered");
+            return (row.answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered")) +
+                   (row.flagged ? FLAGGED_MARK : QString());
         default:
             return {};
     }
@@ -91,6 +92,8 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
                                         : text(index.row(), index.column());
         case ANSWERED_ROLE:
             return row(index.row()).answered;
+        case FLAGGED_ROLE:
+            return row(index.row()).flagged;
         default:
             return {};
     }

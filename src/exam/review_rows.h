@@ -13,10 +13,14 @@
 
 namespace quelvo {
 
+// Under a status, the mark of a question flagged for review.
+inline const QString FLAGGED_MARK = QStringLiteral("\n\u2691 Flagged");
+
 struct ReviewRow {
     QString selected;               // "B. <text>", or "Not answered"
     std::array<QString, 3> others;  // the other options in their order; "" for an empty one
     bool answered = false;
+    bool flagged = false;  // flagged for review
 };
 
 // One row per question; a missing answer counts as none, and an answer that names no option
@@ -32,6 +36,7 @@ class ReviewModel : public QAbstractTableModel {
     enum Column { NUMBER, SELECTED, OTHER_1, OTHER_2, OTHER_3, GO, STATUS, COLUMNS };
     enum Role {
         ANSWERED_ROLE = Qt::UserRole + 1,  // bool
+        FLAGGED_ROLE,                      // bool
     };
 
     explicit ReviewModel(std::vector<ReviewRow> rows, QObject* parent = nullptr);

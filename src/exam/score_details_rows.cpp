@@ -1,5 +1,6 @@
 #include "exam/score_details_rows.h"
 #include "exam/bank_text.h"
+#include "exam/review_rows.h"
 
 namespace quelvo {
 
@@ -99,7 +100,7 @@ QString ScoreDetailsModel::text(const DetailRow& row, int column) const {
             return row.explanation.isEmpty() ? row.correct_answer_text
                                              : row.correct_answer_text + u'\n' + row.explanation;
         case STATUS:
-            return status_text(row.status);
+            return status_text(row.status) + (row.flagged ? FLAGGED_MARK : QString());
         default:
             return {};
     }

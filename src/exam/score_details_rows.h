@@ -21,6 +21,7 @@ struct DetailRow {
     QString correct_answer_text;  // the correct option's text or "—"
     QString explanation;          // why that answer is right; empty when the bank gives none
     AnswerStatus status = AnswerStatus::Unanswered;
+    bool flagged = false;  // flagged for review during the exam
 };
 
 struct ScoreFigures {

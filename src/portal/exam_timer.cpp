@@ -60,6 +60,7 @@ void QUELVO_PRO::start_timer(int seconds) {
     remaining = seconds;
     time_warning_shown = false;
     timer_blink_state = false;
+    _time_hidden = false;
     update_timer();
 }
 
@@ -102,6 +103,8 @@ bool QUELVO_PRO::_show_time_left(int left) {
     const QString time = format_clock(std::max(0, left));
     label->setText(label == timer_label ? time : QStringLiteral("Time left: ") + time);
     set_text_colour(label, QColor(colour));
+    if (label == timer_label)
+        _show_time_hidden_state(left);
     return true;
 }
 

@@ -192,9 +192,12 @@ void QUELVO_PRO::show_exam_window() {
     _add_exam_nav_bar(content, column, count);
     _add_question_buttons(content, column, count);
     _bind_exam_keys(content);
+    _apply_text_size();
     load_question(current_question_index);
     update_nav_buttons();
     _journal_exam_shown();
+    if (_walkthrough)
+        _show_walkthrough_step(_walkthrough_step);
     // The replaced screen's widgets are deleted once this returns to the event loop; their
     // heap goes back to the system when the window stands (not before its first paint).
     QTimer::singleShot(FREED_HEAP_DELAY_MS, this, [] { return_freed_heap(); });
@@ -290,6 +293,7 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     timer_label->setFocusPolicy(Qt::ClickFocus);
     set_text_colour(timer_label, QColor("yellow"));
     header_row->addWidget(timer_label);
+    _add_hide_time_button(header, header_row);
     header_row->addSpacing(10);
     auto* submit = new QPushButton(QStringLiteral("Submit"), header);
     submit->setObjectName(QStringLiteral("submit_button"));
@@ -438,6 +442,8 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     connect(next, &QPushButton::clicked, this, [this] { next_question(); });
     bar_box->addWidget(previous);
     bar_box->addWidget(next);
+    _add_flag_button(bar, bar_box);
+    _add_text_size_controls(bar, bar_box);
     bar_box->addStretch(1);
     attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
     attempted_label->setObjectName(QStringLiteral("attempted_label"));
@@ -554,6 +560,8 @@ void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {
     keys->on(Qt::Key_Down, when_free([this] { next_question(); }));
     keys->on(Qt::Key_N, when_free([this] { next_question(); }));
     keys->on(Qt::Key_S, when_free([this] { confirm_submit(); }));
+    keys->on(Qt::Key_F, when_free([this] { toggle_flag(); }));
+    keys->on(Qt::Key_Escape, when_free([this] { _skip_walkthrough(); }));
     keys->on(Qt::Key_T, when_free([this] { focus_time_left(timer_label, remaining_seconds()); }));
     for (int i = 0; i < 4; ++i) {
         keys->on(Qt::Key_A + i, when_free([this, i] {

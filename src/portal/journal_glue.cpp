@@ -96,6 +96,7 @@ struct QUELVO_PRO::JournalState {
             live->answers = a->second;
             live->answers.resize(live->questions.size());
         }
+        live->flagged = portal._flag_list(live->exam_key);
         live->current_index = portal.current_question_index;
         if (const auto left = portal._exam_time_left())
             live->time_left = std::max(0, *left);
@@ -241,6 +242,7 @@ JournalEntry QUELVO_PRO::_journal_entry_now() {
     const auto a = current_subject ? answers.find(*current_subject) : answers.end();
     entry.answers = a != answers.end() ? a->second : std::vector<QString>();
     entry.answers.resize(entry.questions.size());
+    entry.flagged = _flag_list(entry.exam_key);
     entry.current_index =
         std::clamp(current_question_index, 0, std::max(0, int(entry.questions.size()) - 1));
     entry.attempt_number = std::max(1, current_attempt_number);
@@ -256,7 +258,8 @@ JournalEntry QUELVO_PRO::_journal_entry_now() {
 }
 
 void QUELVO_PRO::_journal_exam_shown() {
-    if (_exam_submitted || _in_study())
+    // The walkthrough's sample exam and a study sitting are not sittings of the journal.
+    if (_exam_submitted || _walkthrough || _in_study())
         return;
     if (_journal_state && _journal_state->live) {
         _journal_changed();
@@ -574,6 +577,7 @@ bool QUELVO_PRO::_journal_offer_resume() {
     current_mode = entry.mode;
     questions[key] = entry.questions;
     answers[key] = entry.answers;
+    flagged[key] = std::set<int>(entry.flagged.begin(), entry.flagged.end());
     current_question_index = entry.current_index;
     current_attempt_number = entry.attempt_number;
     if (entry.mode == MODE_REAL) {

@@ -298,9 +298,11 @@ void QUELVO_PRO::start_exam() {
         return;
     }
     student_name = name;
+    _load_student_settings();
     if (_journal_offer_resume())
         return;
     show_subject_selection();
+    _offer_walkthrough();
 }
 
 }  // namespace quelvo

@@ -46,6 +46,7 @@ void QUELVO_PRO::_practise_mistakes_of(const QString& subject,
     current_subject = key;
     current_mode = MODE_PRACTICE;
     answers[key] = std::vector<QString>(set.size());
+    flagged.erase(key);
     questions[key] = std::move(set);
     current_question_index = 0;
     current_exam_key = key;

@@ -21,10 +21,21 @@ namespace {
 // Colour states of a numbered button, each with its own style.
 enum NavState { CURRENT = 0, ANSWERED = 1, UNANSWERED = 2 };
 
-void paint_nav_button(QPushButton* button, int state) {
+// What a numbered button shows: its colour state, whether its question is answered (the
+// colour of the current one does not say) and whether it is flagged.
+int shown_state(NavState colour, bool answered, bool flagged) {
+    return colour | (answered ? 4 : 0) | (flagged ? 8 : 0);
+}
+
+void paint_nav_button(QPushButton* button, int shown) {
     static const QColor backgrounds[] = {QColor("#0000ff"), QColor("#008000"), QColor("#ff0000")};
-    if (auto* flat = qobject_cast<FlatButton*>(button))
-        flat->set_colours(backgrounds[state], Qt::white);
+    const int colour = shown & 3;
+    if (auto* flat = qobject_cast<FlatButton*>(button)) {
+        flat->set_colours(backgrounds[colour], Qt::white);
+        flat->set_corner_mark(shown & 8);
+    }
+    button->setAccessibleDescription(
+        question_button_description(shown & 4, shown & 8, colour == CURRENT));
 }
 
 // The scroll area whose content holds `widget`, or nullptr.
@@ -124,6 +135,7 @@ void QUELVO_PRO::load_question(int index) {
         if (auto* card = enclosing_scroll_area(question_area))
             card->verticalScrollBar()->setValue(0);
     }
+    _show_flag_state();
     _show_study_state();
     update_nav_buttons();
     _journal_changed();
@@ -144,12 +156,10 @@ void QUELVO_PRO::update_nav_buttons() {
             ++attempted;
         if (i >= nav_buttons.size() || !nav_buttons[i])
             continue;
-        const bool current = static_cast<int>(i) == current_question_index;
-        const int state = current ? CURRENT : answered ? ANSWERED : UNANSWERED;
-        // The colour's meaning in words, for screen readers.
-        const QString description = question_button_description(answered, current);
-        if (nav_buttons[i]->accessibleDescription() != description)
-            nav_buttons[i]->setAccessibleDescription(description);
+        const NavState colour = static_cast<int>(i) == current_question_index ? CURRENT
+                                : answered                                    ? ANSWERED
+                                                                              : UNANSWERED;
+        const int state = shown_state(colour, answered, is_flagged(static_cast<int>(i)));
         // Only a button whose state changes is restyled.
         if (_nav_button_states[i] == state)
             continue;

@@ -27,6 +27,7 @@ void QUELVO_PRO::load_questions_for_subject(const QString& subject) {
     QuestionList set = std::move(practice.questions);
 
     answers[subject] = std::vector<QString>(set.size());
+    flagged.erase(subject);
     questions[subject] = std::move(set);
     current_question_index = 0;
     current_exam_key = subject;
@@ -47,6 +48,7 @@ void QUELVO_PRO::load_simulation_exam() {
     current_mode = MODE_SIMULATION;
     questions[SIMULATION_EXAM] = std::move(*candidates);
     answers[SIMULATION_EXAM] = std::vector<QString>(SIMULATION_SIZE);
+    flagged.erase(SIMULATION_EXAM);
     current_question_index = 0;
     current_exam_key = SIMULATION_EXAM;
     current_attempt_number = _next_attempt_number(SIMULATION_EXAM);

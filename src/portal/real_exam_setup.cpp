@@ -134,6 +134,7 @@ void QUELVO_PRO::start_real_exam() {
     current_mode = MODE_REAL;
     questions[REAL_EXAM] = std::move(*gathered);
     answers[REAL_EXAM] = std::vector<QString>(REAL_EXAM_SIZE);
+    flagged.erase(REAL_EXAM);
     current_question_index = 0;
     current_attempt_number = _next_attempt_number(REAL_EXAM);
     show_exam_window();

@@ -70,7 +70,7 @@ class ColouredReview : public ReviewModel {
                 return {};
             case Qt::FontRole:
                 if (index.column() == STATUS)
-                    return BASE_FONT_BOLD();
+                    return status_font;
                 return {};
             default:
                 return ReviewModel::data(index, role);
@@ -78,6 +78,8 @@ class ColouredReview : public ReviewModel {
     }
 
     static QColor row_shade(int r) { return r % 2 == 0 ? TABLE_ROW_ODD : TABLE_ROW_EVEN; }
+
+    QFont status_font = BASE_FONT_BOLD();  // at the student's text size
 };
 
 // The page: a pale green frame 20 px inside the portal, with its column.
@@ -97,7 +99,8 @@ QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
 // The title naming the student and the subject, the answered/unanswered counts and beside them
 // the time left (shown while the attempt's clock runs), which is returned.
 QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& student_name,
-                          const QString& subject, int total, int answered, bool clock_runs) {
+                          const QString& subject, int total, int answered, int flagged,
+                          bool clock_runs) {
     // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
     auto* title = new ElidedLabel(
         QStringLiteral("Review Answers – %1 (%2)").arg(student_name, subject), frame);
@@ -121,7 +124,19 @@ QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& stu
     auto* totals_row = new QHBoxLayout;
     totals_row->setContentsMargins(0, 0, 0, 0);
     totals_row->setSpacing(30);
-    totals_row->addWidget(counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // The flagged total right after the counts; on a narrow window it is cut with "…" (or
+    // left out) rather than widen the window.
+    auto* counts_box = new QHBoxLayout;
+    counts_box->setSpacing(0);
+    counts_box->addWidget(counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* flags = new ElidedLabel(QStringLiteral("Flagged: %1").arg(flagged), frame);
+    flags->setObjectName(QStringLiteral("review_flagged"));
+    flags->setFont(BASE_FONT_BOLD());
+    flags->setContentsMargins(30, 0, 0, 0);
+    flags->setMinimumWidth(1);  // (0 would leave the label its own minimum)
+    set_colours(flags, TABLE_SCREEN_BG, TABLE_TEXT);
+    counts_box->addWidget(flags, 0, Qt::AlignVCenter);
+    totals_row->addLayout(counts_box);
     auto* time_left = new QLabel(frame);
     time_left->setObjectName(QStringLiteral("review_timer_label"));
     time_left->setFont(BASE_FONT_BOLD());
@@ -206,10 +221,17 @@ void QUELVO_PRO::show_review_answers() {
     QVBoxLayout* column = build_review_frame(this, frame);
     review_timer_label =
         add_review_header(frame, column, student_name, subject, total, exam.answered,
-                          _exam_deadline_ms.has_value() && !_exam_submitted);
+                          flagged_count(), _exam_deadline_ms.has_value() && !_exam_submitted);
     CellTable* table = build_review_table(frame, option_wrap_width(master));
+    // The rows at the student's text size.
+    table->setFont(_scaled_font(BASE_FONT()));
     _review_table = table;
-    table->setModel(new ColouredReview(review_rows(*exam.questions, exam.answers), table));
+    std::vector<ReviewRow> rows = review_rows(*exam.questions, exam.answers);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].flagged = is_flagged(static_cast<int>(i));
+    auto* model = new ColouredReview(std::move(rows), table);
+    model->status_font = _scaled_font(BASE_FONT_BOLD());
+    table->setModel(model);
     _add_review_go_buttons(table);
     table->fit_columns();
     table->fit_rows();
@@ -238,7 +260,7 @@ void QUELVO_PRO::show_review_answers() {
 // reads "GO"; a screen reader names the question it opens.
 void QUELVO_PRO::_add_review_go_buttons(CellTable* table) {
     review_row_buttons.clear();
-    const QFont bold = BASE_FONT_BOLD();
+    const QFont bold = _scaled_font(BASE_FONT_BOLD());
     const int total = table->model()->rowCount();
     review_row_buttons.reserve(static_cast<std::size_t>(total));
     for (int i = 0; i < total; ++i) {
@@ -279,7 +301,7 @@ void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
 
 // "Return to Exam" and "Confirm Final Submit", centred under the table.
 void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
-    const QFont bold = BASE_FONT_BOLD();
+    const QFont bold = _scaled_font(BASE_FONT_BOLD());
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 0, 15);
     buttons->setSpacing(20);

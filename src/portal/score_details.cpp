@@ -187,7 +187,10 @@ void QUELVO_PRO::show_score_details() {
     column->addSpacing(10);
 
     CellDelegate* cells = nullptr;
-    auto* model = new ColouredDetails(detail_rows(exam_questions, exam_answers));
+    std::vector<DetailRow> rows = detail_rows(exam_questions, exam_answers);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].flagged = is_flagged(static_cast<int>(i));
+    auto* model = new ColouredDetails(std::move(rows));
     CellTable* table = build_details_table(screen, model, cells);
     column->addWidget(table, 1);
     // The columns share the viewport's width whenever it changes, before the table is painted
@@ -239,6 +242,7 @@ void QUELVO_PRO::restart_exam() {
         const auto q = questions.find(*current_subject);
         const std::size_t count = q != questions.end() ? q->second.size() : 0;
         answers[*current_subject] = std::vector<QString>(count);
+        flagged.erase(*current_subject);
     }
     show_subject_selection();
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 class QButtonGroup;
@@ -48,6 +49,7 @@ class QBoxLayout;
 
 namespace quelvo {
 
+class Callout;
 class CellTable;
 class StatsStore;
 class JournalClient;
@@ -133,6 +135,19 @@ class QUELVO_PRO : public QFrame {
     // Whole seconds left of the current attempt (a second begun counts), 0 once the time is
     // up, none when no attempt's clock runs.
     std::optional<int> remaining_seconds() const;
+
+    // ---- the exam screen's tools (exam_tools.cpp): flag for review, hiding the clock ----
+    void toggle_flag();
+    bool is_flagged(int index) const;
+    int flagged_count() const;
+    void toggle_time_hidden();
+    // The question and option text from 100 % to 200 % in steps of 25 %, kept for the student.
+    void set_text_size(int percent);
+    void open_calculator();
+
+    // ---- the exam screen's walkthrough (walkthrough.cpp): a sample exam with callouts,
+    //      nothing of it recorded ----
+    void start_walkthrough();
 
     // ---- review (review.cpp; the review screen in review_screen.cpp) and submission
     //      (submission.cpp) ----
@@ -321,6 +336,41 @@ class QUELVO_PRO : public QFrame {
     std::optional<QPixmap> _bg_scaled_cache;
     std::unique_ptr<ScaledPictureAhead> _bg_ahead = std::make_unique<ScaledPictureAhead>();
     std::vector<int> _nav_button_states;
+
+    // ================= the exam screen's tools (exam_tools.cpp) =================
+    // The questions flagged for review in each exam, by index: part of the sitting (its file
+    // keeps them), never of the statistics.
+    std::map<QString, std::set<int>> flagged;
+    QPointer<QPushButton> flag_button;
+    QPointer<QPushButton> hide_time_button;
+    QPointer<QLabel> time_hidden_label;
+    bool _time_hidden = false;  // the student hid the clock (for this attempt)
+    void _add_flag_button(QWidget* bar, QLayout* row);
+    void _add_hide_time_button(QWidget* header, QLayout* row);
+    void _show_flag_state();
+    std::vector<int> _flag_list(const QString& exam_key) const;  // ascending
+    void _show_time_hidden_state(std::optional<int> left);
+    int text_size_percent = 100;
+    bool _text_size_chosen = false;  // chosen in this run: a late read of the setting yields
+    void _add_text_size_controls(QWidget* header, QLayout* row);
+    void _apply_text_size();
+    QFont _scaled_font(const QFont& font) const;
+    // After the login: the student's settings, read off the event thread.
+    void _load_student_settings();
+    QPointer<QWidget> calculator_window;
+
+    // ================= the walkthrough (walkthrough.cpp) =================
+    bool _walkthrough = false;   // the sample exam is shown: nothing of it is recorded
+    int _walkthrough_step = -1;  // the callout shown; past the last one when they are over
+    QPointer<Callout> _callout;
+    QPushButton* _walkthrough_button(QWidget* parent);
+    void _show_walkthrough_step(int step);
+    void _leave_walkthrough();
+    // Esc while a callout is shown, wherever the focus is (a letter key moves it to an option).
+    void _skip_walkthrough();
+    void _finish_walkthrough();  // the sample exam submitted (or its time up)
+    // Once per student, after the login: a callout on the subject selection offers it.
+    void _offer_walkthrough();
 
     // ================= review before submission (review_screen.cpp) =================
     std::vector<QPointer<QPushButton>> review_row_buttons;

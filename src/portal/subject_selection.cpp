@@ -178,6 +178,8 @@ void QUELVO_PRO::show_subject_selection() {
     auto* top = new QHBoxLayout();
     top->setContentsMargins(5, 5, 5, 5);
     top->addWidget(_about_button(content));
+    top->addSpacing(10);
+    top->addWidget(_walkthrough_button(content));
     top->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("\u2715"), content);
     close->setObjectName(QStringLiteral("close_subject_selection_button"));

@@ -41,6 +41,13 @@ void QUELVO_PRO::_finish_submission() {
         timer_id->deleteLater();
     }
     timer_id.clear();
+    // The calculator belongs to the exam.
+    if (calculator_window)
+        calculator_window->hide();
+    if (_walkthrough) {
+        _finish_walkthrough();
+        return;
+    }
     if (_in_study()) {
         _finish_study_sitting();  // no exam attempt: no statistics line, no journal
         return;

@@ -26,4 +26,6 @@ inline const QColor TABLE_ROW_EVEN(0xe8, 0xf5, 0xe9);   // #e8f5e9
 inline const QColor TABLE_TEXT(0x1b, 0x5e, 0x20);       // #1b5e20
 inline const QColor ALERT_RED(0xc6, 0x28, 0x28);        // #c62828
 
+// The line under a status that marks a question flagged for review (review, score details).
+
 }  // namespace quelvo

@@ -62,7 +62,7 @@ int JournalEntry::answered() const {
 }
 
 JournalProgress JournalEntry::progress() const {
-    return {student, exam_token, answers, current_index, time_left, written_at};
+    return {student, exam_token, answers, current_index, time_left, written_at, flagged};
 }
 
 QByteArray questions_to_json(const QuestionList& questions) {

@@ -29,6 +29,7 @@ struct JournalProgress {
     int current_index = 0;
     int time_left = 0;  // seconds
     QDateTime written_at;
+    std::vector<int> flagged;  // the questions flagged for review, by index, ascending
 };
 
 // One sitting, as kept for resuming it.
@@ -49,6 +50,7 @@ struct JournalEntry {
     bool submitting = false;
     int recorded_attempts = 0;
     QDateTime written_at;
+    std::vector<int> flagged;  // the questions flagged for review, by index, ascending
 
     int answered() const;
     JournalProgress progress() const;

@@ -212,6 +212,7 @@ void JournalClient::write_pending(qint64 token) {
         whole.current_index = progress.current_index;
         whole.time_left = progress.time_left;
         whole.written_at = progress.written_at;
+        whole.flagged = progress.flagged;
         std::unique_ptr<SittingLog> log = SittingLog::create(folder_, whole, &why);
         std::lock_guard lock(mutex_);
         ok = log != nullptr;

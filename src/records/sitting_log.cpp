@@ -74,6 +74,34 @@ QJsonArray answers_array(const std::vector<QString>& answers) {
     return array;
 }
 
+bool whole_in(const QJsonValue& value, qint64 low, qint64 high) {
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    return number == static_cast<double>(static_cast<qint64>(number)) && number >= low &&
+           number <= high;
+}
+
+QJsonArray flags_array(const std::vector<int>& flagged) {
+    QJsonArray array;
+    for (const int index : flagged)
+        array.append(index);
+    return array;
+}
+
+// The flags of a line: the valid indices, ascending, each once. A file written before flags
+// existed has none.
+std::vector<int> flags_from(const QJsonValue& value, std::size_t count) {
+    std::vector<int> flagged;
+    for (const QJsonValue& index : value.toArray()) {
+        if (whole_in(index, 0, static_cast<qint64>(count) - 1))
+            flagged.push_back(index.toInt());
+    }
+    std::sort(flagged.begin(), flagged.end());
+    flagged.erase(std::unique(flagged.begin(), flagged.end()), flagged.end());
+    return flagged;
+}
+
 QJsonObject entry_to_json(const JournalEntry& entry) {
     QJsonObject subjects;
     subjects[QStringLiteral("general")] =
@@ -87,6 +115,8 @@ QJsonObject entry_to_json(const JournalEntry& entry) {
     object[QStringLiteral("questions")] =
         QJsonDocument::fromJson(questions_to_json(entry.questions)).array();
     object[QStringLiteral("answers")] = answers_array(entry.answers);
+    if (!entry.flagged.empty())
+        object[QStringLiteral("flagged")] = flags_array(entry.flagged);
     object[QStringLiteral("current_index")] = entry.current_index;
     object[QStringLiteral("attempt_number")] = entry.attempt_number;
     object[QStringLiteral("time_left")] = entry.time_left;
@@ -97,14 +127,6 @@ QJsonObject entry_to_json(const JournalEntry& entry) {
     }
     object[QStringLiteral("written_at")] = stamp(entry.written_at);
     return object;
-}
-
-bool whole_in(const QJsonValue& value, qint64 low, qint64 high) {
-    if (!value.isDouble())
-        return false;
-    const double number = value.toDouble();
-    return number == static_cast<double>(static_cast<qint64>(number)) && number >= low &&
-           number <= high;
 }
 
 std::optional<qint64> token_of(const QJsonValue& value) {
@@ -152,6 +174,7 @@ std::optional<JournalEntry> entry_from_json(const QJsonObject& object, QString* 
     }
     for (const QJsonValue& answer : answers)
         entry.answers.push_back(is_letter(answer.toString()) ? answer.toString() : QString());
+    entry.flagged = flags_from(object.value(QLatin1String("flagged")), entry.questions.size());
     const QJsonObject subjects = object.value(QLatin1String("real_exam_subjects")).toObject();
     for (const QJsonValue& subject : subjects.value(QLatin1String("general")).toArray())
         entry.real_exam_general_subjects << subject.toString();
@@ -235,6 +258,8 @@ void apply_progress(const QJsonObject& line, JournalEntry& entry) {
             entry.answers[static_cast<std::size_t>(index)] =
                 is_letter(pair.at(1).toString()) ? pair.at(1).toString() : QString();
     }
+    if (line.contains(QLatin1String("f")))
+        entry.flagged = flags_from(line.value(QLatin1String("f")), entry.questions.size());
     const QJsonValue index = line.value(QLatin1String("i"));
     if (whole_in(index, 0, static_cast<qint64>(entry.questions.size()) - 1))
         entry.current_index = index.toInt();
@@ -261,8 +286,12 @@ QString SittingLog::path_for(const QString& folder, qint64 token) {
     return QDir(folder).filePath(file_name_of(token, SITTING_SUFFIX));
 }
 
-SittingLog::SittingLog(QString path, qint64 token, std::vector<QString> answers)
-    : path_(std::move(path)), token_(token), written_answers_(std::move(answers)) {}
+SittingLog::SittingLog(QString path, qint64 token, std::vector<QString> answers,
+                       std::vector<int> flagged)
+    : path_(std::move(path)),
+      token_(token),
+      written_answers_(std::move(answers)),
+      written_flags_(std::move(flagged)) {}
 
 std::unique_ptr<SittingLog> SittingLog::create(const QString& folder, const JournalEntry& entry,
                                                QString* why) {
@@ -271,7 +300,8 @@ std::unique_ptr<SittingLog> SittingLog::create(const QString& folder, const Jour
         return nullptr;
     }
     const QString path = path_for(folder, entry.exam_token);
-    std::unique_ptr<SittingLog> log(new SittingLog(path, entry.exam_token, entry.answers));
+    std::unique_ptr<SittingLog> log(
+        new SittingLog(path, entry.exam_token, entry.answers, entry.flagged));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -295,7 +325,7 @@ std::unique_ptr<SittingLog> SittingLog::reopen(const SittingFile& file, QString*
         return nullptr;
     }
     std::unique_ptr<SittingLog> log(
-        new SittingLog(file.path, file.entry.exam_token, file.entry.answers));
+        new SittingLog(file.path, file.entry.exam_token, file.entry.answers, file.entry.flagged));
     log->submitted_ = file.submitted.has_value();
     return log;
 }
@@ -343,6 +373,9 @@ bool SittingLog::append_progress(const JournalProgress& progress, bool durable, 
     QJsonObject line;
     if (!changes.isEmpty())
         line[QStringLiteral("c")] = changes;
+    // The flags are few: a change writes them all.
+    if (progress.flagged != written_flags_)
+        line[QStringLiteral("f")] = flags_array(progress.flagged);
     line[QStringLiteral("i")] = progress.current_index;
     line[QStringLiteral("t")] = progress.time_left;
     line[QStringLiteral("w")] = stamp(progress.written_at);
@@ -350,6 +383,7 @@ bool SittingLog::append_progress(const JournalProgress& progress, bool durable, 
         return false;
     for (std::size_t i = 0; i < written_answers_.size(); ++i)
         written_answers_[i] = is_letter(answers[i]) ? answers[i] : QString();
+    written_flags_ = progress.flagged;
     return true;
 }
 

@@ -5,11 +5,12 @@
 // that a sitting survives a crash or a power cut whatever holds the progress database.
 //
 // A file is a sequence of lines "<check> <json>", each line complete in itself: the first holds
-// the whole sitting (questions, answers, clock); then one line per change (the answers that
-// changed, the question shown, the time left), so a 100-question sitting writes a few dozen
-// bytes per answer; then, once the sitting is submitted, the write-ahead record of the scored
-// attempt; then one line for each store that has taken it. <check> is the first eight hex
-// digits of the line's MD5: a line cut by a crash, or damaged, is left out when the file is read.
+// the whole sitting (questions, answers, flags, clock); then one line per change (the answers
+// that changed, the flags when they changed, the question shown, the time left), so a 100-question
+// sitting writes a few dozen bytes per answer; then, once the sitting is submitted, the write-ahead
+// record of the scored attempt; then one line for each store that has taken it. <check> is the
+// first eight hex digits of the line's MD5: a line cut by a crash, or damaged, is left out when the
+// file is read.
 //
 // The file of a sitting whose attempt every store holds is renamed to "<token>.done" and kept
 // for a while, so that records a damaged database lost can be written again.
@@ -79,13 +80,14 @@ class SittingLog {
     bool remove(QString* why);
 
   private:
-    SittingLog(QString path, qint64 token, std::vector<QString> answers);
+    SittingLog(QString path, qint64 token, std::vector<QString> answers, std::vector<int> flagged);
     bool append_line(const QByteArray& json, bool durable, QString* why);
 
     std::mutex mutex_;
     QString path_;
     qint64 token_ = 0;
     std::vector<QString> written_answers_;  // the answers as the file holds them
+    std::vector<int> written_flags_;        // the flags as the file holds them
     bool submitted_ = false;
 };
 

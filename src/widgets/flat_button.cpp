@@ -46,6 +46,13 @@ void FlatButton::set_margin(int margin) {
     update();
 }
 
+void FlatButton::set_corner_mark(bool shown) {
+    if (shown == corner_mark_)
+        return;
+    corner_mark_ = shown;
+    update();
+}
+
 QSize FlatButton::sizeHint() const {
     const QFontMetrics metrics(font());
     const int extra = 2 * (margin_ + ring_ + BEVEL);
@@ -71,6 +78,17 @@ void FlatButton::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(area, Qt::AlignCenter, text());
+    if (corner_mark_) {
+        // A triangle as high as about half the text, outlined, so it shows on any fill.
+        const int side = std::max(6, area.height() * 2 / 5);
+        const QPoint top_right = area.topRight() + QPoint(1, 0);
+        const QPolygon corner(
+            {top_right, top_right - QPoint(side, 0), top_right + QPoint(0, side)});
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x11, 0x18, 0x27), 1));
+        painter.setBrush(ink);
+        painter.drawPolygon(corner);
+    }
     // The dotted mark only where the application's ring does not show the focus: beside the
     // ring it is a second mark, and a dotted line just inside the ring leaves the ring's colour
     // to the luck of where the dots fall.

@@ -20,6 +20,10 @@ class FlatButton : public QPushButton {
     void set_ring(int width, const QColor& unfocused, const QColor& focused);
     // Space left unpainted around the button, inside its geometry.
     void set_margin(int margin);
+    // A folded corner at the top right, in the text's colour over a dark edge: a mark that
+    // does not rely on the background colour (a flagged item, for example).
+    void set_corner_mark(bool shown);
+    bool corner_mark() const { return corner_mark_; }
 
     QColor background() const { return background_; }
     QColor text_colour() const { return text_; }
@@ -42,6 +46,7 @@ class FlatButton : public QPushButton {
     QColor ring_unfocused_;
     QColor ring_focused_;
     bool hovered_ = false;
+    bool corner_mark_ = false;
 };
 
 }  // namespace quelvo

@@ -103,8 +103,10 @@ void TestCentrePortal::records_wait_while_the_server_is_out_of_reach() {
     s.close();
     s.launch();
     s.login(NAME);
+    // The sitting's 101 records, and the setting that the walkthrough was offered at the first
+    // login (so that it is not offered again at another PC).
     QTRY_COMPARE_WITH_TIMEOUT(status_line(s),
-                              QStringLiteral("Centre server: offline — 101 records waiting"), 5000);
+                              QStringLiteral("Centre server: offline — 102 records waiting"), 5000);
     s.close();
 
     point_at(server, QStringLiteral("portal_later"), server.port());

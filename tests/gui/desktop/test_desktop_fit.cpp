@@ -117,9 +117,42 @@ ScreenCase my_progress_case() {
             }};
 }
 
+// The exam window with its tools in use: the largest text, the clock hidden, a question
+// flagged and the calculator open beside it.
+ScreenCase exam_tools_case() {
+    return {QStringLiteral("exam tools"), [](PortalFixture& f) -> QWidget* {
+                QUELVO_PRO* p = f.portal();
+                p->student_name = QStringLiteral("Chukwuemeka Adebayo-Okonkwo");
+                p->load_questions_for_subject(QStringLiteral("Leadership"));
+                p->set_text_size(200);
+                p->toggle_flag();
+                p->toggle_time_hidden();
+                p->open_calculator();
+                return f.window();
+            }};
+}
+
+// The walkthrough's callout at the Flag button, started from the subject selection.
+ScreenCase walkthrough_case() {
+    return {QStringLiteral("walkthrough"), [](PortalFixture& f) -> QWidget* {
+                QUELVO_PRO* p = f.portal();
+                p->student_name = QStringLiteral("Ada");
+                f.window()->showFullScreen();
+                p->show_subject_selection();
+                QTest::qWait(150);
+                p->start_walkthrough();
+                for (int step = 0; step < 4; ++step)
+                    p->_show_walkthrough_step(step + 1);
+                QTest::qWait(150);
+                return f.window();
+            }};
+}
+
 std::vector<ScreenCase> desktop_screens() {
     auto screens = every_screen();
     screens.push_back(my_progress_case());
+    screens.push_back(exam_tools_case());
+    screens.push_back(walkthrough_case());
     return screens;
 }
 

@@ -95,6 +95,7 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
     s.answer('B');
     s.click_next();
     s.answer('D');
+    QTest::keyClick(p->window()->windowHandle(), Qt::Key_F);  // flags question 2
     s.click_question(62);
     s.answer('A');
     QTest::qWait(2300);  // the countdown moves on by two ticks
@@ -122,6 +123,8 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
     QCOMPARE(p->current_question_index, 62);
     QCOMPARE(questions_of(p), order);
     QCOMPARE(p->answers[QStringLiteral("Leadership")], answers);
+    QCOMPARE(p->flagged[QStringLiteral("Leadership")], std::set<int>{1});
+    QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("answered, flagged"));
     QCOMPARE(p->current_attempt_number, attempt);
     QCOMPARE(find<QLabel>(p, QStringLiteral("question_number_label"))->text(),
              QStringLiteral("Question 63 of 100"));

@@ -82,6 +82,52 @@ JournalProgress answered(const JournalEntry& entry, int index, const char* lette
     return p;
 }
 
+// Flags travel in the first line and in progress lines only when they change; a file from
+// before flags existed, and flags out of range, read as none.
+TEST(SittingLog, FlagsAreKeptAndOldFilesReadWithoutThem) {
+    ProgressFolder folder;
+    const QString dir = folder.dir() + QStringLiteral("/quelvo_sittings");
+    JournalEntry entry = sitting(-5, 10);
+    entry.flagged = {3};
+    QString why;
+    auto log = SittingLog::create(dir, entry, &why);
+    ASSERT_TRUE(log) << why.toStdString();
+    JournalProgress p = entry.progress();
+    p.flagged = {0, 3, 9};
+    ASSERT_TRUE(log->append_progress(p, true, &why));
+    const qint64 before = QFileInfo(log->path()).size();
+    p.current_index = 4;  // a move alone writes no flags
+    ASSERT_TRUE(log->append_progress(p, true, &why));
+    QFile file(log->path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().mid(before).contains("\"f\""));
+    file.close();
+    auto back = read_sitting_file(log->path(), &why);
+    ASSERT_TRUE(back) << why.toStdString();
+    EXPECT_EQ(back->entry.flagged, (std::vector<int>{0, 3, 9}));
+    p.flagged.clear();
+    ASSERT_TRUE(log->append_progress(p, true, &why));
+    back = read_sitting_file(log->path(), &why);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->entry.flagged.empty());
+
+    // An older file: no "flagged" member at all; a damaged list keeps only what is valid.
+    JournalEntry old = sitting(-6, 10);
+    auto old_log = SittingLog::create(dir, old, &why);
+    ASSERT_TRUE(old_log);
+    ASSERT_TRUE(old_log->append_progress(old.progress(), true, &why));
+    back = read_sitting_file(old_log->path(), &why);
+    ASSERT_TRUE(back) << why.toStdString();
+    EXPECT_TRUE(back->entry.flagged.empty());
+    EXPECT_EQ(back->entry.answers, old.answers);
+    JournalProgress odd = old.progress();
+    odd.flagged = {7, 7, 10, -1, 2};
+    ASSERT_TRUE(old_log->append_progress(odd, true, &why));
+    back = read_sitting_file(old_log->path(), &why);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->entry.flagged, (std::vector<int>{2, 7}));
+}
+
 TEST(SittingLog, ASittingItsProgressAndItsSubmissionReadBack) {
     ProgressFolder folder;
     const QString dir = folder.dir() + QStringLiteral("/quelvo_sittings");
