@@ -23,8 +23,9 @@ fi
 cmake --build "$BUILD_DIR" --target quelvo-screenshot-tour
 
 mkdir -p "$OUT_DIR"
-# The Windows build's own picture (scripts/windows/screenshot.sh) is not made here: keep it.
-find "$OUT_DIR" -maxdepth 1 -name '*.png' ! -name 'windows_*' -delete
+# The Windows build's own picture (scripts/windows/screenshot.sh) and the trainer's window's
+# (made with the centre's test server) are not made here: keep them.
+find "$OUT_DIR" -maxdepth 1 -name '*.png' ! -name 'windows_*' ! -name 'trainer_*' -delete
 
 # Runs the tour inside a virtual X screen of the given size, the window manager first:
 #   run_tour <width>x<height> [env assignments...] -- [tour arguments after the folder...]
