@@ -134,6 +134,7 @@ QFrame* QUELVO_PRO::_build_login_card() {
     column->addSpacing(5);
 
     _build_name_entry(card, column);
+    _build_pin_entry(card, column);
     _build_login_guidance(card, column);
     auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
     start->setObjectName(QStringLiteral("start_exam_button"));
@@ -266,6 +267,7 @@ void QUELVO_PRO::_place_login_widgets(QLabel* background, QFrame* ring, QLabel* 
         }
     };
     on_resize(this, ring, place);
+    _place_login = place;
     ring->show();
     footer->show();
     place();
@@ -281,6 +283,12 @@ void QUELVO_PRO::start_exam() {
             name_entry->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (_pin_login(name))
+        return;
+    _login_as(name);
+}
+
+void QUELVO_PRO::_login_as(const QString& name) {
     student_name = name;
     if (_journal_offer_resume())
         return;
