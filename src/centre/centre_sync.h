@@ -59,7 +59,7 @@ class CentreSync {
     std::optional<QString> sitting_moved(qint64 token) const;
     // Called on the worker's thread when a sitting is found moved.
     void set_moved_observer(std::function<void(qint64 token)> observer);
-    // The student's unfinished sittings on the server; nothing when the server is not
+    // The student's sittings on the server (open_sittings_of); nothing when the server is not
     // reached now or did not answer within `wait_ms`.
     std::optional<std::vector<ServerSitting>> open_sittings(const QString& student, int wait_ms);
     const CentreSettings& settings() const { return settings_; }

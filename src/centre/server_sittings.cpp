@@ -81,8 +81,9 @@ std::optional<std::vector<ServerSitting>> open_sittings_of(QSqlDatabase& server,
     query.prepare(
         QStringLiteral("SELECT state::text, answers::text, current_index, time_left,"
                        " to_char(written_at, 'YYYY-MM-DD\"T\"HH24:MI:SS'), pc,"
-                       " extract(epoch FROM taken_at)::bigint FROM sitting"
-                       " WHERE student = ? AND NOT finished ORDER BY written_at DESC"));
+                       " extract(epoch FROM taken_at)::bigint, finished FROM sitting"
+                       " WHERE student = ? AND (NOT finished OR"
+                       " updated_at > now() - interval '60 days') ORDER BY written_at DESC"));
     query.addBindValue(student);
     if (!query.exec()) {
         fail(query, why);
@@ -109,6 +110,7 @@ std::optional<std::vector<ServerSitting>> open_sittings_of(QSqlDatabase& server,
         sitting.entry = std::move(*entry);
         sitting.pc = query.value(5).toString();
         sitting.since = QDateTime::fromSecsSinceEpoch(query.value(6).toLongLong());
+        sitting.finished = query.value(7).toBool();
         sittings.push_back(std::move(sitting));
     }
     return sittings;

@@ -38,7 +38,9 @@ enum class SittingWrite { Written, Moved, Failed };
 SittingWrite write_sitting(QSqlDatabase& server, const QUuid& holder, const QString& centre,
                            const QString& pc, const SittingPush& push, QString* why);
 
-// The student's sittings that are not finished, newest first; nothing on a read failure.
+// The student's sittings that are not finished, and those finished in the last 60 days (so
+// that a PC can tell that one it kept was finished on another), newest first; nothing on a
+// read failure.
 std::optional<std::vector<ServerSitting>> open_sittings_of(QSqlDatabase& server,
                                                            const QString& student, QString* why);
 

@@ -4,6 +4,7 @@
 #include "centre/centre_sync.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
+#include "records/journal_client.h"
 #include "records/sitting_log.h"
 
 #include <QLabel>
@@ -65,11 +66,23 @@ void QUELVO_PRO::_centre_merge_sittings(
         return;
     const QString this_pc = sync->settings().pc_name;
     for (const ServerSitting& sitting : *on_server) {
-        if (sitting.entry.submitting)
-            continue;
         auto local = std::find_if(unfinished.begin(), unfinished.end(), [&](const SittingFile& f) {
             return f.entry.exam_token == sitting.entry.exam_token;
         });
+        if (sitting.finished) {
+            // Submitted or given up on another PC while this one was off: not to be resumed.
+            if (local != unfinished.end()) {
+                _journal_client()->resume(*local);
+                _journal_client()->discard(local->entry.exam_token);
+                console_(QStringLiteral("[INFO] The %1 exam of %2 was finished on %3; its "
+                                        "sitting file here is removed")
+                             .arg(local->entry.exam_key, local->entry.student, sitting.pc));
+                unfinished.erase(local);
+            }
+            continue;
+        }
+        if (sitting.entry.submitting)
+            continue;
         if (local == unfinished.end()) {
             SittingFile file;  // no path: only the server holds it
             file.entry = sitting.entry;

@@ -16,6 +16,7 @@
 #include "records/question_records.h"
 #include "records/stats_store.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int CLOCK_WRITE_MS = 15000;
 constexpr int COMPLETION_RETRY_MS = 1000;
-constexpr int DATABASE_SITTINGS_WAIT_MS = 300;
 // A finished sitting's file is kept this long, so that question rows a damaged database lost
 // are written again.
 constexpr qint64 DONE_KEEP_DAYS = 14;
@@ -70,7 +70,6 @@ struct QUELVO_PRO::JournalState {
     QPointer<QTimer> clock_writes;
     QPointer<QTimer> completion;
     bool completed_at_start = false;
-    bool waited_for_database_sittings = false;
 
     ~JournalState() {
         if (clock_writes)
@@ -165,10 +164,16 @@ ProgressWorker* QUELVO_PRO::_progress_worker() {
     if (!state.worker) {
         state.worker = std::make_unique<ProgressWorker>(
             stats_dir(), [clock = clock_] { return clock(); }, state.sink);
-        // Sittings an earlier version kept in the database move to their files.
-        state.worker->post([folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
-            move_database_sittings(db, folder, sink);
-        });
+        // Sittings an earlier version kept in the database move to their files. Usually that is
+        // done before anyone has logged in; when the database was slow to open, the sittings it
+        // gave up are offered as soon as they are in their files. The worker stops before the
+        // portal goes (~JournalState), so `this` outlives the job.
+        state.worker->post(
+            [this, folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
+                if (move_database_sittings(db, folder, sink) > 0)
+                    QMetaObject::invokeMethod(
+                        this, [this] { _journal_offer_moved_sittings(); }, Qt::QueuedConnection);
+            });
         _start_centre_sync();
     }
     return state.worker->available() ? state.worker.get() : nullptr;
@@ -493,16 +498,17 @@ void QUELVO_PRO::_journal_abandon() {
     _journal_state->client->discard(token);
 }
 
+void QUELVO_PRO::_journal_offer_moved_sittings() {
+    // Offered where a login would have offered them: a student on the subject selection, with
+    // no exam going on.
+    if (student_name.isEmpty() || _journal_live() || !general_combobox ||
+        !general_combobox->isVisible())
+        return;
+    _journal_offer_resume();
+}
+
 bool QUELVO_PRO::_journal_offer_resume() {
     JournalClient* client = _journal_client();
-    // Sittings an earlier version kept in the database move to their files when the database
-    // opens: a short wait, once, lets them be offered now; a database slow to open (held by
-    // another program) moves them in the background, for the next login.
-    if (!_journal_state->waited_for_database_sittings) {
-        _journal_state->waited_for_database_sittings = true;
-        if (ProgressWorker* worker = _progress_worker())
-            worker->run([](ProgressDb&) {}, DATABASE_SITTINGS_WAIT_MS);
-    }
     _complete_submissions();
     std::vector<SittingFile> unfinished;
     _ensure_stats_loaded();

@@ -369,6 +369,7 @@ class QUELVO_PRO : public QFrame {
     JournalClient* _journal_client();
     // After the login: offers the student's unfinished exam; true when it was resumed.
     bool _journal_offer_resume();
+    void _journal_offer_moved_sittings();
     void _journal_exam_shown();  // each showing of the exam window
     void _journal_changed();     // an answer recorded, or a move to another question
     // The exam shown, as a sitting of its own (a new token).

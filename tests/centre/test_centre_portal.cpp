@@ -42,6 +42,13 @@ void sit_and_submit(JournalSession& s) {
     QVERIFY(s.settle_storage());
 }
 
+// A login waits only a moment for the server's sittings: the tests that need them wait until
+// the PC has reached the server before the student types a name (a slow start under Wine).
+void wait_until_connected(QUELVO_PRO* p) {
+    QTRY_VERIFY_WITH_TIMEOUT(
+        p->_centre_status_line() == QStringLiteral("Centre server: up to date"), 20000);
+}
+
 QString status_line(JournalSession& s) {
     auto* label = find<QLabel>(s.portal(), QStringLiteral("centre_status"));
     return label ? label->text() : QStringLiteral("(no status line)");
@@ -57,6 +64,7 @@ class TestCentrePortal : public QObject {
     void records_wait_while_the_server_is_out_of_reach();
     void an_exam_goes_on_at_another_pc();
     void the_server_crashes_in_the_middle_of_an_exam();
+    void an_exam_finished_elsewhere_is_not_offered_again();
 };
 
 void TestCentrePortal::a_submission_reaches_the_server() {
@@ -140,6 +148,7 @@ void TestCentrePortal::an_exam_goes_on_at_another_pc() {
     JournalSession second(second_root.path());
     qputenv("QUELVO_CENTRE_PC", "PC-B");
     QUELVO_PRO* b = second.launch();
+    wait_until_connected(b);
     second.boxes().answers = {true, true};
     second.login(NAME);
     QCOMPARE(second.boxes().shown.size(), std::size_t(2));
@@ -226,6 +235,52 @@ void TestCentrePortal::the_server_crashes_in_the_middle_of_an_exam() {
         server.owner_query(QStringLiteral("portal_crash"),
                            QStringLiteral("SELECT finished::text FROM sitting")),
         std::optional<QString>("true"), 10000);
+}
+
+// The first PC was off while the exam went on and was submitted on another: its own file of
+// the sitting is not offered again (which would record the attempt a second time).
+void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
+    test::CentreServer server;
+    QVERIFY(server.ready());
+    QVERIFY(server.make_database(QStringLiteral("portal_finished"), QStringLiteral("app_portal")));
+    point_at(server, QStringLiteral("portal_finished"), server.port());
+    const auto sitting_on_server = [&server] {
+        return server.owner_query(
+            QStringLiteral("portal_finished"),
+            QStringLiteral("SELECT pc || ' ' || finished::text FROM sitting"));
+    };
+    QTemporaryDir first_root, second_root;
+    JournalSession first(first_root.path());
+    qputenv("QUELVO_CENTRE_PC", "PC-A");
+    first.launch();
+    first.login(NAME);
+    first.start_practice();
+    first.answer(QLatin1Char('B'));
+    QTRY_COMPARE_WITH_TIMEOUT(sitting_on_server(), std::optional<QString>("PC-A false"), 10000);
+    first.close();
+    QCOMPARE(first.sittings().size(), std::size_t(1));
+
+    JournalSession second(second_root.path());
+    qputenv("QUELVO_CENTRE_PC", "PC-B");
+    QUELVO_PRO* b = second.launch();
+    wait_until_connected(b);
+    second.boxes().answers = {true, true};
+    second.login(NAME);
+    QCOMPARE(second.boxes().shown.size(), std::size_t(2));
+    second.boxes().answers = {false, true, true};
+    second.click(find<QPushButton>(b, QStringLiteral("submit_button")));
+    QVERIFY(find<QWidget>(b, QStringLiteral("results_screen")));
+    QTRY_COMPARE_WITH_TIMEOUT(sitting_on_server(), std::optional<QString>("PC-B true"), 10000);
+
+    qputenv("QUELVO_CENTRE_PC", "PC-A");
+    QUELVO_PRO* a = first.launch();
+    wait_until_connected(a);
+    first.login(NAME);
+    QCOMPARE(first.boxes().shown.size(), std::size_t(0));
+    QVERIFY(a->general_combobox);
+    QVERIFY(first.settle_storage());
+    QVERIFY(first.sittings().empty());
+    QCOMPARE(first.console.filter(QStringLiteral("was finished on PC-B")).size(), 1);
 }
 
 QTEST_MAIN(TestCentrePortal)
