@@ -183,6 +183,8 @@ void QUELVO_PRO::_pin_busy(bool busy) {
             w->setEnabled(!busy);
     if (busy)
         _login_note(QStringLiteral("Checking with the centre server…"));
+    else if (step.ask == PinAsk::nothing && name_entry)
+        name_entry->setFocus(Qt::OtherFocusReason);  // disabled, it lost the focus
 }
 
 // Shows the PIN fields that `ask` needs for `name`, empty, with the focus in the first.

@@ -184,9 +184,9 @@ void TestCentreLogin::a_name_not_on_the_roster_is_refused() {
                               10000);
     QVERIFY(!visible_field(s, "pin_entry"));
     QVERIFY(!on_subjects(s));
-    // Another name in the same field: the roster's student goes on to the PIN.
+    // Another name in the same field, typed at once: the roster's student goes on to the PIN.
     auto* entry = s.portal()->name_entry.data();
-    entry->setFocus();
+    QCOMPARE(s.portal()->focusWidget(), entry);
     entry->selectAll();
     key_through_window(entry, Qt::Key_Backspace);
     s.login(QStringLiteral("Ben Eze"));
