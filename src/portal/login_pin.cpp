@@ -127,7 +127,7 @@ void QUELVO_PRO::_build_pin_entry(QFrame* card, QVBoxLayout* column) {
                             QStringLiteral("#b71c1c"));
     step.message->setAlignment(Qt::AlignHCenter);
     step.message->setWordWrap(true);
-    step.message->setMaximumWidth(500);
+    step.message->setFixedWidth(500);
     step.message->hide();
     column->addWidget(step.message, 0, Qt::AlignHCenter);
 
