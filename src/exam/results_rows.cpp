@@ -47,6 +47,35 @@ std::optional<QString> simulation_advice_text(const QStringList& weakest_subject
            advice_bullets(unique);
 }
 
+QStringList advice_subjects(const QStringList& weakest_subjects) {
+    QStringList unique;
+    QStringList trimmed;
+    for (const QString& s : weakest_subjects) {
+        if (s.trimmed().isEmpty() || unique.contains(s))
+            continue;
+        unique << s;
+        trimmed << s.trimmed();
+    }
+    return trimmed;
+}
+
+std::optional<QString> shown_advice_text(const QStringList& weakest_subjects, bool paired) {
+    const QStringList items = advice_subjects(weakest_subjects);
+    if (items.isEmpty())
+        return std::nullopt;
+    const QString bullet = QStringLiteral("•\u00a0");
+    QStringList lines;
+    const qsizetype step = paired ? 2 : 1;
+    for (qsizetype i = 0; i < items.size(); i += step) {
+        QString line = bullet + items[i];
+        if (paired && i + 1 < items.size())
+            line += QLatin1Char('\t') + bullet + items[i + 1];
+        lines << line;
+    }
+    return QStringLiteral("Based on your Simulation Exam, focus more on:\n") +
+           lines.join(QLatin1Char('\n'));
+}
+
 std::vector<ResultRow> result_rows(const ResultFigures& f, const std::optional<QString>& advice,
                                    const QString& mentor_comment, const QString& mentor_name,
                                    const QString& mentor_contact) {

@@ -41,6 +41,16 @@ QString advice_bullets(const QStringList& subjects);
 // kept), or nothing when none remain.
 std::optional<QString> simulation_advice_text(const QStringList& weakest_subjects);
 
+// The subjects the advice names: empty names and repeats dropped (first occurrence kept),
+// each trimmed.
+QStringList advice_subjects(const QStringList& weakest_subjects);
+
+// The advice as the screen lays it out: the same sentence and bullets, a no-break space after
+// each bullet (so a bullet never ends a line alone) and, two to a line, a tab before the
+// second bullet (the screen sets the second column at a tab stop); with `paired` false, one
+// bullet a line. Nothing when no subject remains.
+std::optional<QString> shown_advice_text(const QStringList& weakest_subjects, bool paired);
+
 // The table's rows, top to bottom. The advice row is there only when `advice` is set.
 std::vector<ResultRow> result_rows(const ResultFigures& figures,
                                    const std::optional<QString>& advice,

@@ -76,4 +76,62 @@ ScoreFigures score_figures(const QuestionList& questions, const std::vector<QStr
     return f;
 }
 
+ScoreDetailsModel::ScoreDetailsModel(std::vector<DetailRow> rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::move(rows)) {}
+
+int ScoreDetailsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ScoreDetailsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : COLUMNS;
+}
+
+QString ScoreDetailsModel::text(const DetailRow& row, int column) const {
+    switch (column) {
+        case QUESTION:
+            return row.question;
+        case YOUR_ANSWER:
+            return row.your_answer;
+        case CORRECT_ANSWER:
+            return row.correct_answer;
+        case CORRECT_ANSWER_TEXT:
+            return row.explanation.isEmpty() ? row.correct_answer_text
+                                             : row.correct_answer_text + u'\n' + row.explanation;
+        case STATUS:
+            return status_text(row.status);
+        default:
+            return {};
+    }
+}
+
+QVariant ScoreDetailsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const DetailRow& r = row(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return text(r, index.column());
+        case STATUS_ROLE:
+            return static_cast<int>(r.status);
+        case ITALIC_FROM_ROLE:
+            return index.column() == CORRECT_ANSWER_TEXT && !r.explanation.isEmpty()
+                       ? static_cast<int>(r.correct_answer_text.size()) + 1
+                       : -1;
+        default:
+            return {};
+    }
+}
+
+QVariant ScoreDetailsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section >= 0 && section < rowCount() ? QVariant(section + 1) : QVariant();
+    static const char* const headers[COLUMNS] = {"Question", "Your Answer", "Correct Answer",
+                                                 "Correct Answer Text", "Status"};
+    return section >= 0 && section < COLUMNS ? QString::fromUtf8(headers[section]) : QVariant();
+}
+
 }  // namespace quelvo

@@ -5,6 +5,7 @@
 
 #include "bank/question_item.h"
 
+#include <QAbstractTableModel>
 #include <QString>
 
 #include <vector>
@@ -40,5 +41,31 @@ std::vector<DetailRow> detail_rows(const QuestionList& questions,
                                    const std::vector<QString>& answers);
 
 ScoreFigures score_figures(const QuestionList& questions, const std::vector<QString>& answers);
+
+// The score details as a table: one row per question, headed by its number; the answer-text
+// column shows the explanation on a line of its own under the correct answer's text.
+class ScoreDetailsModel : public QAbstractTableModel {
+  public:
+    enum Column { QUESTION, YOUR_ANSWER, CORRECT_ANSWER, CORRECT_ANSWER_TEXT, STATUS, COLUMNS };
+    enum Role {
+        STATUS_ROLE = Qt::UserRole + 1,  // the row's AnswerStatus, as an int
+        ITALIC_FROM_ROLE,                // where the explanation starts in the cell's text, or -1
+    };
+
+    explicit ScoreDetailsModel(std::vector<DetailRow> rows, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    const DetailRow& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
+
+  private:
+    QString text(const DetailRow& row, int column) const;
+
+    std::vector<DetailRow> rows_;
+};
 
 }  // namespace quelvo

@@ -15,11 +15,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quelvo {
 
 namespace {
+
+// How long the window manager has to maximize the main window before it is sized by hand.
+constexpr int MAXIMIZE_ANSWER_MS = 1000;
 
 const QString LOGIN_PAGE_BG = QStringLiteral("#e8f5e9");
 
@@ -71,16 +75,28 @@ void QUELVO_PRO::show_login_page() {
 }
 
 // The main window fills the screen: maximized, else (a window manager that refuses) the
-// screen's whole geometry.
+// screen's available area with the frame inside it. The window manager is given time to
+// answer: on a busy desktop it may report the window unmaximized for a moment on its way from
+// full screen to maximized, and a screen-sized geometry set then would leave the frame past the
+// screen's edges for good.
 void QUELVO_PRO::_maximize_main_window() {
-    if (master) {
-        master->showMaximized();
-        QApplication::processEvents();
-        if (!(master->windowState() & Qt::WindowMaximized)) {
-            if (const QScreen* screen = master->screen())
-                master->setGeometry(QRect(QPoint(0, 0), screen->size()));
-        }
-    }
+    if (!master)
+        return;
+    master->showMaximized();
+    QApplication::processEvents();
+    QTimer::singleShot(MAXIMIZE_ANSWER_MS, master.data(), [window = master] {
+        if (!window || !window->isVisible() ||
+            (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        const QScreen* screen = window->screen();
+        if (!screen)
+            return;
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        window->setGeometry(screen->availableGeometry().marginsRemoved(margins));
+    });
 }
 
 // The tiled watermark of the logo, beneath everything else; none without a logo.

@@ -348,9 +348,12 @@ void QUELVO_PRO::show_my_progress() {
         body->addWidget(count);
 
         auto ids = std::make_shared<std::optional<QSet<QString>>>();
+        // Once the list is read, the button works only for a subject with something to practise
+        // again (a click while it is read waits for it).
         const auto show_count = [this, ids, count = QPointer<QLabel>(count),
-                                 subjects = QPointer<QComboBox>(subjects)] {
-            if (!count || !subjects)
+                                 subjects = QPointer<QComboBox>(subjects),
+                                 practise = QPointer<QPushButton>(practise)] {
+            if (!count || !subjects || !practise)
                 return;
             if (!ids->has_value()) {
                 count->setText(LOADING_TEXT);
@@ -360,6 +363,7 @@ void QUELVO_PRO::show_my_progress() {
             const int n = list ? count_to_practise(*list, **ids) : 0;
             count->setText(n == 1 ? QStringLiteral("1 question to practise again")
                                   : QStringLiteral("%1 questions to practise again").arg(n));
+            practise->setEnabled(n > 0);
         };
         show_count();
         auto chosen = std::make_shared<bool>(false);

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace quelvo {
 
 namespace {
@@ -78,6 +80,7 @@ struct ResultsTable {
     QGridLayout* grid = nullptr;
     std::vector<QPointer<TableCell>> value_cells;
     std::vector<TableCell*> blinking;
+    QPointer<TableCell> advice;  // the Simulation Advice's cell, when there is one
 };
 
 // The screen's page filling `frame`, its column, and the title naming the student.
@@ -149,6 +152,11 @@ ResultsTable build_results_table(QScrollArea* canvas, const std::vector<ResultRo
         grid->addWidget(left, static_cast<int>(r), 0);
         grid->addWidget(right, static_cast<int>(r), 1);
         built.value_cells.emplace_back(right);
+        if (row.label == QStringLiteral("Simulation Advice: ")) {
+            built.advice = right;
+            // The label stays at the top of a tall row, beside the advice's first line.
+            left->set_top_aligned(true);
+        }
         if (row.emphasised)
             built.blinking.insert(built.blinking.end(), {left, right});
     }
@@ -161,21 +169,41 @@ ResultsTable build_results_table(QScrollArea* canvas, const std::vector<ResultRo
 // wraps (or none yet) and would keep a narrowed table as wide as before, cut off at the right.
 // The scroll region follows the table by itself: the area resizes its content to its own
 // width and to the table's height.
-void wrap_values_at_the_area_width(QScrollArea* canvas, const ResultsTable& built) {
-    const auto wrap_values = [canvas = QPointer<QScrollArea>(canvas),
-                              grid = QPointer<QGridLayout>(built.grid),
-                              value_cells = built.value_cells] {
-        if (!canvas || !grid)
-            return;
-        const int table_width = std::max(600, canvas->viewport()->width());
-        const int label_width = std::max(220, static_cast<int>(table_width * 0.28));
-        grid->setColumnMinimumWidth(0, label_width);
-        const int wrap = std::max(300, table_width - label_width - 30);
-        for (const QPointer<TableCell>& cell : value_cells) {
-            if (cell)
-                cell->set_wrap_width(wrap);
-        }
-    };
+// The advice's bullets two to a line, the second ones lined up at a tab stop, where the wrap
+// length has room for the widest pair; else one a line.
+void lay_out_advice(TableCell* advice, const QStringList& subjects, int wrap) {
+    const QFontMetrics metrics(advice->font());
+    const QStringList items = advice_subjects(subjects);
+    int left = 0;
+    int right = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const int width = metrics.horizontalAdvance(QStringLiteral("•\u00a0") + items[i]);
+        (i % 2 == 0 ? left : right) = std::max(i % 2 == 0 ? left : right, width);
+    }
+    const int tab = left + metrics.horizontalAdvance(QString(8, QLatin1Char(' ')));
+    const bool paired = items.size() > 1 && tab + right <= wrap;
+    advice->set_tab_stop(paired ? tab : 0);
+    advice->set_cell_text(shown_advice_text(subjects, paired).value_or(QString()));
+}
+
+void wrap_values_at_the_area_width(QScrollArea* canvas, const ResultsTable& built,
+                                   const QStringList& advice_subjects) {
+    const auto wrap_values =
+        [canvas = QPointer<QScrollArea>(canvas), grid = QPointer<QGridLayout>(built.grid),
+         value_cells = built.value_cells, advice = built.advice, advice_subjects] {
+            if (!canvas || !grid)
+                return;
+            const int table_width = std::max(600, canvas->viewport()->width());
+            const int label_width = std::max(220, static_cast<int>(table_width * 0.28));
+            grid->setColumnMinimumWidth(0, label_width);
+            const int wrap = std::max(300, table_width - label_width - 30);
+            for (const QPointer<TableCell>& cell : value_cells) {
+                if (cell)
+                    cell->set_wrap_width(wrap);
+            }
+            if (advice)
+                lay_out_advice(advice, advice_subjects, wrap);
+        };
     QTimer::singleShot(WRAP_DELAY_MS, built.table, wrap_values);
     on_resize(canvas, canvas, [table = QPointer<QWidget>(built.table), wrap_values] {
         if (table)
@@ -212,7 +240,8 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     _stop_result_blinks();
     const ResultFigures figures{
         student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
-    const std::vector<ResultRow> rows = _result_rows(figures);
+    QStringList advice_subjects;
+    const std::vector<ResultRow> rows = _result_rows(figures, advice_subjects);
 
     QWidget* screen = nullptr;
     QVBoxLayout* column = build_results_page(this, screen, student_name);
@@ -220,7 +249,9 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     const ResultsTable table = build_results_table(canvas, rows);
     for (TableCell* cell : table.blinking)
         _result_blink_states.push_back(start_blink(cell));
-    wrap_values_at_the_area_width(canvas, table);
+    if (table.advice)  // laid out for the screen at once, wrapped with the other values later
+        lay_out_advice(table.advice, advice_subjects, std::numeric_limits<int>::max());
+    wrap_values_at_the_area_width(canvas, table, advice_subjects);
     _bind_results_scroll_keys(canvas, screen);
     _add_save_status(screen, column);
     _add_results_buttons(screen, column, figures);
@@ -251,12 +282,15 @@ void QUELVO_PRO::_stop_result_blinks() {
 }
 
 // The table's rows; a Simulation Exam gets its advice row when its analysis works out.
-std::vector<ResultRow> QUELVO_PRO::_result_rows(const ResultFigures& figures) {
+std::vector<ResultRow> QUELVO_PRO::_result_rows(const ResultFigures& figures,
+                                                QStringList& advice_subjects) {
     std::optional<QString> advice;
     if (current_subject.value_or(QString()) == SIMULATION_EXAM) {
         try {
-            if (const auto analytics = analyze_simulation_performance())
+            if (const auto analytics = analyze_simulation_performance()) {
                 advice = simulation_advice_text(analytics->weakest_subjects);
+                advice_subjects = analytics->weakest_subjects;
+            }
         } catch (const std::exception& e) {
             console()(QStringLiteral("[WARN] Simulation advice left out: %1")
                           .arg(QString::fromUtf8(e.what())));

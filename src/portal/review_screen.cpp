@@ -1,29 +1,23 @@
+#include "exam/review_rows.h"
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
+#include "widgets/cell_table.h"
 #include "widgets/flat_button.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/screen_keys.h"
 #include "widgets/scroll_control.h"
-#include "widgets/table_cell.h"
 #include "widgets/widget_colours.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QTextLayout>
-
 #include <QVBoxLayout>
-#include <QWheelEvent>
-#include <array>
-#include <cmath>
+
+#include <algorithm>
 
 namespace quelvo {
 
@@ -31,29 +25,9 @@ namespace {
 
 const QColor SELECTED_ROW("#fff59d");
 
-// The background a cell shows now: the GO button's own colour, a label's palette.
-QColor shade_of(const QWidget* cell) {
-    if (const auto* go = qobject_cast<const FlatButton*>(cell))
-        return go->background();
-    return cell->palette().color(QPalette::Window);
-}
-
-void shade_cell(QWidget* cell, const QColor& colour) {
-    if (auto* go = qobject_cast<FlatButton*>(cell))
-        go->set_colours(colour, Qt::black);
-    else
-        set_colours(cell, colour, QColor());
-}
-
-QString option_cell(const QuestionItem& item, int letter) {
-    return QStringLiteral("%1. %2").arg(
-        QLatin1String(OPTION_LETTERS[letter]),
-        shown_bank_text(item.options[static_cast<std::size_t>(letter)]));
-}
-
-// The table's canvas is the focus widget of its window (keys reach only the active window).
-bool canvas_focused(QScrollArea* canvas) {
-    return canvas && canvas->window()->focusWidget() == canvas;
+// The table is the focus widget of its window (keys reach only the active window).
+bool table_focused(QWidget* table) {
+    return table && table->window()->focusWidget() == table;
 }
 
 // The current exam's questions and the answer given to each ("" for none).
@@ -79,27 +53,32 @@ ReviewedExam reviewed_exam(const std::map<QString, QuestionList>& questions,
     return exam;
 }
 
-// The option a recorded answer names (0 for "A" to 3 for "D"), or -1.
-int letter_of(const QString& answer) {
-    if (answer.size() == 1 && answer[0] >= QLatin1Char('A') && answer[0] <= QLatin1Char('D'))
-        return answer[0].unicode() - u'A';
-    return -1;
-}
+// The row colours: white and mint in turn, the status in green or red and bold.
+class ColouredReview : public ReviewModel {
+  public:
+    using ReviewModel::ReviewModel;
 
-// The texts of a question's first five cells: its number, the selected option ("Not answered"
-// without one) and the other three options in their order ("" for an empty option).
-QStringList row_texts(int row, const QuestionItem& item, int selected) {
-    QStringList texts;
-    texts << QString::number(row)
-          << (selected >= 0 ? option_cell(item, selected) : QStringLiteral("Not answered"));
-    for (int l = 0; l < 4 && texts.size() < 5; ++l) {
-        if (l == selected)
-            continue;
-        texts << (item.options[static_cast<std::size_t>(l)].isEmpty() ? QString()
-                                                                      : option_cell(item, l));
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+            case Qt::BackgroundRole:
+                return row_shade(index.row());
+            case Qt::ForegroundRole:
+                if (index.column() == STATUS)
+                    return row(index.row()).answered ? QColor(SUCCESS) : ALERT_RED;
+                return {};
+            case Qt::FontRole:
+                if (index.column() == STATUS)
+                    return BASE_FONT_BOLD();
+                return {};
+            default:
+                return ReviewModel::data(index, role);
+        }
     }
-    return texts;
-}
+
+    static QColor row_shade(int r) { return r % 2 == 0 ? TABLE_ROW_ODD : TABLE_ROW_EVEN; }
+};
 
 // The page: a pale green frame 20 px inside the portal, with its column.
 QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
@@ -156,30 +135,6 @@ QLabel* add_review_header(QFrame* frame, QVBoxLayout* column, const QString& stu
     return time_left;
 }
 
-// The table area: a scrollable canvas with both scroll bars over a table of fixed size.
-QScrollArea* build_review_canvas(QFrame* frame, QWidget*& table, QGridLayout*& grid) {
-    auto* canvas = new QScrollArea(frame);
-    canvas->setObjectName(QStringLiteral("review_canvas"));
-    canvas->setWidgetResizable(false);
-    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    canvas->setFocusPolicy(Qt::StrongFocus);
-    canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    canvas->setFrameShape(QFrame::NoFrame);
-    use_flat_scroll_bars(canvas);
-    set_colours(canvas->viewport(), TABLE_SCREEN_BG, QColor());
-    table = new QWidget;
-    table->setObjectName(QStringLiteral("review_table"));
-    set_colours(table, TABLE_SCREEN_BG, QColor());
-    grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    // The table always has the size of its contents; the canvas scrolls over all of it.
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    table->setFont(BASE_FONT());
-    return canvas;
-}
-
 // The wrap width of the four option columns: 260 px where the screen has the room, else what
 // the screen leaves them beside the number, GO and status columns, so that every column of the
 // table is in view without scrolling sideways.
@@ -193,18 +148,48 @@ int option_wrap_width(const QWidget* window) {
     return std::clamp((width - besides) / 4 - padding, 100, 260);
 }
 
-void add_review_headings(QWidget* table, QGridLayout* grid, int option_wrap) {
-    static const std::array<const char*, 7> headers = {
-        "Q No.",          "Selected Option", "Other Option 1", "Other Option 2",
-        "Other Option 3", "Go to Question",  "Status"};
-    for (int c = 0; c < 7; ++c) {
-        // A heading wraps where its column is narrower than it (the option columns and GO).
-        const int wrap = c >= 1 && c <= 4 ? option_wrap : c == 5 ? 100 : 0;
-        auto* label = new LaidOutCell(QString::fromLatin1(headers[c]), BASE_FONT_BOLD(),
-                                      Qt::AlignCenter, table, 4, 4, wrap);
-        set_colours(label, TABLE_HEADER_BG, QColor());
-        grid->addWidget(label, 0, c);
-    }
+// The table: both scroll bars, its headings centred in the header green (the option columns'
+// and GO's wrapping where they are narrower than their text), the option columns left-aligned
+// and wrapped, the selected row in yellow.
+CellTable* build_review_table(QFrame* frame, int option_wrap) {
+    auto* table = new CellTable(frame);
+    table->setObjectName(QStringLiteral("review_table"));
+    table->setAccessibleName(QStringLiteral("Review Answers"));
+    table->setFont(BASE_FONT());
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setFocusPolicy(Qt::StrongFocus);
+    use_flat_scroll_bars(table);
+    fill_background(table, TABLE_SCREEN_BG);
+    fill_background(table->viewport(), TABLE_SCREEN_BG);
+    QPalette ground = table->palette();  // the view fills its viewport with Base
+    ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
+    table->setPalette(ground);
+
+    CellLook look;
+    look.padding = QMargins(4, 3, 4, 3);
+    look.text = table->palette().color(QPalette::WindowText);
+    look.selected_background = SELECTED_ROW;
+    look.exact_centre = true;
+    std::vector<CellColumn> columns(ReviewModel::COLUMNS);
+    for (int c = ReviewModel::SELECTED; c <= ReviewModel::OTHER_3; ++c)
+        columns[static_cast<std::size_t>(c)] = {option_wrap, Qt::AlignLeft | Qt::AlignVCenter};
+    for (int c : {ReviewModel::NUMBER, ReviewModel::GO, ReviewModel::STATUS})
+        columns[static_cast<std::size_t>(c)].alignment = Qt::AlignCenter;
+    table->setItemDelegate(new CellDelegate(look, columns, table));
+
+    CellLook heading = look;
+    heading.padding = QMargins(4, 4, 4, 4);
+    heading.background = TABLE_HEADER_BG;
+    std::vector<CellColumn> headings(ReviewModel::COLUMNS, {0, Qt::AlignCenter});
+    for (int c = ReviewModel::SELECTED; c <= ReviewModel::OTHER_3; ++c)
+        headings[static_cast<std::size_t>(c)].wrap = option_wrap;
+    headings[ReviewModel::GO].wrap = 100;
+    auto* header = new CellHeader(Qt::Horizontal, heading, headings, table);
+    header->setFont(BASE_FONT_BOLD());
+    fill_background(header, TABLE_SCREEN_BG);
+    table->setHorizontalHeader(header);
+    return table;
 }
 
 }  // namespace
@@ -222,98 +207,67 @@ void QUELVO_PRO::show_review_answers() {
     review_timer_label =
         add_review_header(frame, column, student_name, subject, total, exam.answered,
                           _exam_deadline_ms.has_value() && !_exam_submitted);
-    QWidget* table = nullptr;
-    QGridLayout* grid = nullptr;
-    QScrollArea* canvas = build_review_canvas(frame, table, grid);
-    _review_canvas = canvas;
+    CellTable* table = build_review_table(frame, option_wrap_width(master));
     _review_table = table;
-    add_review_headings(table, grid, option_wrap_width(master));
-    auto* events = new NotchWheelScroll(frame, canvas, frame);
-    _add_review_rows(table, grid, *exam.questions, exam.answers);
-    canvas->setWidget(table);
-    canvas->viewport()->installEventFilter(events);
+    table->setModel(new ColouredReview(review_rows(*exam.questions, exam.answers), table));
+    _add_review_go_buttons(table);
+    table->fit_columns();
+    table->fit_rows();
+    auto* events = new NotchWheelScroll(frame, table, frame);
+    table->viewport()->installEventFilter(events);
     frame->installEventFilter(events);
-    column->addWidget(canvas, 1);
+    column->addWidget(table, 1);
 
-    review_selected_row_index = total >= 1 ? std::optional<int>(0) : std::nullopt;
-    _highlight_review_rows();
+    review_selected_row_index = std::nullopt;
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                review_selected_row_index =
+                    current.isValid() ? std::optional<int>(current.row()) : std::nullopt;
+                _highlight_review_rows();
+            });
+    if (total >= 1)
+        table->setCurrentIndex(table->model()->index(0, ReviewModel::NUMBER));
     _bind_review_keys(frame);
     _add_review_buttons(frame, column);
-    canvas->setFocus(Qt::OtherFocusReason);
+    table->setFocus(Qt::OtherFocusReason);
     enable_all_buttons();
     _resume_timer();
 }
 
-// One row per question: five cells, the GO button and the status, built in the shade the
-// highlighting gives them (the first row is the selected one).
-void QUELVO_PRO::_add_review_rows(QWidget* table, QGridLayout* grid, const QuestionList& list,
-                                  const std::vector<QString>& given) {
-    review_row_widgets.clear();
+// Each row's GO button, in its row's shade (the selected row's yellow once highlighted). It
+// reads "GO"; a screen reader names the question it opens.
+void QUELVO_PRO::_add_review_go_buttons(CellTable* table) {
     review_row_buttons.clear();
-    _review_row_colours.clear();
-    review_row_widgets.reserve(list.size());
-    const QFont base = BASE_FONT();
     const QFont bold = BASE_FONT_BOLD();
-    const int total = static_cast<int>(list.size());
-    const int option_wrap = option_wrap_width(master);
+    const int total = table->model()->rowCount();
+    review_row_buttons.reserve(static_cast<std::size_t>(total));
     for (int i = 0; i < total; ++i) {
-        const QuestionItem& item = list[static_cast<std::size_t>(i)];
-        const QString& answer = given[static_cast<std::size_t>(i)];
-        const int row = i + 1;
-        const bool odd = row % 2 == 1;
-        const QColor own_shade = odd ? TABLE_ROW_ODD : TABLE_ROW_EVEN;
-        const QColor shade = i == 0 ? SELECTED_ROW : own_shade;
-        const QStringList texts = row_texts(row, item, letter_of(answer));
-
-        std::vector<QPointer<QWidget>> cells;
-        cells.reserve(7);
-        for (int c = 0; c < 5; ++c) {
-            // Column 0 centred; the option columns left-aligned and wrapped.
-            auto* label = c == 0 ? new LaidOutCell(texts[c], base, Qt::AlignCenter, table, 4, 3)
-                                 : new LaidOutCell(texts[c], base, Qt::AlignLeft | Qt::AlignVCenter,
-                                                   table, 4, 3, option_wrap);
-            set_colours(label, shade, QColor());
-            grid->addWidget(label, row, c);
-            cells.emplace_back(label);
-        }
-        auto* go = new FlatButton(QStringLiteral("GO"), table);
+        auto* go = new FlatButton(QStringLiteral("GO"));
         go->setObjectName(QStringLiteral("go_button"));
+        go->setAccessibleName(go_to_question_name(i + 1));
         go->set_margin(2);
         go->set_ring(3, QColor("#0d47a1"), Qt::black);
-        go->set_colours(shade, Qt::black);
+        go->set_colours(ColouredReview::row_shade(i), Qt::black);
         go->set_active_colours(QColor("#0d47a1"), Qt::white);
         go->setFont(bold);
-        go->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);  // fills its cell
         connect(go, &QPushButton::clicked, this, [this, i] { go_to_question_from_review(i); });
-        grid->addWidget(go, row, 5);
+        table->setIndexWidget(table->model()->index(i, ReviewModel::GO), go);
         review_row_buttons.emplace_back(go);
-
-        const bool is_answered = !answer.isEmpty();
-        auto* status =
-            new LaidOutCell(is_answered ? QStringLiteral("Answered") : QStringLiteral("Unanswered"),
-                            bold, Qt::AlignCenter, table, 4, 3);
-        set_colours(status, shade, is_answered ? QColor(SUCCESS) : ALERT_RED);
-        grid->addWidget(status, row, 6);
-
-        cells.insert(cells.end(), {go, status});
-        // Cell order: the five labels, the GO button, the status.
-        review_row_widgets.push_back(std::move(cells));
-        _review_row_colours.push_back(odd ? QStringLiteral("#ffffff") : QStringLiteral("#e8f5e9"));
     }
 }
 
-// Up and Down move the selected row (and scroll while the table has the focus); Return opens
-// the selected row's question.
+// Up and Down move the selected row (and scroll while the table has the focus); the table
+// takes the focus, so the move is heard. Return opens the selected row's question.
 void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
     auto* keys = new ScreenKeys(frame, master);
     keys->on(Qt::Key_Up, [this] {
-        if (canvas_focused(_review_canvas))
-            _review_canvas->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub);
+        if (table_focused(_review_table))
+            _review_table->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub);
         _move_review_selection(-1);
     });
     keys->on(Qt::Key_Down, [this] {
-        if (canvas_focused(_review_canvas))
-            _review_canvas->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
+        if (table_focused(_review_table))
+            _review_table->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
         _move_review_selection(+1);
     });
     auto open_selected = [this] {
@@ -350,38 +304,32 @@ void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
     column->addLayout(buttons);
 }
 
+// The GO buttons take their row's colour: yellow for the selected row (the table paints its
+// cells so), white or mint for the others.
 void QUELVO_PRO::_highlight_review_rows() {
-    if (!review_selected_row_index || !_review_table)
-        return;
-    for (std::size_t r = 0; r < review_row_widgets.size(); ++r) {
-        const bool selected = static_cast<int>(r) == *review_selected_row_index;
+    for (std::size_t r = 0; r < review_row_buttons.size(); ++r) {
+        auto* go = qobject_cast<FlatButton*>(review_row_buttons[r].data());
+        if (!go)
+            continue;
+        const int row = static_cast<int>(r);
         const QColor colour =
-            selected ? SELECTED_ROW
-                     : QColor(r < _review_row_colours.size() ? _review_row_colours[r]
-                                                             : QStringLiteral("#ffffff"));
-        for (const auto& cell : review_row_widgets[r]) {
-            if (cell && shade_of(cell) != colour)
-                shade_cell(cell, colour);
-        }
+            review_selected_row_index == row ? SELECTED_ROW : ColouredReview::row_shade(row);
+        if (go->background() != colour)
+            go->set_colours(colour, Qt::black);
     }
 }
 
 void QUELVO_PRO::_move_review_selection(int delta) {
-    if (!review_selected_row_index || !_review_table || !_review_canvas)
+    if (!review_selected_row_index || !_review_table || !_review_table->model())
         return;
     const int next = *review_selected_row_index + delta;
-    if (next < 0 || next >= static_cast<int>(review_row_widgets.size()))
+    if (next < 0 || next >= _review_table->model()->rowCount())
         return;
-    review_selected_row_index = next;
-    _highlight_review_rows();
-    const auto& cells = review_row_widgets[static_cast<std::size_t>(next)];
-    if (cells.empty() || !cells.front())
-        return;
-    if (auto* table_layout = _review_table->layout())
-        table_layout->activate();
-    const int h = std::max(1, _review_table->height());
-    const int y = std::clamp(cells.front()->y(), 0, h);
-    _review_canvas->verticalScrollBar()->setValue(y);
+    if (!table_focused(_review_table))
+        _review_table->setFocus(Qt::OtherFocusReason);
+    const QModelIndex index = _review_table->model()->index(next, ReviewModel::NUMBER);
+    _review_table->setCurrentIndex(index);
+    _review_table->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 }  // namespace quelvo

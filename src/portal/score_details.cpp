@@ -3,20 +3,19 @@
 #include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
+#include "widgets/cell_table.h"
 #include "widgets/event_hook.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/scroll_control.h"
-#include "widgets/table_cell.h"
 #include "widgets/widget_colours.h"
 
-#include <QApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <memory>
 
 #include <array>
 
@@ -25,23 +24,17 @@ namespace quelvo {
 namespace {
 
 const QMargins CELL_PADDING(6, 4, 6, 4);
-constexpr int WRAP_DELAY_MS = 40;
 constexpr int FOCUS_AGAIN_MS = 50;
 constexpr int MIN_WRAP = 220;
-constexpr int UNMEASURED_WRAP = 520;
 
 struct Column {
-    const char* header;
     int minimum_width;
     int weight;
 };
-constexpr std::array<Column, 5> COLUMNS = {{{"Question", 520, 4},
-                                            {"Your Answer", 120, 1},
-                                            {"Correct Answer", 140, 1},
-                                            {"Correct Answer Text", 520, 3},
-                                            {"Status", 160, 1}}};
-constexpr int QUESTION_COLUMN = 0;
-constexpr int ANSWER_TEXT_COLUMN = 3;
+constexpr std::array<Column, ScoreDetailsModel::COLUMNS> COLUMNS = {
+    {{520, 4}, {120, 1}, {140, 1}, {520, 3}, {160, 1}}};
+constexpr int QUESTION_COLUMN = ScoreDetailsModel::QUESTION;
+constexpr int ANSWER_TEXT_COLUMN = ScoreDetailsModel::CORRECT_ANSWER_TEXT;
 
 // Each row in the colours of its result: a light background by status, and a status text
 // that keeps a contrast of at least 4.5:1 with it (as does the table's dark green text).
@@ -62,6 +55,22 @@ StatusColours status_colours(AnswerStatus status) {
     return {QColor(0xff, 0xf8, 0xe1), QColor(0x7a, 0x4f, 0x01)};  // 6.7:1
 }
 
+// The rows in the colours of their status.
+class ColouredDetails : public ScoreDetailsModel {
+  public:
+    using ScoreDetailsModel::ScoreDetailsModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.isValid() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+            const StatusColours colours = status_colours(row(index.row()).status);
+            if (role == Qt::BackgroundRole)
+                return colours.background;
+            return index.column() == STATUS ? colours.text : TABLE_TEXT;
+        }
+        return ScoreDetailsModel::data(index, role);
+    }
+};
+
 QPushButton* details_button(const QString& text, const char* background, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFont(BASE_FONT());
@@ -73,17 +82,11 @@ QPushButton* details_button(const QString& text, const char* background, QWidget
     return button;
 }
 
-// The wrap width of a column's cells from the width shared out to the column.
-int wrap_for(const QGridLayout* grid, int column) {
-    const int width = grid->columnMinimumWidth(column);
-    if (width <= 0)
-        return UNMEASURED_WRAP;
-    return std::max(MIN_WRAP, width - 18);
-}
-
-// The two long-text columns share what the short ones leave of `width` (the canvas's), by
-// their weights and never below their wrap's least width: every column stays in view.
-void share_width(QGridLayout* grid, int width) {
+// The short columns as wide as their widest cell (and at least half their least width); the
+// two long-text ones share what they leave of `width` (the viewport's) by their weights, never
+// below their wrap's least width: every column stays in view. The long texts wrap 18 px inside
+// their columns; then every row takes the height of its tallest cell.
+void share_width(CellTable* table, CellDelegate* cells, int width, bool first) {
     int short_columns = 0;
     int weights = 0;
     for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
@@ -91,19 +94,61 @@ void share_width(QGridLayout* grid, int width) {
             weights += COLUMNS[c].weight;
             continue;
         }
-        // The widest cell of a short column.
-        int widest = COLUMNS[c].minimum_width / 2;
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            if (QLayoutItem* item = grid->itemAtPosition(r, c))
-                widest = std::max(widest, item->sizeHint().width());
-        }
-        grid->setColumnMinimumWidth(c, widest);
+        table->fit_column(c);
+        const int widest = std::max(COLUMNS[c].minimum_width / 2, table->columnWidth(c));
+        table->setColumnWidth(c, widest);
         short_columns += widest;
     }
     const int left = std::max(0, width - short_columns);
-    for (const int c : {QUESTION_COLUMN, ANSWER_TEXT_COLUMN})
-        grid->setColumnMinimumWidth(c, std::clamp(left * COLUMNS[c].weight / weights, MIN_WRAP + 18,
-                                                  COLUMNS[c].minimum_width + 400));
+    for (const int c : {QUESTION_COLUMN, ANSWER_TEXT_COLUMN}) {
+        const int shared = std::clamp(left * COLUMNS[c].weight / weights, MIN_WRAP + 18,
+                                      COLUMNS[c].minimum_width + 400);
+        table->setColumnWidth(c, shared);
+        cells->set_wrap(c, std::max(MIN_WRAP, shared - 18));
+    }
+    // A new table shows its first rows at once and measures the others just after.
+    if (first)
+        table->fit_rows_in_view_first();
+    else
+        table->fit_rows();
+}
+
+// The table: its header in the header green, the long texts wrapping at their columns' widths.
+CellTable* build_details_table(QWidget* screen, ScoreDetailsModel* model, CellDelegate*& cells) {
+    auto* table = new CellTable(screen);
+    table->setObjectName(QStringLiteral("score_details_table"));
+    table->setAccessibleName(QStringLiteral("Detailed Results"));
+    table->setFont(BASE_FONT());
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setFocusPolicy(Qt::StrongFocus);
+    use_flat_scroll_bars(table);
+    fill_background(table, TABLE_SCREEN_BG);
+    fill_background(table->viewport(), TABLE_SCREEN_BG);
+    QPalette ground = table->palette();  // the view fills its viewport with Base
+    ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
+    table->setPalette(ground);
+
+    CellLook look;
+    look.padding = CELL_PADDING;
+    look.text = TABLE_TEXT;
+    look.italic_from_role = ScoreDetailsModel::ITALIC_FROM_ROLE;
+    std::vector<CellColumn> columns(COLUMNS.size());
+    columns[QUESTION_COLUMN].break_words = true;
+    columns[ANSWER_TEXT_COLUMN].break_words = true;
+    cells = new CellDelegate(look, columns, table);
+    CellLook header_look = look;
+    header_look.background = TABLE_HEADER_BG;
+    auto* header =
+        new CellHeader(Qt::Horizontal, header_look, std::vector<CellColumn>(COLUMNS.size()), table);
+    header->setFont(BASE_FONT_BOLD());
+    fill_background(header, TABLE_SCREEN_BG);
+    table->setHorizontalHeader(header);
+    table->setItemDelegate(cells);
+    table->setModel(model);
+    model->setParent(table);
+    return table;
 }
 
 }  // namespace
@@ -141,104 +186,27 @@ void QUELVO_PRO::show_score_details() {
     column->addWidget(title);
     column->addSpacing(10);
 
-    auto* area = new QScrollArea(screen);
-    area->setObjectName(QStringLiteral("score_details_canvas"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(false);
-    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setFocusPolicy(Qt::StrongFocus);
-    use_flat_scroll_bars(area);
-    fill_background(area->viewport(), TABLE_SCREEN_BG);
-    column->addWidget(area, 1);
-
-    // The table keeps its natural size; the area's scroll region follows it.
-    auto* table = new QWidget;
-    table->setObjectName(QStringLiteral("score_details_table"));
-    // No background of its own: the cells cover it entirely and the area shows around it.
-    table->setFont(BASE_FONT());
-    auto* grid = new QGridLayout(table);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
-        grid->setColumnMinimumWidth(c, COLUMNS[c].minimum_width);
-        grid->setColumnStretch(c, COLUMNS[c].weight);
-    }
-
-    // In the area before the cells are made, so they are not moved into it one by one later.
-    area->setWidget(table);
-
-    const TableCell::Style header_style{TABLE_HEADER_BG, TABLE_TEXT, Qt::black, CELL_PADDING};
-    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
-        grid->addWidget(new TableCell(QString::fromUtf8(COLUMNS[c].header), BASE_FONT_BOLD(),
-                                      header_style, table),
-                        0, c);
-    }
-
-    std::vector<QPointer<TableCell>> question_cells;
-    std::vector<QPointer<TableCell>> answer_text_cells;
-    question_cells.reserve(exam_questions.size());
-    answer_text_cells.reserve(exam_questions.size());
-    const std::optional<QFont> body_font;  // the table's own BASE_FONT
-    const std::vector<DetailRow> rows = detail_rows(exam_questions, exam_answers);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const DetailRow& row = rows[i];
-        const int r = static_cast<int>(i) + 1;
-        const StatusColours colours = status_colours(row.status);
-        const TableCell::Style style{colours.background, TABLE_TEXT, Qt::black, CELL_PADDING};
-        TableCell::Style status_style = style;
-        status_style.text = colours.text;
-        auto* question = new TableCell(row.question, body_font, style, table);
-        // An explanation goes under the correct answer's text, in italics.
-        auto* answer_text = new TableCell(row.explanation.isEmpty()
-                                              ? row.correct_answer_text
-                                              : row.correct_answer_text + u'\n' + row.explanation,
-                                          body_font, style, table);
-        if (!row.explanation.isEmpty())
-            answer_text->set_italic_from(row.correct_answer_text.size() + 1);
-        grid->addWidget(question, r, 0);
-        grid->addWidget(new TableCell(row.your_answer, body_font, style, table), r, 1);
-        grid->addWidget(new TableCell(row.correct_answer, body_font, style, table), r, 2);
-        grid->addWidget(answer_text, r, 3);
-        grid->addWidget(new TableCell(status_text(row.status), body_font, status_style, table), r,
-                        4);
-        question_cells.emplace_back(question);
-        answer_text_cells.emplace_back(answer_text);
-    }
-
-    // The two long-text columns wrap at the widths the layout gave them.
-    const auto enforce_wraps = [table = QPointer<QWidget>(table),
-                                grid = QPointer<QGridLayout>(grid), question_cells,
-                                answer_text_cells] {
-        if (!table || !grid)
+    CellDelegate* cells = nullptr;
+    auto* model = new ColouredDetails(detail_rows(exam_questions, exam_answers));
+    CellTable* table = build_details_table(screen, model, cells);
+    column->addWidget(table, 1);
+    // The columns share the viewport's width whenever it changes, before the table is painted
+    // (not at the provisional sizes it has before it is shown and laid out).
+    const auto share = [table = QPointer<CellTable>(table), cells = QPointer<CellDelegate>(cells),
+                        last_width = std::make_shared<int>(-1)] {
+        if (!table || !cells || !table->isVisible() || table->viewport()->height() <= 0 ||
+            table->viewport()->width() == *last_width)
             return;
-        if (auto* area = qobject_cast<QScrollArea*>(table->parentWidget()->parentWidget()))
-            share_width(grid, area->viewport()->width());
-        QCoreApplication::sendPostedEvents(table, QEvent::LayoutRequest);
-        grid->activate();
-        const int question_wrap = wrap_for(grid, QUESTION_COLUMN);
-        const int answer_text_wrap = wrap_for(grid, ANSWER_TEXT_COLUMN);
-        for (const QPointer<TableCell>& cell : question_cells) {
-            if (cell)
-                cell->set_wrap_width(question_wrap);
-        }
-        for (const QPointer<TableCell>& cell : answer_text_cells) {
-            if (cell)
-                cell->set_wrap_width(answer_text_wrap);
-        }
+        const bool first = *last_width < 0;
+        *last_width = table->viewport()->width();
+        share_width(table, cells, *last_width, first);
     };
-    QTimer::singleShot(WRAP_DELAY_MS, table, enforce_wraps);
-    on_resize(area, area, [table = QPointer<QWidget>(table), enforce_wraps] {
-        if (table)
-            QTimer::singleShot(0, table, enforce_wraps);
-    });
+    on_resize(table->viewport(), table, share);
+    new EventHook(table->viewport(), table, QEvent::Show, share);
 
-    new FocusScrollKeys(area);
-    new ApplicationWheelScroll(area);
-    area->setFocus();
-    QTimer::singleShot(FOCUS_AGAIN_MS, area, [area] { area->setFocus(); });
+    new ApplicationWheelScroll(table);
+    table->setFocus();
+    QTimer::singleShot(FOCUS_AGAIN_MS, table, [table] { table->setFocus(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

@@ -48,6 +48,7 @@ class QBoxLayout;
 
 namespace quelvo {
 
+class CellTable;
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
@@ -336,16 +337,12 @@ class QUELVO_PRO : public QFrame {
 
     // ================= review before submission (review_screen.cpp) =================
     std::vector<QPointer<QPushButton>> review_row_buttons;
-    std::vector<std::vector<QPointer<QWidget>>> review_row_widgets;
-    std::optional<int> review_selected_row_index;
-    std::vector<QString> _review_row_colours;  // the row colour of each question's row
-    QPointer<QScrollArea> _review_canvas;
-    QPointer<QWidget> _review_table;
+    std::optional<int> review_selected_row_index;  // the table's current row
+    QPointer<CellTable> _review_table;
     void _move_review_selection(int delta);
     void _highlight_review_rows();
     // The steps of show_review_answers.
-    void _add_review_rows(QWidget* table, QGridLayout* grid, const QuestionList& list,
-                          const std::vector<QString>& given);
+    void _add_review_go_buttons(CellTable* table);
     void _bind_review_keys(QFrame* frame);
     void _add_review_buttons(QFrame* frame, QVBoxLayout* column);
 
@@ -440,7 +437,8 @@ class QUELVO_PRO : public QFrame {
     std::optional<ExamResult> _last_result;
     // The steps of show_results (results_screen.cpp).
     void _stop_result_blinks();
-    std::vector<ResultRow> _result_rows(const ResultFigures& figures);
+    // The rows, and the subjects the Simulation Advice names (for laying out its bullets).
+    std::vector<ResultRow> _result_rows(const ResultFigures& figures, QStringList& advice_subjects);
     void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
     void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 

@@ -33,7 +33,7 @@ std::optional<ScrollStep> scroll_step_for_key(int key, bool horizontal) {
     }
 }
 
-void scroll_area(QScrollArea* area, ScrollStep step) {
+void scroll_area(QAbstractScrollArea* area, ScrollStep step) {
     if (!area)
         return;
     QScrollBar* v = area->verticalScrollBar();
@@ -66,7 +66,7 @@ void scroll_area(QScrollArea* area, ScrollStep step) {
     }
 }
 
-void scroll_by_notches(QScrollArea* area, QPoint angle_delta, bool sideways) {
+void scroll_by_notches(QAbstractScrollArea* area, QPoint angle_delta, bool sideways) {
     if (!area)
         return;
     const int delta = angle_delta.y() != 0 ? angle_delta.y() : angle_delta.x();
@@ -85,8 +85,8 @@ bool belongs_to_window(QObject* receiver, QWidget* window) {
     return false;
 }
 
-WindowScrollKeys::WindowScrollKeys(QWidget* window, QScrollArea* area, std::function<bool()> active,
-                                   QObject* parent)
+WindowScrollKeys::WindowScrollKeys(QWidget* window, QAbstractScrollArea* area,
+                                   std::function<bool()> active, QObject* parent)
     : QObject(parent), window_(window), area_(area), active_(std::move(active)) {
     qApp->installEventFilter(this);
 }
@@ -101,7 +101,7 @@ bool WindowScrollKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-FocusScrollKeys::FocusScrollKeys(QScrollArea* area) : QObject(area), area_(area) {
+FocusScrollKeys::FocusScrollKeys(QAbstractScrollArea* area) : QObject(area), area_(area) {
     area->installEventFilter(this);
 }
 
@@ -115,7 +115,8 @@ bool FocusScrollKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-ApplicationWheelScroll::ApplicationWheelScroll(QScrollArea* area) : QObject(area), area_(area) {
+ApplicationWheelScroll::ApplicationWheelScroll(QAbstractScrollArea* area)
+    : QObject(area), area_(area) {
     qApp->installEventFilter(this);
 }
 
@@ -136,7 +137,7 @@ bool ApplicationWheelScroll::eventFilter(QObject*, QEvent* event) {
     return true;
 }
 
-NotchWheelScroll::NotchWheelScroll(QObject* parent, QScrollArea* area, QWidget* background)
+NotchWheelScroll::NotchWheelScroll(QObject* parent, QAbstractScrollArea* area, QWidget* background)
     : QObject(parent), area_(area), background_(background) {}
 
 bool NotchWheelScroll::eventFilter(QObject* watched, QEvent* event) {

@@ -18,11 +18,11 @@ enum class ScrollStep { LineUp, LineDown, LineLeft, LineRight, PageUp, PageDown,
 std::optional<ScrollStep> scroll_step_for_key(int key, bool horizontal);
 
 // Scrolls `area` by one step; nothing when the area is gone.
-void scroll_area(QScrollArea* area, ScrollStep step);
+void scroll_area(QAbstractScrollArea* area, ScrollStep step);
 
 // Scrolls `area` by whole wheel notches of `angle_delta` (120 units a notch; its vertical part,
 // else its horizontal one), by a line a notch, horizontally when `sideways`.
-void scroll_by_notches(QScrollArea* area, QPoint angle_delta, bool sideways);
+void scroll_by_notches(QAbstractScrollArea* area, QPoint angle_delta, bool sideways);
 
 // True when `receiver` is `window` or lies inside it (a widget of it, or its native window).
 bool belongs_to_window(QObject* receiver, QWidget* window);
@@ -33,7 +33,7 @@ bool belongs_to_window(QObject* receiver, QWidget* window);
 class WindowScrollKeys : public QObject {
     Q_OBJECT
   public:
-    WindowScrollKeys(QWidget* window, QScrollArea* area, std::function<bool()> active,
+    WindowScrollKeys(QWidget* window, QAbstractScrollArea* area, std::function<bool()> active,
                      QObject* parent);
 
   protected:
@@ -41,7 +41,7 @@ class WindowScrollKeys : public QObject {
 
   private:
     QPointer<QWidget> window_;
-    QPointer<QScrollArea> area_;
+    QPointer<QAbstractScrollArea> area_;
     std::function<bool()> active_;
 };
 
@@ -50,13 +50,13 @@ class WindowScrollKeys : public QObject {
 class FocusScrollKeys : public QObject {
     Q_OBJECT
   public:
-    explicit FocusScrollKeys(QScrollArea* area);
+    explicit FocusScrollKeys(QAbstractScrollArea* area);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QPointer<QScrollArea> area_;
+    QPointer<QAbstractScrollArea> area_;
 };
 
 // Every wheel event of the application scrolls `area` by one line: up for a movement away from
@@ -65,13 +65,13 @@ class FocusScrollKeys : public QObject {
 class ApplicationWheelScroll : public QObject {
     Q_OBJECT
   public:
-    explicit ApplicationWheelScroll(QScrollArea* area);
+    explicit ApplicationWheelScroll(QAbstractScrollArea* area);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QPointer<QScrollArea> area_;
+    QPointer<QAbstractScrollArea> area_;
 };
 
 // Events of a scrollable table on a screen: the wheel over a watched widget scrolls `area` by
@@ -80,13 +80,13 @@ class ApplicationWheelScroll : public QObject {
 class NotchWheelScroll : public QObject {
     Q_OBJECT
   public:
-    NotchWheelScroll(QObject* parent, QScrollArea* area, QWidget* background);
+    NotchWheelScroll(QObject* parent, QAbstractScrollArea* area, QWidget* background);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QPointer<QScrollArea> area_;
+    QPointer<QAbstractScrollArea> area_;
     QPointer<QWidget> background_;
 };
 

@@ -59,6 +59,33 @@ void TableCell::set_italic_from(qsizetype position) {
     update();
 }
 
+void TableCell::set_cell_text(const QString& text) {
+    if (text == this->text())
+        return;
+    setText(text);
+    layout_.reset();
+    text_size_ = QSize();
+    unbroken_width_ = -1;
+    updateGeometry();
+    update();
+}
+
+void TableCell::set_tab_stop(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == tab_stop_)
+        return;
+    tab_stop_ = pixels;
+    text_size_ = QSize();
+    unbroken_width_ = -1;
+    updateGeometry();
+    update();
+}
+
+void TableCell::set_top_aligned(bool top) {
+    top_aligned_ = top;
+    update();
+}
+
 void TableCell::set_text_colour(const QColor& colour) {
     if (text_ == colour)
         return;
@@ -84,6 +111,8 @@ void TableCell::lay_out_text() const {
     // A word longer than the wrap length (a name typed without spaces) is broken inside.
     option.setWrapMode(wrap_width_ > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                        : QTextOption::ManualWrap);
+    if (tab_stop_ > 0)
+        option.setTabStopDistance(tab_stop_);
     layout_->setTextOption(option);
     const qreal line_width = wrap_width_ > 0 ? wrap_width_ : 1e7;
     const QFontMetricsF fm(font());
@@ -143,7 +172,8 @@ void TableCell::paintEvent(QPaintEvent*) {
     // The text block is anchored at the left and centred vertically in the cell.
     const QSize t = text_size();
     const QRect inner = rect().marginsRemoved(padding_ + QMargins(BORDER, BORDER, BORDER, BORDER));
-    const int top = inner.top() + std::max(0, (inner.height() - t.height()) / 2);
+    const int top =
+        top_aligned_ ? inner.top() : inner.top() + std::max(0, (inner.height() - t.height()) / 2);
     painter.setPen(text_);
     layout_->draw(&painter, QPointF(inner.left(), top));
 }

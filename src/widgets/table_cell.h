@@ -40,6 +40,13 @@ class TableCell : public QLabel {
     void set_italic_from(qsizetype position);
     qsizetype italic_from() const { return italic_from_; }
 
+    // A new text, laid out afresh.
+    void set_cell_text(const QString& text);
+    // Tab characters in the text advance to multiples of `pixels` (0: the font's default).
+    void set_tab_stop(int pixels);
+    // The text at the top of the cell rather than centred vertically.
+    void set_top_aligned(bool top);
+
     void set_text_colour(const QColor& colour);
     QColor text_colour() const { return text_; }
     QColor background_colour() const { return background_; }
@@ -64,6 +71,8 @@ class TableCell : public QLabel {
     QMargins padding_;
     int wrap_width_ = 0;
     qsizetype italic_from_ = -1;
+    int tab_stop_ = 0;
+    bool top_aligned_ = false;
     mutable std::unique_ptr<QTextLayout> layout_;
     mutable QSize text_size_;          // invalid while the lines must be broken again
     mutable int unbroken_width_ = -1;  // widest paragraph when no line is broken, else -1

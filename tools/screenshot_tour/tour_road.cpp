@@ -6,6 +6,7 @@
 #include "screens/goodbye_screen.h"
 #include "screens/splash_screen.h"
 #include "tour_input.h"
+#include "widgets/cell_table.h"
 
 #include <QApplication>
 #include <QCheckBox>

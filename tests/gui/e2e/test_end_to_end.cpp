@@ -12,6 +12,7 @@
 #include "screens/splash_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
 #include "tests/support/portal_fixture.h"
+#include "tests/support/table_access.h"
 #include "tests/support/window_input.h"
 
 #include <QAbstractItemView>
@@ -400,7 +401,7 @@ void TestEndToEnd::practice_exam() {
     // Review: the table's selection moves with the keys and Return opens question 7.
     boxes_->answers = {true};
     CLICK(find_button(p, QStringLiteral("Submit")));
-    QVERIFY(find<QScrollArea>(p, QStringLiteral("review_canvas")));
+    QVERIFY(find<QTableView>(p, QStringLiteral("review_table")));
     QCOMPARE(text_of(p, "review_counts"),
              QStringLiteral("Total Questions: %1   |   Answered: 5   |   Unanswered: %2")
                  .arg(total)
@@ -410,7 +411,7 @@ void TestEndToEnd::practice_exam() {
     QCOMPARE(p->review_selected_row_index, std::optional<int>(6));
     key_through_window(keys(), Qt::Key_Return);
     settle();
-    QVERIFY(!find<QScrollArea>(p, QStringLiteral("review_canvas")));
+    QVERIFY(!find<QTableView>(p, QStringLiteral("review_table")));
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 7") + of_total);
     STEP(answer_current(true));
 
@@ -432,16 +433,16 @@ void TestEndToEnd::score_details_and_reports() {
     QUELVO_PRO* p = portal();
     CLICK(find_button(p, QStringLiteral("Review Results")));
     QVERIFY(find<QWidget>(p, QStringLiteral("score_details_screen")));
-    const auto rows = grid_cells(find<QWidget>(p, QStringLiteral("score_details_table")));
+    const auto rows = table_texts(find<QTableView>(p, QStringLiteral("score_details_table")));
     QCOMPARE(static_cast<int>(rows.size()), practice_.total + 1);
     const auto& list = p->questions.at(PRACTICE_SUBJECT);
     const QStringList statuses = {"Correct", "Wrong",   "Correct", "Unanswered",
                                   "Wrong",   "Correct", "Correct", "Unanswered"};
     for (int i = 0; i < statuses.size(); ++i) {
         const auto& row = rows[static_cast<std::size_t>(i) + 1];
-        QVERIFY(row.size() == 5 && row[4]);
-        QCOMPARE(row[4]->text(), statuses[i]);
-        QCOMPARE(row[2]->text(), list[static_cast<std::size_t>(i)].correct);
+        QVERIFY(row.size() == 5);
+        QCOMPARE(row[4], statuses[i]);
+        QCOMPARE(row[2], list[static_cast<std::size_t>(i)].correct);
     }
     CLICK(find_button(p, QStringLiteral("Save Detailed Results as PDF")));
     QCOMPARE(opened_.size(), 1);
@@ -495,7 +496,7 @@ void TestEndToEnd::simulation_exam() {
     simulation_ = figures(100, 10, 6);
     STEP(check_results(SIMULATION, simulation_, QStringLiteral("6.00")));
     QVERIFY2(result_value(p, QStringLiteral("Simulation Advice: "))
-                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n• ")),
+                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
              qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
     QVERIFY(p->general_combobox);

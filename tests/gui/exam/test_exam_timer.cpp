@@ -2,6 +2,7 @@
 // warning, the blinking of the last five minutes, time-up with the automatic submission, and
 // one clock per attempt across the review screen.
 #include "exam_helpers.h"
+#include "widgets/cell_table.h"
 
 #include <QTest>
 
@@ -219,7 +220,7 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     QPointer<QTimer> old_tick = p->timer_id;
     open_review(f, p);
     // The table is wider than this small screen: the row's GO is scrolled into view first.
-    p->_review_canvas->ensureWidgetVisible(p->review_row_buttons[3]);
+    p->_review_table->scrollTo(p->_review_table->model()->index(3, 5));
     f.steady_ms += 55'000;
     click_in_window(p->review_row_buttons[3]);
     settle();

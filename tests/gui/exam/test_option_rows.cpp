@@ -4,6 +4,7 @@
 // an offscreen screen file, QT_SCALE_FACTOR), the smallest 1024 x 576.
 #include "exam_helpers.h"
 #include "tests/support/window_input.h"
+#include "widgets/cell_table.h"
 #include "widgets/option_row.h"
 
 #include <QAccessible>
@@ -257,21 +258,20 @@ void TestOptionRows::review_table_shows_long_options_whole() {
     p->load_question(0);
     p->show_review_answers();
     settle();
-    QLabel* selected = nullptr;
-    QLabel* other = nullptr;
-    for (QLabel* label : p->findChildren<QLabel*>()) {
-        if (label->text() == QStringLiteral("C. ") + LONG_OPTION)
-            selected = label;
-        if (label->text() == QStringLiteral("B. &"))
-            other = label;
-    }
-    QVERIFY(selected && other);
+    auto* table = find<CellTable>(p, QStringLiteral("review_table"));
+    const QModelIndex selected = table->model()->index(0, 1);
+    const QModelIndex other = table->model()->index(0, 3);
+    QCOMPARE(selected.data().toString(), QStringLiteral("C. ") + LONG_OPTION);
+    QCOMPARE(other.data().toString(), QStringLiteral("B. &"));
     // The cell wraps at 260 px and is as tall as its lines: nothing of the text is cut.
-    QVERIFY(selected->sizeHint().height() >= 5 * selected->fontMetrics().height());
-    QVERIFY(selected->height() >= selected->sizeHint().height());
-    QVERIFY(selected->width() >= selected->sizeHint().width());
-    QVERIFY(selected->sizeHint().width() <= 260 + 2 * (1 + 4));
-    QVERIFY(other->width() >= other->sizeHint().width());
+    QStyleOptionViewItem option;
+    option.font = table->font();
+    const QSize hint = table->itemDelegate()->sizeHint(option, selected);
+    QVERIFY(hint.height() >= 5 * QFontMetrics(table->font()).height());
+    QVERIFY(table->rowHeight(0) >= hint.height());
+    QVERIFY(table->columnWidth(1) >= hint.width());
+    QVERIFY(hint.width() <= 260 + 2 * (1 + 4));
+    QVERIFY(table->columnWidth(3) >= table->itemDelegate()->sizeHint(option, other).width());
 }
 
 int main(int argc, char** argv) {

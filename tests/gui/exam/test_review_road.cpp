@@ -2,9 +2,10 @@
 // its keys and wheel, and the rule that each exam is recorded once, also when the time runs out
 // while a question of the road is open.
 #include "exam_helpers.h"
+#include "tests/support/table_access.h"
+#include "widgets/cell_table.h"
 #include "widgets/flat_button.h"
 
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -21,26 +22,26 @@ const QString SUBMIT_Q = QStringLiteral(
     "Are you sure you want to submit your exam? You will "
     "not be able to change your answers after this.");
 
-QScrollArea* canvas(QUELVO_PRO* p) {
-    return find<QScrollArea>(p, QStringLiteral("review_canvas"));
+CellTable* canvas(QUELVO_PRO* p) {
+    return find<CellTable>(p, QStringLiteral("review_table"));
 }
 
 QString cell_text(QUELVO_PRO* p, int question, int column) {
-    auto* label = qobject_cast<QLabel*>(
-        p->review_row_widgets[static_cast<std::size_t>(question)][static_cast<std::size_t>(column)]
-            .data());
-    return label ? label->text() : QStringLiteral("<not a label>");
+    return canvas(p)->model()->index(question, column).data().toString();
 }
 
-// Background of each of the seven cells of a row: the GO button as it paints itself, the
-// labels as their palette gives it.
+// Background of each of the seven cells of a row as painted: the GO button as it paints
+// itself, the other cells as the table draws them (the row must be in view).
 QStringList row_backgrounds(QUELVO_PRO* p, int question) {
+    CellTable* table = canvas(p);
+    const QImage shot = table->viewport()->grab().toImage();
     QStringList list;
-    for (const auto& cell : p->review_row_widgets[static_cast<std::size_t>(question)]) {
-        if (auto* go = qobject_cast<FlatButton*>(cell.data()))
+    for (int c = 0; c < 7; ++c) {
+        const QModelIndex index = table->model()->index(question, c);
+        if (auto* go = qobject_cast<FlatButton*>(table->indexWidget(index)))
             list << go->background().name();
         else
-            list << colour_of(cell, QPalette::Window);
+            list << QColor(shot.pixel(table->visualRect(index).topLeft() + QPoint(3, 3))).name();
     }
     list.removeDuplicates();
     return list;
@@ -153,13 +154,18 @@ void TestReviewRoad::review_table_contents() {
              QStringLiteral("Review Answers – Ada (Leadership)"));
     QCOMPARE(find<QLabel>(p, "review_counts")->text(),
              QStringLiteral("Total Questions: 100   |   Answered: 60   |   Unanswered: 40"));
-    QCOMPARE(p->review_row_widgets.size(), 100u);
+    QCOMPARE(canvas(p)->model()->rowCount(), 100);
+    QCOMPARE(table_texts(canvas(p))[0],
+             QStringList({"Q No.", "Selected Option", "Other Option 1", "Other Option 2",
+                          "Other Option 3", "Go to Question", "Status"}));
     // Answered "C": C selected, then A, B, D.
     QCOMPARE((QStringList{cell_text(p, 1, 0), cell_text(p, 1, 1), cell_text(p, 1, 2),
                           cell_text(p, 1, 3), cell_text(p, 1, 4), cell_text(p, 1, 6)}),
              (QStringList{"2", "C. 2 c", "A. 2 a", "B. 2 b", "D. 2 d", "Answered"}));
-    QCOMPARE(colour_of(p->review_row_widgets[1][6], QPalette::WindowText),
+    const QAbstractItemModel* model = canvas(p)->model();
+    QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QColor>().name(),
              QStringLiteral("#2e7d32"));
+    QVERIFY(model->index(1, 6).data(Qt::FontRole).value<QFont>().bold());
     // Answer "A" with an empty option B: an empty first other option.
     QCOMPARE(cell_text(p, 3, 2), QString());
     QCOMPARE(cell_text(p, 3, 3), QStringLiteral("C. 4 c"));
@@ -167,15 +173,21 @@ void TestReviewRoad::review_table_contents() {
     QCOMPARE((QStringList{cell_text(p, 70, 1), cell_text(p, 70, 2), cell_text(p, 70, 3),
                           cell_text(p, 70, 4), cell_text(p, 70, 6)}),
              (QStringList{"Not answered", "A. 71 a", "B. 71 b", "C. 71 c", "Unanswered"}));
-    QCOMPARE(colour_of(p->review_row_widgets[70][6], QPalette::WindowText),
+    QCOMPARE(model->index(70, 6).data(Qt::ForegroundRole).value<QColor>().name(),
              QStringLiteral("#c62828"));
     // Row colours alternate; the first row is highlighted, GO button included.
+    settle();
     QCOMPARE(*p->review_selected_row_index, 0);
     QCOMPARE(row_backgrounds(p, 0), QStringList{"#fff59d"});
     QCOMPARE(row_backgrounds(p, 1), QStringList{"#e8f5e9"});
     QCOMPARE(row_backgrounds(p, 2), QStringList{"#ffffff"});
-    QCOMPARE(p->_review_row_colours[1], QStringLiteral("#e8f5e9"));
+    // Each GO reads "GO" and tells a screen reader which question it opens; every cell has
+    // its column's heading and its question's number.
     QCOMPARE(p->review_row_buttons[5]->text(), QStringLiteral("GO"));
+    QCOMPARE(p->review_row_buttons[6]->accessibleName(), QStringLiteral("Go to question 7"));
+    QCOMPARE(spoken_cell(canvas(p), 6, 5), QStringLiteral("Go to Question | 7 | Go to question 7"));
+    QCOMPARE(spoken_cell(canvas(p), 1, 6), QStringLiteral("Status | 2 | Answered"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(canvas(p))->tableInterface()->rowCount(), 100);
 }
 
 void TestReviewRoad::review_keys_selection_and_wheel() {
@@ -195,14 +207,22 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QCOMPARE(*p->review_selected_row_index, 0);
     QCOMPARE(v->value(), 2 * v->singleStep());
 
+    // Down moves the selection, from a GO button too; the table takes the focus and a screen
+    // reader hears the row it comes to.
     QTest::keyClick(w, Qt::Key_Down);
+    p->review_row_buttons[0]->setFocus();
     QTest::keyClick(p->review_row_buttons[0], Qt::Key_Down);
     QCOMPARE(*p->review_selected_row_index, 2);
+    QCOMPARE(w->focusWidget(), canvas(p));
+    QCOMPARE(focused_cell_text(canvas(p)), QStringLiteral("3"));
+    // The selected row comes to the top of the view, in yellow; the rows above it lose it.
+    QCOMPARE(canvas(p)->rowViewportPosition(2), 0);
+    settle();
     QCOMPARE(row_backgrounds(p, 2), QStringList{"#fff59d"});
+    v->setValue(0);
+    settle();
     QCOMPARE(row_backgrounds(p, 0), QStringList{"#ffffff"});
     QCOMPARE(row_backgrounds(p, 1), QStringList{"#e8f5e9"});
-    // The selected row comes to the top of the view.
-    QCOMPARE(v->value(), p->review_row_widgets[2][0]->y());
 
     // Down on the last row keeps the selection.
     for (int i = 0; i < 120; ++i)
@@ -231,10 +251,11 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     h->setValue(3 * h->singleStep());
     wheel(120, Qt::ShiftModifier);
     QCOMPARE(h->value(), 2 * h->singleStep());
-    // Left and Right scroll sideways and move nothing.
+    // Right goes from cell to cell along the selected row.
     canvas(p)->setFocus();
+    const int column = canvas(p)->currentIndex().column();
     QTest::keyClick(canvas(p), Qt::Key_Right);
-    QCOMPARE(h->value(), 3 * h->singleStep());
+    QCOMPARE(canvas(p)->currentIndex().column(), column + 1);
     QCOMPARE(*p->review_selected_row_index, 99);
 
     // A click on the background frame itself gives the table the focus; a click on the title
@@ -248,15 +269,18 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QVERIFY(!frame->childAt(gap));
     QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, gap);
     QCOMPARE(w->focusWidget(), canvas(p));
+    // The GO button that had the focus selected its own row.
+    QCOMPARE(*p->review_selected_row_index, 0);
 
     // Return opens the selected question.
-    QTest::keyClick(w, Qt::Key_Up);
+    QTest::keyClick(w, Qt::Key_Down);
+    QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Return);
     QVERIFY(!canvas(p) || !p->isAncestorOf(canvas(p)));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 99 of 100"));
+    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 3 of 100"));
     // The review screen's keys are gone with it: Up now moves in the exam window.
     QTest::keyClick(w, Qt::Key_Up);
-    QCOMPARE(p->current_question_index, 97);
+    QCOMPARE(p->current_question_index, 1);
 }
 
 void TestReviewRoad::go_and_return_keep_the_answers() {

@@ -2,6 +2,7 @@
 // history, the weakest subjects, the empty state, the per-question records of a submission,
 // practising mistakes until none are left, and explanations in the score details.
 
+#include "exam/score_details_rows.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "tests/support/portal_fixture.h"
@@ -22,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -414,8 +416,16 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     auto* table = find<QTableWidget>(p, QStringLiteral("my_progress_table"));
     QVERIFY(table);
     QCOMPARE(table_row(table, 1), QStringList({key, "2", "100.0 %", "100.0 %", "100.0 %", "flat"}));
+    // With nothing to practise the button is off: a click does nothing.
+    auto* practise = scrolled_to(p, QStringLiteral("practise_mistakes_button"));
+    QVERIFY(!practise->isEnabled());
     f.boxes().clear();
-    CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
+    CLICK(practise);
+    QTest::qWait(50);
+    QVERIFY(f.boxes().shown.empty());
+    QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
+    // Asked all the same (the list was read before the last answers), it says so.
+    p->practise_mistakes(QStringLiteral("Leadership"));
     QTRY_COMPARE(f.boxes().shown.size(), std::size_t(1));
     QCOMPARE(f.boxes().last().kind, QStringLiteral("info"));
     QCOMPARE(f.boxes().last().title, QStringLiteral("No Mistakes"));
@@ -556,18 +566,16 @@ void TestMyProgress::explanation_in_italics_under_the_correct_answer() {
     p->answers["Leadership"] = {"A", ""};
     p->show_score_details();
     settle();
-    auto* grid_host = find<QWidget>(p, QStringLiteral("score_details_table"));
-    auto* grid = qobject_cast<QGridLayout*>(grid_host->layout());
-    QVERIFY(grid);
-    auto* with = qobject_cast<TableCell*>(grid->itemAtPosition(1, 3)->widget());
-    auto* without = qobject_cast<TableCell*>(grid->itemAtPosition(2, 3)->widget());
-    QVERIFY(with && without);
-    QCOMPARE(with->text(), QStringLiteral("East\nThe sun rises in the east."));
-    QCOMPARE(with->italic_from(), qsizetype(5));
-    QCOMPARE(without->text(), QStringLiteral("East"));
-    QCOMPARE(without->italic_from(), qsizetype(-1));
-    // The note makes the cell taller than a one-line cell.
-    QVERIFY(with->sizeHint().height() > without->sizeHint().height());
+    auto* table = find<QTableView>(p, QStringLiteral("score_details_table"));
+    QVERIFY(table);
+    const QModelIndex with = table->model()->index(0, 3);
+    const QModelIndex without = table->model()->index(1, 3);
+    QCOMPARE(with.data().toString(), QStringLiteral("East\nThe sun rises in the east."));
+    QCOMPARE(with.data(ScoreDetailsModel::ITALIC_FROM_ROLE).toInt(), 5);
+    QCOMPARE(without.data().toString(), QStringLiteral("East"));
+    QCOMPARE(without.data(ScoreDetailsModel::ITALIC_FROM_ROLE).toInt(), -1);
+    // The note makes the row taller than a one-line row.
+    QTRY_VERIFY(table->rowHeight(0) > table->rowHeight(1));
 }
 
 QTEST_MAIN(TestMyProgress)

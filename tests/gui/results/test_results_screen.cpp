@@ -152,8 +152,9 @@ void TestResultsScreen::simulation_exam_shows_advice_row() {
     QCOMPARE(labels[7], QStringLiteral("Simulation Advice: "));
     QCOMPARE(labels[8], QStringLiteral("Mentor's Comment: "));
     auto* advice = value_for(f.portal(), QStringLiteral("Simulation Advice: "));
+    // A no-break space keeps the bullet with its subject's name when the line wraps.
     QCOMPARE(advice->text(),
-             QStringLiteral("Based on your Simulation Exam, focus more on:\n• Ethics"));
+             QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0Ethics"));
     QVERIFY(blinks(advice));
     QVERIFY(blinks(label_cell(f.portal(), QStringLiteral("Simulation Advice: "))));
     QVERIFY(advice->font().bold());
@@ -266,13 +267,13 @@ void TestResultsScreen::scroll_keys_act_only_while_current() {
     // The score details screen replaces it: its own keys still act.
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();
-    auto* details = find<QScrollArea>(f.portal(), QStringLiteral("score_details_canvas"));
+    auto* details = find<QAbstractScrollArea>(f.portal(), QStringLiteral("score_details_table"));
     QVERIFY(details);
     QTRY_VERIFY(details->hasFocus());
     QTRY_VERIFY(details->verticalScrollBar()->maximum() > 0);
-    QTest::keyClick(details, Qt::Key_End);
+    key_through_window(details, Qt::Key_End);
     QCOMPARE(details->verticalScrollBar()->value(), details->verticalScrollBar()->maximum());
-    QTest::keyClick(details, Qt::Key_Home);
+    key_through_window(details, Qt::Key_Home);
     QCOMPARE(details->verticalScrollBar()->value(), 0);
 }
 

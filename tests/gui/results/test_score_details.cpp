@@ -1,12 +1,15 @@
-// The score details screen: cells and statuses, column widths and wrapping, keys and wheel,
-// "Back to Results" figures and the restart.
+// The score details screen: a table a screen reader walks, its cells and statuses, column
+// widths and wrapping, keys and wheel, "Back to Results" figures and the restart.
 
 #include "exam/score_details_rows.h"
 #include "tests/gui/results/results_test_helpers.h"
+#include "tests/support/table_access.h"
+#include "tests/support/window_input.h"
+#include "widgets/cell_table.h"
 #include "widgets/focus_ring.h"
 
 #include <QApplication>
-#include <QScrollArea>
+#include <QHeaderView>
 #include <QWheelEvent>
 
 using namespace quelvo;
@@ -14,12 +17,12 @@ using namespace quelvo::testing;
 
 namespace {
 
-std::vector<std::vector<TableCell*>> detail_cells(QUELVO_PRO* portal) {
-    return grid_cells(find<QWidget>(portal, QStringLiteral("score_details_table")));
+CellTable* details_table(QUELVO_PRO* portal) {
+    return find<CellTable>(portal, QStringLiteral("score_details_table"));
 }
 
-QScrollArea* details_area(QUELVO_PRO* portal) {
-    return find<QScrollArea>(portal, QStringLiteral("score_details_canvas"));
+int wrap_of(CellTable* table, int column) {
+    return qobject_cast<CellDelegate*>(table->itemDelegate())->column(column).wrap;
 }
 
 TableCell* results_value(QUELVO_PRO* portal, const QString& label) {
@@ -43,6 +46,7 @@ class TestScoreDetails : public QObject {
     Q_OBJECT
   private slots:
     void cells_and_statuses();
+    void a_screen_reader_walks_it_as_a_table();
     void column_widths_and_wrapping();
     void narrow_window_keeps_wraps_at_least_220();
     void cell_keeps_or_breaks_its_lines_data();
@@ -64,15 +68,15 @@ void TestScoreDetails::cells_and_statuses() {
 
     QCOMPARE(find<QLabel>(f.portal(), QStringLiteral("score_details_title"))->text(),
              QStringLiteral("Detailed Results for Ada Obi"));
-    const auto rows = detail_cells(f.portal());
+    CellTable* table = details_table(f.portal());
+    const auto rows = table_texts(table);
     QCOMPARE(rows.size(), std::size_t(5));
-    QStringList headers;
-    for (TableCell* c : rows[0])
-        headers << c->text();
-    QCOMPARE(headers, QStringList({"Question", "Your Answer", "Correct Answer",
+    QCOMPARE(rows[0], QStringList({"Question", "Your Answer", "Correct Answer",
                                    "Correct Answer Text", "Status"}));
-    QCOMPARE(rows[0][0]->background_colour(), QColor("#c5e1a5"));
-    QVERIFY(rows[0][0]->font().bold());
+    QVERIFY(!table->horizontalHeader()->isHidden());
+    QVERIFY(table->horizontalHeader()->font().bold());
+    QCOMPARE(table->font().pointSize(), 12);
+    QVERIFY(!table->font().bold());
 
     struct Expected {
         const char* question;
@@ -93,27 +97,58 @@ void TestScoreDetails::cells_and_statuses() {
          "#1b5e20", "#e8f5e9"},
         {"4. —", "—", "D", "—", "Unanswered", "#7a4f01", "#fff8e1"},
     };
+    const QAbstractItemModel* model = table->model();
     for (int i = 0; i < 4; ++i) {
-        const auto& row = rows[i + 1];
         const Expected& e = expected[i];
-        QCOMPARE(row[0]->text(), QString::fromUtf8(e.question));
-        QCOMPARE(row[1]->text(), QString::fromUtf8(e.answer));
-        QCOMPARE(row[2]->text(), QString::fromUtf8(e.correct));
-        QCOMPARE(row[3]->text(), QString::fromUtf8(e.text));
-        QCOMPARE(row[4]->text(), QString::fromUtf8(e.status));
-        QCOMPARE(row[4]->text_colour(), QColor(e.colour));
-        QCOMPARE(row[1]->text_colour(), QColor("#1b5e20"));
-        QCOMPARE(row[2]->background_colour(), QColor(e.background));
-        QCOMPARE(row[0]->font().pointSize(), 12);
-        QVERIFY(!row[0]->font().bold());
+        QCOMPARE(rows[static_cast<std::size_t>(i) + 1],
+                 QStringList({QString::fromUtf8(e.question), QString::fromUtf8(e.answer),
+                              QString::fromUtf8(e.correct), QString::fromUtf8(e.text),
+                              QString::fromUtf8(e.status)}));
+        QCOMPARE(model->index(i, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(e.colour));
+        QCOMPARE(model->index(i, 1).data(Qt::ForegroundRole).value<QColor>(), QColor("#1b5e20"));
         // Every text readable on its background: at least 4.5:1.
-        for (TableCell* cell : row) {
-            QCOMPARE(cell->background_colour(), QColor(e.background));
-            QVERIFY2(
-                FocusRing::contrast_ratio(cell->text_colour(), cell->background_colour()) >= 4.5,
-                qPrintable(cell->text()));
+        for (int c = 0; c < 5; ++c) {
+            const QColor background = model->index(i, c).data(Qt::BackgroundRole).value<QColor>();
+            const QColor text = model->index(i, c).data(Qt::ForegroundRole).value<QColor>();
+            QCOMPARE(background, QColor(e.background));
+            QVERIFY2(FocusRing::contrast_ratio(text, background) >= 4.5,
+                     qPrintable(model->index(i, c).data().toString()));
         }
     }
+    // The painted table shows those colours: a row's ground and the header's green.
+    QTest::qWait(20);
+    const QImage shot = table->grab().toImage();
+    const QRect wrong_row = table->visualRect(model->index(1, 1));
+    const QPoint in_wrong = table->viewport()->mapTo(table, wrong_row.topLeft() + QPoint(3, 3));
+    QCOMPARE(QColor(shot.pixel(in_wrong)), QColor("#ffebee"));
+    QCOMPARE(QColor(shot.pixel(table->viewport()->mapTo(table, wrong_row.topLeft()))),
+             QColor(Qt::black));  // its border
+    QCOMPARE(QColor(shot.pixel(3, 3)), QColor("#c5e1a5"));
+}
+
+// Headings for every cell: the column's title and the question's number.
+void TestScoreDetails::a_screen_reader_walks_it_as_a_table() {
+    PortalFixture f;
+    show_window(f);
+    set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"B", "B"});
+    f.portal()->show_score_details();
+    CellTable* table = details_table(f.portal());
+    QTRY_VERIFY(table->hasFocus());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(table);
+    QCOMPARE(access->role(), QAccessible::Table);
+    QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Detailed Results"));
+    QCOMPARE(access->tableInterface()->rowCount(), 3);
+    QCOMPARE(access->tableInterface()->columnCount(), 5);
+    QCOMPARE(spoken_cell(table, 1, 4), QStringLiteral("Status | 2 | Correct"));
+    QCOMPARE(spoken_cell(table, 0, 1), QStringLiteral("Your Answer | 1 | B"));
+
+    // Down moves to the next question's row, and the cell it reaches is the one a screen
+    // reader is told has the focus.
+    table->setCurrentIndex(table->model()->index(0, 4));
+    QCOMPARE(focused_cell_text(table), QStringLiteral("Wrong"));
+    key_through_window(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), 1);
+    QCOMPARE(focused_cell_text(table), QStringLiteral("Correct"));
 }
 
 void TestScoreDetails::column_widths_and_wrapping() {
@@ -121,44 +156,51 @@ void TestScoreDetails::column_widths_and_wrapping() {
     f.window()->resize(1600, 900);
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 6, {"A", "B"});
-    // One long question widens its column beyond the minimum before wrapping starts.
+    // One long question makes its row taller once it wraps.
     QString long_text;
     for (int i = 0; i < 30; ++i)
         long_text += QStringLiteral("procurement ");
     f.portal()->questions[QStringLiteral("Leadership")][2].question = long_text.trimmed();
     f.portal()->show_score_details();
 
-    auto* table = find<QWidget>(f.portal(), QStringLiteral("score_details_table"));
-    auto* grid = qobject_cast<QGridLayout*>(table->layout());
-    const auto rows = detail_cells(f.portal());
-    QTRY_VERIFY(rows[1][0]->wrap_width() > 0);  // the first wrap pass ran
-    QTest::qWait(100);                          // and the one 40 ms after the build
+    CellTable* table = details_table(f.portal());
+    QTRY_VERIFY(wrap_of(table, 0) > 0);
     // Every column in view: the short ones as wide as their widest cell, the two long-text
-    // ones sharing the rest of the area's width, 4 to 3.
-    QWidget* viewport = details_area(f.portal())->viewport();
-    QVERIFY2(table->width() <= viewport->width(),
-             qPrintable(QStringLiteral("%1 > %2").arg(table->width()).arg(viewport->width())));
-    for (int c : {1, 2, 4})
-        QVERIFY2(grid->cellRect(0, c).width() >= rows[0][c]->sizeHint().width(),
+    // ones sharing the rest of the viewport's width, 4 to 3.
+    const auto total_width = [table] {
+        int sum = 0;
+        for (int c = 0; c < 5; ++c)
+            sum += table->columnWidth(c);
+        return sum;
+    };
+    QWidget* viewport = table->viewport();
+    QVERIFY2(total_width() <= viewport->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(total_width()).arg(viewport->width())));
+    for (int c : {1, 2, 4}) {
+        QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->sectionSizeHint(c),
                  qPrintable(QString::number(c)));
-    QVERIFY(std::abs(grid->cellRect(0, 0).width() * 3 - grid->cellRect(0, 3).width() * 4) <=
-            3 * 4 * 2);
-    // Each pass takes the widths the layout has given the columns at that moment: a change of
-    // the area's size runs one more.
-    const int question_width = grid->cellRect(0, 0).width();
-    const int answer_text_width = grid->cellRect(0, 3).width();
-    QVERIFY(question_width > 600);  // a wide window gives the long texts room
-    f.window()->resize(1600, 860);
-    QTRY_COMPARE(rows[1][0]->wrap_width(), std::max(220, question_width - 18));
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        QCOMPARE(rows[r][0]->wrap_width(), question_width - 18);
-        QCOMPARE(rows[r][3]->wrap_width(), std::max(220, answer_text_width - 18));
-        QCOMPARE(rows[r][1]->wrap_width(), 0);
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            QStyleOptionViewItem option;
+            option.font = table->font();
+            const QModelIndex cell = table->model()->index(r, c);
+            QVERIFY(table->columnWidth(c) >= table->itemDelegate()->sizeHint(option, cell).width());
+        }
     }
-    QVERIFY(rows[3][0]->height() > rows[1][0]->height());  // the long question wraps
-    // Nothing to scroll sideways.
-    QVERIFY(table->width() <= viewport->width());
-    QCOMPARE(details_area(f.portal())->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(std::abs(table->columnWidth(0) * 3 - table->columnWidth(3) * 4) <= 3 * 4 * 2);
+    const int question_width = table->columnWidth(0);
+    QVERIFY(question_width > 600);  // a wide window gives the long texts room
+    QCOMPARE(wrap_of(table, 0), question_width - 18);
+    QCOMPARE(wrap_of(table, 3), std::max(220, table->columnWidth(3) - 18));
+    QCOMPARE(wrap_of(table, 1), 0);
+    QVERIFY(table->rowHeight(2) > table->rowHeight(0));  // the long question wraps
+    // A narrower window shares a narrower width out again, and the long row grows.
+    const int long_row = table->rowHeight(2);
+    f.window()->resize(1100, 860);
+    QTRY_VERIFY(table->columnWidth(0) < question_width);
+    QCOMPARE(wrap_of(table, 0), std::max(220, table->columnWidth(0) - 18));
+    QVERIFY(table->rowHeight(2) > long_row);
+    QVERIFY(total_width() <= viewport->width());
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {
@@ -166,44 +208,42 @@ void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
     f.portal()->show_score_details();
-    const auto rows = detail_cells(f.portal());
-    QTRY_VERIFY(rows[1][0]->wrap_width() > 0);
+    CellTable* table = details_table(f.portal());
+    QTRY_VERIFY(wrap_of(table, 0) > 0);
     for (int width : {700, 400, 200}) {
         f.window()->resize(width, 400);
         QTest::qWait(30);
-        for (std::size_t r = 1; r < rows.size(); ++r) {
-            QVERIFY(rows[r][0]->wrap_width() >= 220);
-            QVERIFY(rows[r][3]->wrap_width() >= 220);
-        }
+        QVERIFY(wrap_of(table, 0) >= 220);
+        QVERIFY(wrap_of(table, 3) >= 220);
     }
 }
 
+// Up and Down go from row to row, bringing the row to the top; End and Home to the last and
+// the first; the wheel scrolls a line from anywhere in the application, Shift sideways.
 void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
     PortalFixture f;
-    f.window()->resize(1000, 600);
+    f.window()->resize(600, 600);
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 100, {"A", "B", "C"});
     f.portal()->show_score_details();
-    QScrollArea* area = details_area(f.portal());
-    QScrollBar* v = area->verticalScrollBar();
-    QScrollBar* h = area->horizontalScrollBar();
-    QTRY_VERIFY(area->hasFocus());
+    CellTable* table = details_table(f.portal());
+    QScrollBar* v = table->verticalScrollBar();
+    QScrollBar* h = table->horizontalScrollBar();
+    QTRY_VERIFY(table->hasFocus());
     QTRY_VERIFY(v->maximum() > 0 && h->maximum() > 0);
 
-    QTest::keyClick(area, Qt::Key_Down);
-    QCOMPARE(v->value(), v->singleStep());
-    QTest::keyClick(area, Qt::Key_Up);
+    key_through_window(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), 1);
+    QCOMPARE(table->rowViewportPosition(1), 0);  // at the top
+    key_through_window(table, Qt::Key_Up);
+    QCOMPARE(table->currentIndex().row(), 0);
     QCOMPARE(v->value(), 0);
-    QTest::keyClick(area, Qt::Key_PageDown);
-    QCOMPARE(v->value(), v->pageStep());
-    QTest::keyClick(area, Qt::Key_End);
+    key_through_window(table, Qt::Key_End);
+    QCOMPARE(table->currentIndex().row(), 99);
     QCOMPARE(v->value(), v->maximum());
-    QTest::keyClick(area, Qt::Key_Home);
+    key_through_window(table, Qt::Key_Home);
+    QCOMPARE(table->currentIndex().row(), 0);
     QCOMPARE(v->value(), 0);
-    QTest::keyClick(area, Qt::Key_Right);
-    QCOMPARE(h->value(), h->singleStep());
-    QTest::keyClick(area, Qt::Key_Left);
-    QCOMPARE(h->value(), 0);
 
     // The wheel scrolls one line per event, from anywhere in the application.
     QWidget* elsewhere = find<QLabel>(f.portal(), QStringLiteral("score_details_title"));
@@ -211,7 +251,7 @@ void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
     QCOMPARE(v->value(), v->singleStep());
     wheel(elsewhere, -120);
     QCOMPARE(v->value(), 2 * v->singleStep());
-    wheel(detail_cells(f.portal())[3][2], 120);
+    wheel(table->viewport(), 120);
     QCOMPARE(v->value(), v->singleStep());
     wheel(elsewhere, -120, Qt::ShiftModifier);
     QCOMPARE(h->value(), h->singleStep());

@@ -54,6 +54,21 @@ TEST(ResultRows, AdviceDropsRepeatsAndEmptyNames) {
     EXPECT_EQ(simulation_advice_text({"", "  "}), std::nullopt);
 }
 
+// On the screen: a no-break space after each bullet, a tab between the two of a pair, or one
+// bullet a line; the same names as the design's text.
+TEST(ResultRows, ShownAdvice) {
+    const QStringList weakest = {"Ethics", " Public Service Rules ", "", "Ethics", "Leadership"};
+    EXPECT_EQ(shown_advice_text(weakest, true),
+              std::optional<QString>(
+                  QStringLiteral("Based on your Simulation Exam, focus more on:\n"
+                                 "•\u00a0Ethics\t•\u00a0Public Service Rules\n•\u00a0Leadership")));
+    EXPECT_EQ(shown_advice_text(weakest, false),
+              std::optional<QString>(
+                  QStringLiteral("Based on your Simulation Exam, focus more on:\n"
+                                 "•\u00a0Ethics\n•\u00a0Public Service Rules\n•\u00a0Leadership")));
+    EXPECT_EQ(shown_advice_text({" ", ""}, true), std::nullopt);
+}
+
 TEST(ResultRows, ShareRowBlinkRule) {
     struct Case {
         const char* name;
