@@ -97,6 +97,31 @@ QStringList roster_schema_statements() {
     };
 }
 
+QStringList roster_presence_statements() {
+    // Replaced in place: the function keeps its owner and the rights granted on it.
+    return {QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quelvo_pin_state(p_name text,"
+        " OUT state text, OUT salt bytea, OUT rounds integer, OUT locked_seconds integer)"
+        " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+        " DECLARE r public.roster;"
+        " BEGIN"
+        "  SELECT * INTO r FROM public.roster WHERE lower(name) = lower(p_name);"
+        "  locked_seconds := 0;"
+        "  IF NOT FOUND THEN"
+        "   state := CASE WHEN EXISTS (SELECT 1 FROM public.roster) THEN 'unknown'"
+        "            ELSE 'none' END;"
+        "   RETURN;"
+        "  END IF;"
+        "  IF r.locked_until > now() THEN"
+        "   state := 'locked';"
+        "   locked_seconds := ceil(extract(epoch FROM r.locked_until - now()))::integer;"
+        "   RETURN;"
+        "  END IF;"
+        "  IF r.pin_digest IS NULL THEN state := 'new'; RETURN; END IF;"
+        "  state := 'set'; salt := r.pin_salt; rounds := r.pin_rounds;"
+        " END $$")};
+}
+
 namespace {
 
 QString quoted(const QString& role) {

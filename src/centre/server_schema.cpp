@@ -80,6 +80,8 @@ const std::vector<ServerStep>& server_schema_steps() {
                          " PRIMARY KEY (student, name))")}},
         // 2: the centre's roster, and the functions that check students' PINs.
         {2, roster_schema_statements()},
+        // 3: the PIN state says 'none' while the centre has no roster at all.
+        {3, roster_presence_statements()},
     };
     return steps;
 }

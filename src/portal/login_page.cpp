@@ -150,6 +150,7 @@ QFrame* QUELVO_PRO::_build_login_card() {
     column->addSpacing(5);
 
     _build_name_entry(card, column);
+    _build_pin_entry(card, column);
     _build_login_guidance(card, column);
     auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
     start->setObjectName(QStringLiteral("start_exam_button"));
@@ -282,6 +283,7 @@ void QUELVO_PRO::_place_login_widgets(QLabel* background, QFrame* ring, QLabel* 
         }
     };
     on_resize(this, ring, place);
+    _place_login = place;
     ring->show();
     footer->show();
     place();
@@ -297,6 +299,12 @@ void QUELVO_PRO::start_exam() {
             name_entry->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (_pin_login(name))
+        return;
+    _login_as(name);
+}
+
+void QUELVO_PRO::_login_as(const QString& name) {
     student_name = name;
     _load_student_settings();
     if (_journal_offer_resume())

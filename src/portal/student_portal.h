@@ -269,6 +269,19 @@ class QUELVO_PRO : public QFrame {
     void _build_login_guidance(QFrame* card, QVBoxLayout* column);
     QLabel* _build_login_footer(const QColor& page);
     void _place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer);
+    std::function<void()> _place_login;  // again, after the card changed
+    // The centre edition's PIN step (login_pin.cpp).
+    struct PinStep;
+    std::shared_ptr<PinStep> _pin_step;
+    void _build_pin_entry(QFrame* card, QVBoxLayout* column);
+    bool _pin_login(const QString& name);  // false: the login goes on by the name alone
+    void _pin_ask(const QString& name, int ask);
+    void _pin_submit();
+    void _pin_busy(bool busy);
+    void _login_note(const QString& text);
+    bool _centre_remembers_roster() const;
+    void _centre_remember_roster(bool has_roster);
+    void _login_as(const QString& name);
 
     // ================= subject selection =================
     QStringList all_general_subjects;

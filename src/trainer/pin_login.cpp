@@ -28,7 +28,9 @@ std::optional<PinStatus> pin_status(QSqlDatabase& server, const QString& name, Q
     const QString state = query.value(0).toString();
     PinStatus status;
     status.locked_seconds = query.value(1).toInt();
-    if (state == QLatin1String("new"))
+    if (state == QLatin1String("none"))
+        status.state = PinState::no_roster;
+    else if (state == QLatin1String("new"))
         status.state = PinState::new_pin;
     else if (state == QLatin1String("set"))
         status.state = PinState::set;

@@ -14,7 +14,8 @@
 
 namespace quelvo {
 
-enum class PinState { unknown, new_pin, set, locked };
+// no_roster: the centre has no roster, so no name needs a PIN; unknown: not on the roster.
+enum class PinState { unknown, no_roster, new_pin, set, locked };
 
 struct PinStatus {
     PinState state = PinState::unknown;

@@ -98,6 +98,10 @@ void JournalSession::login(const QString& name) {
     for (const QChar c : name)
         QTest::keyClick(window_->windowHandle(), c.toLatin1());
     click(find<QPushButton>(portal_, QStringLiteral("start_exam_button")));
+    // A centre PC asks its server first; the field is greyed while the answer is on its way.
+    QTest::qWaitFor([this] { return !portal_->name_entry || portal_->name_entry->isEnabled(); },
+                    10000);
+    settle();
 }
 
 void JournalSession::start_practice(const QString& subject) {
