@@ -1,5 +1,6 @@
 #include "widgets/focus_ring.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -129,6 +130,9 @@ QColor FocusRing::pick_colour(const QList<QColor>& neighbours) {
 void FocusRing::follow(QWidget* now) {
     if (control_)
         control_->removeEventFilter(this);
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+    viewport_ = nullptr;
     if (overlay_)
         overlay_->hide();
     control_ = nullptr;
@@ -144,6 +148,10 @@ void FocusRing::follow(QWidget* now) {
         overlay_ = new RingOverlay(parent);
     }
     now->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(now)) {
+        viewport_ = area->viewport();
+        viewport_->installEventFilter(this);
+    }
     place();
     recolour();
     overlay_->show();
@@ -223,7 +231,17 @@ void FocusRing::recolour() {
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != control_ || sampling_)
+    if (sampling_)
+        return false;
+    if (viewport_ && watched == viewport_) {
+        // The content under the ring was drawn anew (rows laid out, scrolled, recoloured).
+        if (event->type() == QEvent::Paint && !recolour_pending_) {
+            recolour_pending_ = true;
+            QTimer::singleShot(0, this, [this] { recolour(); });
+        }
+        return false;
+    }
+    if (watched != control_)
         return false;
     switch (event->type()) {
         case QEvent::Resize:

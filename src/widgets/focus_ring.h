@@ -51,6 +51,8 @@ class FocusRing : public QObject {
     static Colours ring_colours(const Neighbours& around);
 
     QPointer<QWidget> control_;
+    // A scroll area draws its content in its viewport: its paints change what the ring lies on.
+    QPointer<QWidget> viewport_;
     QPointer<QWidget> overlay_;
     Colours colours_;
     bool sampling_ = false;

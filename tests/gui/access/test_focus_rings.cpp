@@ -60,59 +60,72 @@ void TestFocusRings::every_focus_is_visible() {
             faults << describe(control) + QStringLiteral(": takes no focus");
             continue;
         }
-        const FocusRing::Colours ring = FocusRing::current_colours();
-        if (!ring.outer.isValid() || !ring.inner.isValid()) {
-            faults << describe(control) + QStringLiteral(": no ring");
-            continue;
-        }
-        // The ring lies over the control: what the control's parent draws there.
-        const QImage image =
-            control->parentWidget()->grab(QRect(control->pos(), control->size())).toImage();
-        const int w = image.width();
-        const int h = image.height();
-        const int in = FocusRing::WIDTH + 1;
-        // The ring on all four sides, two pixels deep: outer line, inner line.
-        const QList<std::pair<QPoint, QColor>> ring_pixels = {
-            {QPoint(0, h / 2), ring.outer},     {QPoint(1, h / 2), ring.inner},
-            {QPoint(w - 1, h / 2), ring.outer}, {QPoint(w - 2, h / 2), ring.inner},
-            {QPoint(w / 2, 0), ring.outer},     {QPoint(w / 2, h - 2), ring.inner}};
-        for (const auto& [p, colour] : ring_pixels) {
-            if (image.pixelColor(p).rgb() != colour.rgb()) {
-                faults << describe(control) + QStringLiteral(": ring missing at %1,%2 (%3 for %4)")
-                                                  .arg(p.x())
-                                                  .arg(p.y())
-                                                  .arg(image.pixelColor(p).name(), colour.name());
-                break;
+        // The ring takes its colours once what lies under it is drawn (a table lays out its
+        // rows after it is shown): a fault that lasts is one.
+        const auto ring_faults = [control]() -> QStringList {
+            QStringList found;
+            const FocusRing::Colours ring = FocusRing::current_colours();
+            if (!ring.outer.isValid() || !ring.inner.isValid()) {
+                return {describe(control) + QStringLiteral(": no ring")};
             }
-        }
-        // The inner line contrasts with the control just inside the ring...
-        double worst = 21;
-        QStringList seen;
-        for (QPoint p : {QPoint(in, h / 2), QPoint(w - 1 - in, h / 2), QPoint(w / 2, in)}) {
-            worst = std::min(worst, FocusRing::contrast_ratio(ring.inner, image.pixelColor(p)));
-            seen << image.pixelColor(p).name();
-        }
-        // ...and the outer line with the surroundings just outside it.
-        if (QWidget* parent = control->parentWidget()) {
-            const QImage around = parent->grab().toImage();
-            const QPoint o = control->pos();
-            for (QPoint p : {QPoint(o.x() - 1, o.y() + h / 2), QPoint(o.x() + w, o.y() + h / 2),
-                             QPoint(o.x() + w / 2, o.y() - 1), QPoint(o.x() + w / 2, o.y() + h)}) {
-                // The background the control stands on, not a neighbouring control.
-                QWidget* there = parent->childAt(p);
-                if (!around.rect().contains(p) ||
-                    (there && there->objectName() != QLatin1String("focus_ring")))
-                    continue;
-                worst =
-                    std::min(worst, FocusRing::contrast_ratio(ring.outer, around.pixelColor(p)));
-                seen << around.pixelColor(p).name();
+            // The ring lies over the control: what the control's parent draws there.
+            const QImage image =
+                control->parentWidget()->grab(QRect(control->pos(), control->size())).toImage();
+            const int w = image.width();
+            const int h = image.height();
+            const int in = FocusRing::WIDTH + 1;
+            // The ring on all four sides, two pixels deep: outer line, inner line.
+            const QList<std::pair<QPoint, QColor>> ring_pixels = {
+                {QPoint(0, h / 2), ring.outer},     {QPoint(1, h / 2), ring.inner},
+                {QPoint(w - 1, h / 2), ring.outer}, {QPoint(w - 2, h / 2), ring.inner},
+                {QPoint(w / 2, 0), ring.outer},     {QPoint(w / 2, h - 2), ring.inner}};
+            for (const auto& [p, colour] : ring_pixels) {
+                if (image.pixelColor(p).rgb() != colour.rgb()) {
+                    found << describe(control) +
+                                 QStringLiteral(": ring missing at %1,%2 (%3 for %4)")
+                                     .arg(p.x())
+                                     .arg(p.y())
+                                     .arg(image.pixelColor(p).name(), colour.name());
+                    break;
+                }
             }
+            // The inner line contrasts with the control just inside the ring...
+            double worst = 21;
+            QStringList seen;
+            for (QPoint p : {QPoint(in, h / 2), QPoint(w - 1 - in, h / 2), QPoint(w / 2, in)}) {
+                worst = std::min(worst, FocusRing::contrast_ratio(ring.inner, image.pixelColor(p)));
+                seen << image.pixelColor(p).name();
+            }
+            // ...and the outer line with the surroundings just outside it.
+            if (QWidget* parent = control->parentWidget()) {
+                const QImage around = parent->grab().toImage();
+                const QPoint o = control->pos();
+                for (QPoint p :
+                     {QPoint(o.x() - 1, o.y() + h / 2), QPoint(o.x() + w, o.y() + h / 2),
+                      QPoint(o.x() + w / 2, o.y() - 1), QPoint(o.x() + w / 2, o.y() + h)}) {
+                    // The background the control stands on, not a neighbouring control.
+                    QWidget* there = parent->childAt(p);
+                    if (!around.rect().contains(p) ||
+                        (there && there->objectName() != QLatin1String("focus_ring")))
+                        continue;
+                    worst = std::min(worst,
+                                     FocusRing::contrast_ratio(ring.outer, around.pixelColor(p)));
+                    seen << around.pixelColor(p).name();
+                }
+            }
+            if (worst < 3.0)
+                found << describe(control) + QStringLiteral(": contrast %1 of %2/%3 with %4")
+                                                 .arg(worst, 0, 'f', 2)
+                                                 .arg(ring.outer.name(), ring.inner.name(),
+                                                      seen.join(QLatin1Char(' ')));
+            return found;
+        };
+        QStringList mine = ring_faults();
+        if (!mine.isEmpty()) {
+            QTest::qWait(300);
+            mine = ring_faults();
         }
-        if (worst < 3.0)
-            faults << describe(control) + QStringLiteral(": contrast %1 of %2/%3 with %4")
-                                              .arg(worst, 0, 'f', 2)
-                                              .arg(ring.outer.name(), ring.inner.name(),
-                                                   seen.join(QLatin1Char(' ')));
+        faults += mine;
         ++checked;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

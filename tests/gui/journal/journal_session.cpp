@@ -99,8 +99,8 @@ void JournalSession::login(const QString& name) {
         QTest::keyClick(window_->windowHandle(), c.toLatin1());
     click(find<QPushButton>(portal_, QStringLiteral("start_exam_button")));
     // A centre PC asks its server first; the field is greyed while the answer is on its way.
-    QTest::qWaitFor([this] { return !portal_->name_entry || portal_->name_entry->isEnabled(); },
-                    10000);
+    QVERIFY(QTest::qWaitFor(
+        [this] { return !portal_->name_entry || portal_->name_entry->isEnabled(); }, 10000));
     settle();
 }
 
