@@ -1,6 +1,7 @@
 #include "records/question_memory.h"
 
 #include "records/fsrs.h"
+#include "records/student_settings.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -320,38 +321,15 @@ std::optional<std::vector<Leech>> leeches(ProgressDb& db, const QString& student
 }
 
 std::optional<QDate> exam_date(ProgressDb& db, const QString& student) {
-    if (!db.is_open())
+    const std::optional<QString> value = student_setting(db, student, EXAM_DATE);
+    if (!value)
         return std::nullopt;
-    QSqlQuery query(db.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("SELECT value FROM student_setting WHERE student = ? AND name = ?")))
-        return std::nullopt;
-    query.addBindValue(student);
-    query.addBindValue(EXAM_DATE);
-    if (!query.exec())
-        return std::nullopt;
-    return query.next() ? QDate::fromString(query.value(0).toString(), Qt::ISODate) : QDate();
+    return QDate::fromString(*value, Qt::ISODate);
 }
 
 bool set_exam_date(ProgressDb& db, const QString& student, const QDate& date) {
-    return db.transaction([&](QSqlDatabase& connection) {
-        QSqlQuery query(connection);
-        if (date.isValid()) {
-            query.prepare(
-                QStringLiteral("INSERT OR REPLACE INTO student_setting"
-                               " (student, name, value) VALUES (?, ?, ?)"));
-            query.addBindValue(student);
-            query.addBindValue(EXAM_DATE);
-            query.addBindValue(day_text(date));
-        } else {
-            query.prepare(
-                QStringLiteral("DELETE FROM student_setting WHERE student = ? AND name = ?"));
-            query.addBindValue(student);
-            query.addBindValue(EXAM_DATE);
-        }
-        return query.exec();
-    });
+    return date.isValid() ? set_student_setting(db, student, EXAM_DATE, day_text(date))
+                          : clear_student_setting(db, student, EXAM_DATE);
 }
 
 std::optional<ExamOutlook> exam_outlook(ProgressDb& db, const QString& student,

@@ -35,4 +35,14 @@ bool set_student_setting(ProgressDb& db, const QString& student, const QString& 
     });
 }
 
+bool clear_student_setting(ProgressDb& db, const QString& student, const QString& name) {
+    return db.transaction([&](QSqlDatabase& connection) {
+        QSqlQuery query(connection);
+        query.prepare(QStringLiteral("DELETE FROM student_setting WHERE student = ? AND name = ?"));
+        query.addBindValue(student);
+        query.addBindValue(name);
+        return query.exec();
+    });
+}
+
 }  // namespace quelvo

@@ -1,8 +1,8 @@
 #pragma once
 
-// A student's own settings in table student_setting of the progress database (besides the
-// exam date of question_memory.h): the exam text size, and whether the exam screen's
-// walkthrough was offered.
+// A student's own settings in table student_setting of the progress database: the exam text
+// size, whether the exam screen's walkthrough was offered, and (through question_memory.h) the
+// exam date.
 
 #include "records/progress_db.h"
 
@@ -19,5 +19,7 @@ inline const QString WALKTHROUGH_OFFERED_SETTING = QStringLiteral("walkthrough_o
 std::optional<QString> student_setting(ProgressDb& db, const QString& student, const QString& name);
 bool set_student_setting(ProgressDb& db, const QString& student, const QString& name,
                          const QString& value);
+// Removes the setting (a later read gives "").
+bool clear_student_setting(ProgressDb& db, const QString& student, const QString& name);
 
 }  // namespace quelvo
