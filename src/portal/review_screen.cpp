@@ -167,19 +167,8 @@ int option_wrap_width(const QWidget* window) {
 // and GO's wrapping where they are narrower than their text), the option columns left-aligned
 // and wrapped, the selected row in yellow.
 CellTable* build_review_table(QFrame* frame, int option_wrap) {
-    auto* table = new CellTable(frame);
-    table->setObjectName(QStringLiteral("review_table"));
-    table->setAccessibleName(QStringLiteral("Review Answers"));
-    table->setFont(BASE_FONT());
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->setFocusPolicy(Qt::StrongFocus);
-    use_flat_scroll_bars(table);
-    fill_background(table, TABLE_SCREEN_BG);
-    fill_background(table->viewport(), TABLE_SCREEN_BG);
-    QPalette ground = table->palette();  // the view fills its viewport with Base
-    ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
-    table->setPalette(ground);
+    CellTable* table =
+        new_screen_table(frame, QStringLiteral("review_table"), QStringLiteral("Review Answers"));
 
     CellLook look;
     look.padding = QMargins(4, 3, 4, 3);

@@ -115,20 +115,9 @@ void share_width(CellTable* table, CellDelegate* cells, int width, bool first) {
 
 // The table: its header in the header green, the long texts wrapping at their columns' widths.
 CellTable* build_details_table(QWidget* screen, ScoreDetailsModel* model, CellDelegate*& cells) {
-    auto* table = new CellTable(screen);
-    table->setObjectName(QStringLiteral("score_details_table"));
-    table->setAccessibleName(QStringLiteral("Detailed Results"));
-    table->setFont(BASE_FONT());
+    CellTable* table = new_screen_table(screen, QStringLiteral("score_details_table"),
+                                        QStringLiteral("Detailed Results"));
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setFocusPolicy(Qt::StrongFocus);
-    use_flat_scroll_bars(table);
-    fill_background(table, TABLE_SCREEN_BG);
-    fill_background(table->viewport(), TABLE_SCREEN_BG);
-    QPalette ground = table->palette();  // the view fills its viewport with Base
-    ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
-    table->setPalette(ground);
 
     CellLook look;
     look.padding = CELL_PADDING;

@@ -1,4 +1,7 @@
 #include "portal/theme.h"
+#include "widgets/cell_table.h"
+#include "widgets/flat_scroll_bars.h"
+#include "widgets/widget_colours.h"
 
 namespace quelvo {
 
@@ -10,6 +13,24 @@ QFont BASE_FONT_BOLD() {
 }
 QFont BASE_FONT_LARGE() {
     return QFont(QStringLiteral("Montserrat"), 16, QFont::Bold);
+}
+
+CellTable* new_screen_table(QWidget* parent, const QString& object_name,
+                            const QString& accessible_name) {
+    auto* table = new CellTable(parent);
+    table->setObjectName(object_name);
+    table->setAccessibleName(accessible_name);
+    table->setFont(BASE_FONT());
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setFocusPolicy(Qt::StrongFocus);
+    use_flat_scroll_bars(table);
+    fill_background(table, TABLE_SCREEN_BG);
+    fill_background(table->viewport(), TABLE_SCREEN_BG);
+    QPalette ground = table->palette();  // the view fills its viewport with Base
+    ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
+    table->setPalette(ground);
+    return table;
 }
 
 }  // namespace quelvo

@@ -7,11 +7,20 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace quelvo {
+
+class CellTable;
 
 QFont BASE_FONT();        // Segoe UI 12
 QFont BASE_FONT_BOLD();   // Segoe UI 13 bold
 QFont BASE_FONT_LARGE();  // Montserrat 16 bold
+
+// A table of the portal's screens on the table screens' green: both scroll bars flat, the
+// vertical one always shown, the base font, taking the focus.
+CellTable* new_screen_table(QWidget* parent, const QString& object_name,
+                            const QString& accessible_name);
 
 inline const QString EXAM_NAV_BG = QStringLiteral("#0b1020");
 inline const QString SUCCESS = QStringLiteral("#2e7d32");
