@@ -182,18 +182,17 @@ void QUELVO_PRO::show_exam_window() {
     // A resumed exam without time left ends in its first tick: the results screen stands.
     if (_exam_submitted)
         return;
-    if (current_subject && *current_subject == REAL_EXAM)
+    if (sitting_.current_subject == REAL_EXAM)
         _add_real_exam_strip(content, column);
     _add_question_card(content, column, wrap);
     if (_in_study())
         _add_study_bar(content, column);
-    const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
-    const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
+    const int count = sitting_.question_count();
     _add_exam_nav_bar(content, column, count);
     _add_question_buttons(content, column, count);
     _bind_exam_keys(content);
     _apply_text_size();
-    load_question(current_question_index);
+    load_question(sitting_.current_question_index);
     update_nav_buttons();
     _journal_exam_shown();
     if (_walkthrough)
@@ -249,7 +248,7 @@ void QUELVO_PRO::_start_or_continue_clock() {
         _start_study_clock();  // no countdown: the time spent
         return;
     }
-    if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
+    if (std::exchange(_returning_to_exam, false) && sitting_._exam_deadline_ms)
         _resume_timer();
     else
         start_timer(_exam_start_seconds());
@@ -270,7 +269,7 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     // header text may be cut, so that the bar still fits.)
     QLabel* subject_label =
         header_label(QStringLiteral("subject_label"),
-                     QStringLiteral("Subject: ") + current_subject.value_or(""), header);
+                     QStringLiteral("Subject: ") + sitting_.current_subject.value_or(""), header);
     const QScreen* screen =
         master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
     const int screen_width = screen ? screen->geometry().width() : 1000;
@@ -280,7 +279,7 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     header_row->addWidget(subject_label);
     QLabel* attempt_label =
         header_label(QStringLiteral("attempt_label"),
-                     QStringLiteral("Attempt: %1").arg(current_attempt_number), header);
+                     QStringLiteral("Attempt: %1").arg(sitting_.current_attempt_number), header);
     if (wide)
         attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
     header_row->addWidget(attempt_label);
@@ -328,8 +327,8 @@ void QUELVO_PRO::_add_real_exam_strip(QFrame* content, QVBoxLayout* column) {
     strip_row->addWidget(marquee);
     column->addWidget(strip);
     column->addSpacing(8);
-    _start_real_exam_marquee(
-        marquee, real_exam_summary(real_exam_general_subjects, real_exam_profession_subject));
+    _start_real_exam_marquee(marquee, real_exam_summary(sitting_.real_exam_general_subjects,
+                                                        sitting_.real_exam_profession_subject));
 }
 
 // 3. The question card: number, text and the four option rows, scrolling when too tall.

@@ -37,19 +37,12 @@ struct ReviewedExam {
     int answered = 0;
 };
 
-ReviewedExam reviewed_exam(const std::map<QString, QuestionList>& questions,
-                           const std::map<QString, std::vector<QString>>& answers,
-                           const QString& subject) {
-    static const QuestionList no_questions;
+ReviewedExam reviewed_exam(const Sitting& sitting) {
     ReviewedExam exam;
-    const auto q_it = questions.find(subject);
-    exam.questions = q_it == questions.end() ? &no_questions : &q_it->second;
-    const auto a_it = answers.find(subject);
-    for (std::size_t i = 0; i < exam.questions->size(); ++i) {
-        const bool given = a_it != answers.end() && i < a_it->second.size();
-        exam.answers.push_back(given ? a_it->second[i] : QString());
-        exam.answered += exam.answers.back().isEmpty() ? 0 : 1;
-    }
+    exam.questions = &sitting.exam_questions();
+    for (int i = 0; i < sitting.question_count(); ++i)
+        exam.answers.push_back(sitting.answer_at(i));
+    exam.answered = sitting.attempted();
     return exam;
 }
 
@@ -202,22 +195,22 @@ void QUELVO_PRO::show_review_answers() {
     _bind_close_to_leave_exam();
     disable_all_buttons();
     clear_widgets();
-    const QString subject = current_subject.value_or(QString());
-    const ReviewedExam exam = reviewed_exam(questions, answers, subject);
+    const QString subject = sitting_.current_subject.value_or(QString());
+    const ReviewedExam exam = reviewed_exam(sitting_);
     const int total = static_cast<int>(exam.questions->size());
 
     QFrame* frame = nullptr;
     QVBoxLayout* column = build_review_frame(this, frame);
-    review_timer_label =
-        add_review_header(frame, column, student_name, subject, total, exam.answered,
-                          flagged_count(), _exam_deadline_ms.has_value() && !_exam_submitted);
+    review_timer_label = add_review_header(
+        frame, column, student_name, subject, total, exam.answered, sitting_.flagged_count(),
+        sitting_._exam_deadline_ms.has_value() && !_exam_submitted);
     CellTable* table = build_review_table(frame, option_wrap_width(master));
     // The rows at the student's text size.
     table->setFont(_scaled_font(BASE_FONT()));
     _review_table = table;
     std::vector<ReviewRow> rows = review_rows(*exam.questions, exam.answers);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].flagged = is_flagged(static_cast<int>(i));
+        rows[i].flagged = sitting_.is_flagged(static_cast<int>(i));
     auto* model = new ColouredReview(std::move(rows), table);
     model->status_font = _scaled_font(BASE_FONT_BOLD());
     table->setModel(model);

@@ -101,7 +101,7 @@ void TestExamTools::flag_by_click_and_by_key() {
     key_through_window(p, Qt::Key_F);
     QVERIFY(!flag->isChecked());
     QCOMPARE(description(p, 1), QStringLiteral("answered, current"));
-    QCOMPARE(p->flagged[QStringLiteral("Leadership")], std::set<int>{0});
+    QCOMPARE(p->sitting().flagged[QStringLiteral("Leadership")], std::set<int>{0});
 }
 
 void TestExamTools::flags_on_the_review_and_score_details_not_in_the_statistics() {
@@ -127,7 +127,7 @@ void TestExamTools::flags_on_the_review_and_score_details_not_in_the_statistics(
     // From the review to a flagged question, as to any other.
     click_in_window(p->review_row_buttons[2]);
     settle();
-    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->sitting().current_question_index, 2);
     QVERIFY(flag_button(p)->isChecked());
 
     f.boxes().answers = {false, true, true};

@@ -90,7 +90,8 @@ void TestKeyboardExam::whole_exam_by_keyboard() {
     key(Qt::Key_N);
     key(Qt::Key_A);  // question 4: A, wrong; question 5 left unanswered
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 4 / 5"));
-    QCOMPARE(p->answers["Leadership"], (std::vector<QString>{"A", "B", "C", "A", QString()}));
+    QCOMPARE(p->sitting().answers["Leadership"],
+             (std::vector<QString>{"A", "B", "C", "A", QString()}));
 
     // S: "Review Answers", Return = Yes: the review screen; its Return opens the first row.
     BoxKeys boxes;
@@ -102,7 +103,7 @@ void TestKeyboardExam::whole_exam_by_keyboard() {
     key(Qt::Key_A);
     key(Qt::Key_S);
     QCOMPARE(boxes.titles.size(), 1);
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("A"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("A"));
     key(Qt::Key_Return);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 1 of 5"));
     QVERIFY(p->option_rbs[0]->isChecked());

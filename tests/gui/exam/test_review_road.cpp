@@ -100,7 +100,7 @@ void TestReviewRoad::road_from_the_exam_window() {
         QCOMPARE(f.boxes().shown[2].text, SUBMIT_Q);
     QCOMPARE(p->_submissions_recorded, recorded);
     QCOMPARE(p->_exam_submitted, recorded == 1);
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("C"));
     QVERIFY(!canvas(p));
     if (recorded == 0) {
         // The exam window and its running countdown are unchanged.
@@ -143,11 +143,11 @@ void TestReviewRoad::review_table_contents() {
     PortalFixture f;
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 100);
-    auto& list = p->answers["Leadership"];
+    auto& list = p->sitting().answers["Leadership"];
     for (int i = 0; i < 60; ++i)
         list[static_cast<std::size_t>(i)] = QStringLiteral("A");
     list[1] = QStringLiteral("C");
-    p->questions["Leadership"][3].options[1].clear();
+    p->sitting().questions["Leadership"][3].options[1].clear();
     p->show_review_answers();
 
     QCOMPARE(find<QLabel>(p, "review_title")->text(),
@@ -280,7 +280,7 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 3 of 100"));
     // The review screen's keys are gone with it: Up now moves in the exam window.
     QTest::keyClick(w, Qt::Key_Up);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
 }
 
 void TestReviewRoad::go_and_return_keep_the_answers() {
@@ -305,7 +305,7 @@ void TestReviewRoad::go_and_return_keep_the_answers() {
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
     QTest::mouseClick(find_button(p, QStringLiteral("Return to Exam")), Qt::LeftButton);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 10 of 50"));
-    QCOMPARE(p->answers["Leadership"][41], QStringLiteral("D"));
+    QCOMPARE(p->sitting().answers["Leadership"][41], QStringLiteral("D"));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 50"));
     QCOMPARE(p->_submissions_recorded, 0);
 }
