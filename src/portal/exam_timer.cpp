@@ -1,3 +1,4 @@
+#include "portal/review_screen.h"
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
@@ -83,8 +84,9 @@ QLabel* QUELVO_PRO::_clock_label() const {
     // A label counts as gone once a screen switch has detached it from the controller.
     if (timer_label && isAncestorOf(timer_label))
         return timer_label;
-    if (review_timer_label && isAncestorOf(review_timer_label))
-        return review_timer_label;
+    if (_review_screen && _review_screen->review_timer_label &&
+        isAncestorOf(_review_screen->review_timer_label))
+        return _review_screen->review_timer_label;
     return nullptr;
 }
 

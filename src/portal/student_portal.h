@@ -1,11 +1,11 @@
 #pragma once
 
 // The portal controller: one frame that fills the main window, owns every screen of the portal
-// and all state of the student's exam. Each screen is built by one operation into this frame
-// after the previous screen's widgets were cleared. This header is the index of the
-// controller: each section names the source files that hold its operations. The rules of the
-// exam (set sizes, draws, result rows) live in exam/, the shared look in portal/theme.h, the
-// generic widgets in widgets/.
+// and the sitting (exam/sitting.h), the state of the student's exam. Each screen is built by
+// one operation into this frame after the previous screen's widgets were cleared. This header is
+// the index of the controller: each section names the source files that hold its operations. The
+// rules of the exam (set sizes, draws, result rows) live in exam/, the shared look in
+// portal/theme.h, the generic widgets in widgets/.
 
 #include "bank/question_item.h"
 #include "exam/exam_keys.h"
@@ -51,6 +51,7 @@ class QBoxLayout;
 namespace quelvo {
 
 class Callout;
+class ReviewScreen;
 class CellTable;
 class StatsStore;
 class JournalClient;
@@ -148,7 +149,7 @@ class QUELVO_PRO : public QFrame {
     //      nothing of it recorded ----
     void start_walkthrough();
 
-    // ---- review (review.cpp; the review screen in review_screen.cpp) and submission
+    // ---- review (review.cpp; the review screen in review_screen.h/.cpp) and submission
     //      (submission.cpp) ----
     void confirm_submit();
     void show_review_answers();
@@ -307,7 +308,6 @@ class QUELVO_PRO : public QFrame {
     bool timer_blink_state = false;
     // Set by the review screen's ways back: the next showing continues the attempt's clock.
     bool _returning_to_exam = false;
-    QPointer<QLabel> review_timer_label;  // "Time left: ..." beside the review's totals
     qint64 _monotonic_ms() const;
     void _resume_timer();
     void _schedule_tick(int delay_ms);
@@ -320,6 +320,8 @@ class QUELVO_PRO : public QFrame {
     void _add_exam_header(QFrame* content, QVBoxLayout* column);
     void _add_real_exam_strip(QFrame* content, QVBoxLayout* column);
     void _add_question_card(QFrame* content, QVBoxLayout* column, int wrap);
+    void _add_question_labels(QVBoxLayout* area_box, int wrap);
+    void _add_option_rows(QVBoxLayout* area_box, int wrap);
     void _add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count);
     void _add_question_buttons(QFrame* content, QVBoxLayout* column, int count);
     // Internals of the exam window (exam_backdrop.cpp, navigation.cpp): the backdrop's scaled
@@ -370,16 +372,8 @@ class QUELVO_PRO : public QFrame {
     // Once per student, after the login: a callout on the subject selection offers it.
     void _offer_walkthrough();
 
-    // ================= review before submission (review_screen.cpp) =================
-    std::vector<QPointer<QPushButton>> review_row_buttons;
-    std::optional<int> review_selected_row_index;  // the table's current row
-    QPointer<CellTable> _review_table;
-    void _move_review_selection(int delta);
-    void _highlight_review_rows();
-    // The steps of show_review_answers.
-    void _add_review_go_buttons(CellTable* table);
-    void _bind_review_keys(QFrame* frame);
-    void _add_review_buttons(QFrame* frame, QVBoxLayout* column);
+    // ================= review before submission (review_screen.h/.cpp) =================
+    QPointer<ReviewScreen> _review_screen;  // while it is shown
 
     // ================= submission =================
     // Set once the current attempt is recorded; a late confirmation then does nothing.

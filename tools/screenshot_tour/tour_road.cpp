@@ -1,4 +1,5 @@
 #include "tour_road.h"
+#include "portal/review_screen.h"
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
@@ -194,8 +195,11 @@ void TourRoad::practice_exam() {
 
     // Yes to "Review Answers": the review table.
     submit_from_exam_window({true});
-    wait_until([&] { return portal_->_review_table && portal_->_review_table->isVisible(); },
-               QStringLiteral("the review table"));
+    wait_until(
+        [&] {
+            return portal_->_review_screen && portal_->_review_screen->_review_table->isVisible();
+        },
+        QStringLiteral("the review table"));
     settle(window_);
     album_.save(window_, QStringLiteral("review"));
 

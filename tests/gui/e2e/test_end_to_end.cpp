@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "paths/path_utils.h"
 #include "portal/real_exam_dialog.h"
+#include "portal/review_screen.h"
 #include "screens/goodbye_screen.h"
 #include "screens/splash_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
@@ -408,7 +409,7 @@ void TestEndToEnd::practice_exam() {
                  .arg(total - 5));
     for (int i = 0; i < 6; ++i)
         key_through_window(keys(), Qt::Key_Down);
-    QCOMPARE(p->review_selected_row_index, std::optional<int>(6));
+    QCOMPARE(p->_review_screen->review_selected_row_index, std::optional<int>(6));
     key_through_window(keys(), Qt::Key_Return);
     settle();
     QVERIFY(!find<QTableView>(p, QStringLiteral("review_table")));

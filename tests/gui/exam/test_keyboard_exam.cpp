@@ -4,6 +4,7 @@
 // ends on the results screen with the score of the keys pressed.
 #include "exam_helpers.h"
 #include "paths/path_utils.h"
+#include "portal/review_screen.h"
 #include "widgets/cell_table.h"
 
 #include <QApplication>
@@ -98,7 +99,7 @@ void TestKeyboardExam::whole_exam_by_keyboard() {
     boxes.keys = {Qt::Key_Return};
     key(Qt::Key_S);
     QCOMPARE(boxes.titles, QStringList{"Review Answers"});
-    QVERIFY(p->_review_table && p->_review_table->isVisible());
+    QVERIFY(p->_review_screen && p->_review_screen->_review_table->isVisible());
     // The exam window's keys are gone: S and A do nothing on the review screen.
     key(Qt::Key_A);
     key(Qt::Key_S);
