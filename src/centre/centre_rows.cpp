@@ -68,7 +68,7 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                      {"attempted", attempt.figures.attempted},
                      {"correct", attempt.figures.correct},
                      {"wrong", attempt.figures.wrong},
-                     {"score_percent", attempt.figures.score_percent},
+                     {"score_percent", static_cast<int>(attempt.figures.score)},
                      {"bank_fingerprint", bank_fingerprint(rows)}};
     if (attempt.analytics)
         head.insert(QStringLiteral("analytics"), QString::fromStdString(attempt.analytics->dump()));

@@ -300,8 +300,7 @@ void QUELVO_PRO::_finish_study_sitting() {
     _record_study_rows(list, given);
     _study_started_ms.reset();
     _study_checked.clear();
-    show_results(result.total, result.attempted, result.correct, result.wrong,
-                 result.score_percent);
+    show_results(result);
 }
 
 void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<QString>& given) {

@@ -197,7 +197,7 @@ QJsonObject submitted_to_json(const SubmittedAttempt& attempt) {
     object[QStringLiteral("attempted")] = attempt.figures.attempted;
     object[QStringLiteral("correct")] = attempt.figures.correct;
     object[QStringLiteral("wrong")] = attempt.figures.wrong;
-    object[QStringLiteral("score")] = attempt.figures.score_percent;
+    object[QStringLiteral("score")] = static_cast<int>(attempt.figures.score);
     object[QStringLiteral("attempt_number")] = attempt.attempt_number;
     if (attempt.analytics)
         object[QStringLiteral("analytics")] = QString::fromStdString(attempt.analytics->dump());
@@ -221,7 +221,7 @@ std::optional<SubmittedAttempt> submitted_from_json(const QJsonObject& object,
     attempt.figures.attempted = object.value(QLatin1String("attempted")).toInt();
     attempt.figures.correct = object.value(QLatin1String("correct")).toInt();
     attempt.figures.wrong = object.value(QLatin1String("wrong")).toInt();
-    attempt.figures.score_percent = object.value(QLatin1String("score")).toInt();
+    attempt.figures.score = object.value(QLatin1String("score")).toInt();
     attempt.attempt_number = object.value(QLatin1String("attempt_number")).toInt();
     const QJsonValue analytics = object.value(QLatin1String("analytics"));
     if (analytics.isString()) {

@@ -92,14 +92,14 @@ class SummaryWriter {
     }
 
     std::vector<std::pair<QString, QString>> table_rows() const {
-        const double score = report_score(data_.score);
+        const double score = report_score(data_.figures.score);
         std::vector<std::pair<QString, QString>> rows = {
             {QStringLiteral("Name of Candidate:"), name_},
             {QStringLiteral("Subject Attempted:"), subject_},
-            {QStringLiteral("Total Questions:"), QString::number(data_.total)},
-            {QStringLiteral("Attempted:"), QString::number(data_.attempted)},
-            {QStringLiteral("Correct:"), QString::number(data_.correct)},
-            {QStringLiteral("Wrong:"), QString::number(data_.wrong)},
+            {QStringLiteral("Total Questions:"), QString::number(data_.figures.total)},
+            {QStringLiteral("Attempted:"), QString::number(data_.figures.attempted)},
+            {QStringLiteral("Correct:"), QString::number(data_.figures.correct)},
+            {QStringLiteral("Wrong:"), QString::number(data_.figures.wrong)},
             {QStringLiteral("Score (%):"), QString::number(score, 'f', 2)},
         };
         if (subject_ == QStringLiteral("Simulation Exam")) {
