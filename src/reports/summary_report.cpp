@@ -1,5 +1,6 @@
 #include "reports/summary_report.h"
 
+#include "bank/exam_names.h"
 #include "reports/pdf_document.h"
 #include "reports/report_common.h"
 #include "reports/report_files.h"
@@ -102,7 +103,7 @@ class SummaryWriter {
             {QStringLiteral("Wrong:"), QString::number(data_.figures.wrong)},
             {QStringLiteral("Score (%):"), QString::number(score, 'f', 2)},
         };
-        if (subject_ == QStringLiteral("Simulation Exam")) {
+        if (subject_ == SIMULATION_EXAM) {
             const QString advice = simulation_advice(data_.weakest_subjects);
             if (!advice.isEmpty())
                 rows.emplace_back(QStringLiteral("Simulation Advice:"), advice);
