@@ -1,5 +1,7 @@
 #include "records/progress_db.h"
 
+#include "records/set_aside.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -263,19 +265,11 @@ bool ProgressDb::migrate() {
 }
 
 bool ProgressDb::set_aside() {
-    const QString base = path_ + QStringLiteral(".unreadable-") +
-                         clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    auto free_set = [](const QString& target) {
-        for (const QString& file : file_set(target)) {
-            const QFileInfo info(file);
-            if (info.exists() || info.isSymLink())
-                return false;
-        }
-        return true;
-    };
-    QString target = base;
-    for (int n = 2; !free_set(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
+    // The database's journal files move with it, so the name must be free for all of them.
+    const QString target = set_aside_name(path_, clock_(), [](const QString& name) {
+        const QStringList files = file_set(name);
+        return std::any_of(files.begin(), files.end(), path_taken);
+    });
 
     const QStringList from = file_set(path_);
     const QStringList to = file_set(target);

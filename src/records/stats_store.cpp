@@ -4,6 +4,7 @@
 #include "records/lock_place.h"
 #include "records/regular_file.h"
 #include "records/replacing_file.h"
+#include "records/set_aside.h"
 #include "records/stats_parse.h"
 #include "records/timestamp.h"
 
@@ -516,11 +517,7 @@ void StatsStore::report_too_large(qint64 size) {
 }
 
 bool StatsStore::set_aside_unreadable(const QString& reason) {
-    const QString base = path_ + QStringLiteral(".unreadable-") +
-                         clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
+    const QString target = set_aside_name(path_, clock_());
     QFile file(path_);
     if (!file.rename(target)) {
         sink_(QStringLiteral("[ERROR] %1 cannot be read and could not be renamed aside (%2); "
