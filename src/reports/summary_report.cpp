@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -157,15 +158,9 @@ std::optional<QString> write_summary_report(const SummaryReportData& data) {
     const QString name =
         data.student_name.isEmpty() ? QStringLiteral("Candidate") : data.student_name;
     const QString subject = data.subject.isEmpty() ? QStringLiteral("N/A") : data.subject;
-    const QString safe_name = safe_file_part(name, QStringLiteral("Candidate"));
-    const QString safe_subject = safe_file_part(subject, QStringLiteral("Results"));
-    const QString path = report_file_path(data.folder, QStringLiteral("QUELVO_Summary_"), safe_name,
-                                          safe_subject, data.timestamp);
     SummaryWriter writer(data, name, subject);
-    const auto bytes = writer.render(safe_name, safe_subject);
-    if (!bytes || !write_report_file(path, *bytes))
-        return std::nullopt;
-    return path;
+    return write_report(data.folder, QStringLiteral("QUELVO_Summary_"), name, subject,
+                        data.timestamp, std::bind_front(&SummaryWriter::render, &writer));
 }
 
 }  // namespace quelvo::reports
