@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -182,6 +183,25 @@ QLabel* MyProgressScreen::loading_label(QWidget* parent) {
     return text_line(LOADING_TEXT, BASE_FONT(), parent, "my_progress_loading");
 }
 
+template <class Field>
+Field* MyProgressScreen::labelled_field(const QString& text, const char* name, QHBoxLayout* row) {
+    auto* label = text_line(text, BASE_FONT_BOLD(), content_);
+    label->setWordWrap(false);
+    auto* field = new Field(content_);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(text);
+    label->setBuddy(field);
+    field->setFont(BASE_FONT());
+    row->addWidget(label);
+    row->addWidget(field);
+    return field;
+}
+
+template QComboBox* MyProgressScreen::labelled_field<QComboBox>(const QString&, const char*,
+                                                                QHBoxLayout*);
+template QDateEdit* MyProgressScreen::labelled_field<QDateEdit>(const QString&, const char*,
+                                                                QHBoxLayout*);
+
 void QUELVO_PRO::show_my_progress() {
     _bind_close_x_to([this] { on_result_exit(); });
     clear_widgets();
@@ -261,19 +281,12 @@ void MyProgressScreen::add_empty_text(QVBoxLayout* body) {
 QComboBox* MyProgressScreen::add_exam_choice(QVBoxLayout* body,
                                              const std::vector<ExamProgress>& exams) {
     auto* pick_row = new QHBoxLayout;
-    auto* pick_label = text_line(QStringLiteral("Show:"), BASE_FONT_BOLD(), content_);
-    pick_label->setWordWrap(false);
-    auto* pick = new QComboBox(content_);
-    pick->setObjectName(QStringLiteral("my_progress_exam_combobox"));
-    pick->setAccessibleName(QStringLiteral("Show:"));
-    pick_label->setBuddy(pick);
-    pick->setFont(BASE_FONT());
+    auto* pick =
+        labelled_field<QComboBox>(QStringLiteral("Show:"), "my_progress_exam_combobox", pick_row);
     pick->addItem(ALL_EXAMS);
     for (const ExamProgress& exam : exams)
         pick->addItem(exam.exam_key);
     pick->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    pick_row->addWidget(pick_label);
-    pick_row->addWidget(pick);
     pick_row->addStretch(1);
     body->addLayout(pick_row);
     first_control_ = pick;
@@ -354,14 +367,8 @@ void MyProgressScreen::add_mistakes_row(QVBoxLayout* body) {
     body->addSpacing(6);
     auto* mistakes_row = new QHBoxLayout;
     mistakes_row->setSpacing(8);
-    auto* mistakes_label =
-        text_line(QStringLiteral("Practise my mistakes:"), BASE_FONT_BOLD(), content_);
-    mistakes_label->setWordWrap(false);
-    auto* subjects = new QComboBox(content_);
-    subjects->setObjectName(QStringLiteral("mistakes_subject_combobox"));
-    subjects->setAccessibleName(QStringLiteral("Practise my mistakes:"));
-    mistakes_label->setBuddy(subjects);
-    subjects->setFont(BASE_FONT());
+    auto* subjects = labelled_field<QComboBox>(QStringLiteral("Practise my mistakes:"),
+                                               "mistakes_subject_combobox", mistakes_row);
     // The subjects that have questions; once the questions to practise again are known, the
     // first one that has some is chosen (unless the student has chosen one by then).
     for (const auto& [subject, list] : portal_.full_question_bank) {
@@ -376,8 +383,6 @@ void MyProgressScreen::add_mistakes_row(QVBoxLayout* body) {
     count->setWordWrap(false);
     auto* practise = screen_button(QStringLiteral("Practise my mistakes"), "#1565c0", content_);
     practise->setObjectName(QStringLiteral("practise_mistakes_button"));
-    mistakes_row->addWidget(mistakes_label);
-    mistakes_row->addWidget(subjects);
     mistakes_row->addWidget(practise);
     mistakes_row->addStretch(1);
     body->addLayout(mistakes_row);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -55,6 +56,10 @@ class MyProgressScreen : public QFrame {
     void add_exam_date(QVBoxLayout* body);
     void add_hard_questions(QVBoxLayout* body);
     void add_study_sittings(QVBoxLayout* body);
+
+    // A bold label and the field it names (for screen readers too), side by side in `row`.
+    template <class Field>
+    Field* labelled_field(const QString& text, const char* name, QHBoxLayout* row);
 
     QUELVO_PRO& portal_;
     ProgressClient& client_;

@@ -102,13 +102,8 @@ void MyProgressScreen::add_study_sections(QVBoxLayout* body) {
 void MyProgressScreen::add_exam_date(QVBoxLayout* body) {
     auto* date_row = new QHBoxLayout;
     date_row->setSpacing(8);
-    auto* date_label = text_line(QStringLiteral("Exam date:"), BASE_FONT_BOLD(), content_);
-    date_label->setWordWrap(false);
-    auto* date = new QDateEdit(content_);
-    date->setObjectName(QStringLiteral("exam_date_edit"));
-    date->setAccessibleName(QStringLiteral("Exam date:"));
-    date_label->setBuddy(date);
-    date->setFont(BASE_FONT());
+    auto* date =
+        labelled_field<QDateEdit>(QStringLiteral("Exam date:"), "exam_date_edit", date_row);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setMinimumDate(portal_.now().date());
@@ -118,8 +113,6 @@ void MyProgressScreen::add_exam_date(QVBoxLayout* body) {
     auto* clear = action(QStringLiteral("Clear exam date"), "clear_exam_date_button", content_);
     set->setEnabled(false);
     clear->setEnabled(false);
-    date_row->addWidget(date_label);
-    date_row->addWidget(date);
     date_row->addWidget(set);
     date_row->addWidget(clear);
     date_row->addStretch(1);
