@@ -7,6 +7,7 @@
 
 #include "exam/bank_text.h"
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 #include "records/progress_client.h"
 #include "records/scoring.h"
 #include "records/stats_store.h"
@@ -16,8 +17,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -335,8 +334,9 @@ void QUELVO_PRO::start_review() {
     QWidget* asker = static_cast<QWidget*>(this);
     if (_active_progress_canvas && _active_progress_canvas->isVisibleTo(window()))
         asker = _active_progress_canvas;
-    else if (general_combobox && general_combobox->isVisibleTo(window()))
-        asker = general_combobox;
+    else if (QWidget* selection = subject_selection_screen();
+             selection && selection->isVisibleTo(window()))
+        asker = selection;
     _progress_client()->due_questions(
         StatsStore::student_key(student_name), now(), REVIEW_SIZE, asker,
         [this, asker = QPointer<QWidget>(asker)](std::optional<std::vector<DueQuestion>> due) {
@@ -353,25 +353,6 @@ void QUELVO_PRO::start_review() {
             }
             _start_study_sitting(REVIEW_KEY, std::move(set));
         });
-}
-
-void QUELVO_PRO::_add_study_mode_box(QWidget* parent, QVBoxLayout* column) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, 0, 8, 0);
-    auto* box = new QCheckBox(QStringLiteral("Study mode"), parent);
-    box->setObjectName(QStringLiteral("study_mode_check"));
-    box->setFont(BASE_FONT_BOLD());
-    box->setChecked(study_mode_chosen);
-    box->setToolTip(
-        QStringLiteral("For both Start buttons above: check each answer at once, "
-                       "with the explanation; no exam attempt is recorded."));
-    connect(box, &QCheckBox::toggled, this, [this](bool on) { study_mode_chosen = on; });
-    row->addWidget(box);
-    row->addStretch(1);
-    row->addSpacing(12);
-    _add_review_due(parent, row);  // the questions due, when there are any
-    column->addLayout(row);
-    column->addSpacing(3);
 }
 
 }  // namespace quelvo

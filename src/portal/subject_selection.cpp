@@ -5,12 +5,14 @@
 #include "exam/subject_lists.h"
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace quelvo {
 
@@ -139,14 +142,55 @@ void refilter(QComboBox* combo, const QStringList& subjects, const QString& sear
     combo->setCurrentIndex(keep >= 0 ? keep : 0);
 }
 
+// The row titles share one width, so that the drop-downs and texts after them line up.
+int row_title_width() {
+    int width = 0;
+    for (const char* title : {"General Subject:", "My Profession:", "Simulation Exam:",
+                              "GO TO REAL EXAM:", "My Progress:"})
+        width = std::max(
+            width, QFontMetrics(BASE_FONT_BOLD()).horizontalAdvance(QString::fromLatin1(title)));
+    return width;
+}
+
 }  // namespace
 
+struct SubjectSelectionScreen::SubjectRow {
+    const char* name;
+    const char* colour;
+    const char* title;
+    const char* combo_name;
+    const char* search_name;
+    QStringList QUELVO_PRO::*subjects;
+    Command filter;
+    const char* start;  // the start button's text and name, and what it starts
+    const char* start_name;
+    Command command;
+};
+
+struct SubjectSelectionScreen::OneStepRow {
+    const char* name;
+    const char* colour;
+    const char* title;
+    const char* description;
+    const char* button;
+    const char* background;  // the button's, and while it is pressed
+    const char* pressed;
+    const char* button_name;
+    Command command;
+};
+
 QString QUELVO_PRO::general_subject_var() const {
-    return general_combobox ? general_combobox->currentText() : QString();
+    const SubjectSelectionScreen* screen = subject_selection_screen();
+    return screen && screen->general_combobox ? screen->general_combobox->currentText() : QString();
 }
 
 QString QUELVO_PRO::prof_subject_var() const {
-    return prof_combobox ? prof_combobox->currentText() : QString();
+    const SubjectSelectionScreen* screen = subject_selection_screen();
+    return screen && screen->prof_combobox ? screen->prof_combobox->currentText() : QString();
+}
+
+SubjectSelectionScreen* QUELVO_PRO::subject_selection_screen() const {
+    return findChild<SubjectSelectionScreen*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void QUELVO_PRO::show_subject_selection() {
@@ -160,28 +204,61 @@ void QUELVO_PRO::show_subject_selection() {
     all_general_subjects = lists.general;
     all_professional_subjects = lists.professional;
 
-    // The dark band: BORDER_THICKNESS plus an inner margin of 20 px, all in the frame's colour.
+    // The dark band around the screen is the frame's colour (the screens after it inherit it).
     fill_background(this, QColor(QStringLiteral("#0b1020")));
+    auto* screen = new SubjectSelectionScreen(*this);
+    show_screen(screen);
+    // The screen opens at its first choice, where a screen reader starts reading it.
+    screen->general_combobox->setFocus(Qt::OtherFocusReason);
+}
+
+void QUELVO_PRO::filter_general_subjects() {
+    if (SubjectSelectionScreen* screen = subject_selection_screen())
+        screen->filter_general_subjects();
+}
+
+void QUELVO_PRO::filter_prof_subjects() {
+    if (SubjectSelectionScreen* screen = subject_selection_screen())
+        screen->filter_prof_subjects();
+}
+
+// The dark band: BORDER_THICKNESS plus an inner margin of 20 px, in the frame's colour, around
+// the content in the window's colour.
+SubjectSelectionScreen::SubjectSelectionScreen(QUELVO_PRO& portal)
+    : QWidget(&portal), portal_(portal), title_width_(row_title_width()) {
+    setObjectName(QStringLiteral("subject_selection_screen"));
     auto* outer = new QVBoxLayout(this);
     const int band = BORDER_THICKNESS + 20;
     outer->setContentsMargins(band, band, band, band);
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("subject_selection_content"));
-    content->setAccessibleName(QStringLiteral("Subject Selection"));
-    fill_background(content, QApplication::palette().color(QPalette::Window));
-    outer->addWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("subject_selection_content"));
+    content_->setAccessibleName(QStringLiteral("Subject Selection"));
+    fill_background(content_, QApplication::palette().color(QPalette::Window));
+    outer->addWidget(content_);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
 
-    // ---- top bar: About at the left, the close button at the right ----
+    _add_top_bar();
+    _add_instructions();
+    // The rows: four ways to practise, then My Progress.
+    column_->addSpacing(5);
+    _add_subject_rows();
+    _add_study_mode_box();
+    _add_one_step_rows();
+    column_->addStretch(1);
+    portal_._add_centre_status(content_, column_);
+}
+
+// About and the walkthrough at the left, the close button at the right.
+void SubjectSelectionScreen::_add_top_bar() {
     auto* top = new QHBoxLayout();
     top->setContentsMargins(5, 5, 5, 5);
-    top->addWidget(_about_button(content));
+    top->addWidget(_about_button(content_));
     top->addSpacing(10);
-    top->addWidget(_walkthrough_button(content));
+    top->addWidget(portal_._walkthrough_button(content_));
     top->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("\u2715"), content);
+    auto* close = new QPushButton(QStringLiteral("\u2715"), content_);
     close->setObjectName(QStringLiteral("close_subject_selection_button"));
     close->setAccessibleName(QStringLiteral("Close"));
     QFont close_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
@@ -191,15 +268,16 @@ void QUELVO_PRO::show_subject_selection() {
         "QPushButton { color: #ffffff; background: #c62828; border: none; padding: 3px; }"
         " QPushButton:pressed { background: #b71c1c; }"));
     close->setFixedWidth(char_width(close_font, 3) + 8);
-    connect(close, &QPushButton::clicked, this, &QUELVO_PRO::close_subject_selection);
+    connect(close, &QPushButton::clicked, &portal_, &QUELVO_PRO::close_subject_selection);
     top->addWidget(close);
-    column->addLayout(top);
+    column_->addLayout(top);
+}
 
-    // ---- instructions and help ----
-    // They sit in a scroll area that is exactly as tall as they are whenever the window has
-    // room, and scrolls on a short or scaled screen, so no line is ever cut off and the rows
-    // below stay in view.
-    auto* intro_scroll = new FittingScrollArea(content);
+// The welcome and the instructions, with the help button beside them. They sit in a scroll
+// area that is exactly as tall as they are whenever the window has room, and scrolls on a
+// short or scaled screen, so no line is ever cut off and the rows below stay in view.
+void SubjectSelectionScreen::_add_instructions() {
+    auto* intro_scroll = new FittingScrollArea(content_);
     intro_scroll->setObjectName(QStringLiteral("instructions_scroll"));
     auto* intro_box = new QWidget(intro_scroll);
     fill_background(intro_scroll->viewport(), QApplication::palette().color(QPalette::Window));
@@ -210,7 +288,7 @@ void QUELVO_PRO::show_subject_selection() {
     // Wrapped text: a name typed without spaces wraps too instead of widening the screen.
     auto* instructions =
         new QLabel(QStringLiteral("Welcome ") +
-                       with_break_chances(cut_at_character(student_name, MAX_SHOWN_NAME)) +
+                       with_break_chances(cut_at_character(portal_.student_name, MAX_SHOWN_NAME)) +
                        QStringLiteral("\n\n") + INSTRUCTIONS,
                    intro_box);
     instructions->setObjectName(QStringLiteral("instructions_label"));
@@ -226,14 +304,14 @@ void QUELVO_PRO::show_subject_selection() {
     help->setAccessibleName(QStringLiteral("Exam Portal Help"));
     help->setFont(BASE_FONT_BOLD());
     help->setFixedWidth(char_width(BASE_FONT_BOLD(), 3) + 12);
-    connect(help, &QPushButton::clicked, this, &QUELVO_PRO::show_exam_help);
+    connect(help, &QPushButton::clicked, &portal_, &QUELVO_PRO::show_exam_help);
     intro->addWidget(help);
     intro_scroll->setWidget(intro_box);
-    column->addWidget(intro_scroll);
+    column_->addWidget(intro_scroll);
 
     // Wrap width: max(600, content width - 40), first 600, then on every size change.
     QPointer<QLabel> instructions_ref = instructions;
-    const auto rewrap = [content, instructions_ref] {
+    const auto rewrap = [content = content_, instructions_ref] {
         if (!instructions_ref)
             return;
         const int wrap = std::max(600, content->width() - 40);
@@ -242,148 +320,157 @@ void QUELVO_PRO::show_subject_selection() {
     };
     instructions->setMaximumWidth(600);
     instructions->setProperty("wrap_width", 600);
-    on_resize(content, content, rewrap);
+    on_resize(content_, content_, rewrap);
+}
 
-    // ---- the rows: four ways to practise, then My Progress ----
-    column->addSpacing(5);
-    // The row titles share one width, so that the drop-downs and texts after them line up.
-    int title_width = 0;
-    for (const char* title : {"General Subject:", "My Profession:", "Simulation Exam:",
-                              "GO TO REAL EXAM:", "My Progress:"})
-        title_width =
-            std::max(title_width,
-                     QFontMetrics(BASE_FONT_BOLD()).horizontalAdvance(QString::fromLatin1(title)));
-    auto make_row = [&](const char* name, const char* colour, const QString& title) {
-        auto* row = new QFrame(content);
-        row->setObjectName(QString::fromLatin1(name));
-        row->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a 1 px groove
-        row->setLineWidth(1);
-        fill_background(row, QColor(QString::fromLatin1(colour)));
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(1, 1, 8, 1);
-        layout->setSpacing(5);
-        auto* label = row_text(row, title, BASE_FONT_BOLD());
-        label->setContentsMargins(8, 8, 8, 8);
-        label->setMinimumWidth(title_width + 8 + 8 + 2);
-        layout->addWidget(label);
-        column->addWidget(row);
-        column->addSpacing(3);
-        return std::pair{row, layout};
-    };
-    auto subject_widgets = [&](QFrame* row, QHBoxLayout* layout, const char* combo_name,
-                               const char* search_name, const QStringList& subjects,
-                               void (QUELVO_PRO::*filter)()) {
-        auto* combo = new QComboBox(row);
-        combo->setObjectName(QString::fromLatin1(combo_name));
-        combo->addItem(PLACEHOLDER);
-        combo->addItems(subjects);
-        combo->setCurrentIndex(0);
-        // 55 characters wide where the row has the room, without measuring every entry; on a
-        // narrower screen it gives way (down to a third of that) before the row leaves it.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(55);
-        combo->setMinimumWidth(char_width(combo->font(), SHRUNK_COMBO_CHARS));
-        layout->addWidget(combo);
-        auto* search_label = row_text(row, QStringLiteral("Search:"), BASE_FONT());
-        layout->addWidget(search_label);
-        auto* search = new PreferredWidthLineEdit(
-            char_width(BASE_FONT(), 18) + 8, char_width(BASE_FONT(), SHRUNK_SEARCH_CHARS) + 8, row);
-        search->setObjectName(QString::fromLatin1(search_name));
-        search->setAccessibleName(QStringLiteral("Search:"));
-        search_label->setBuddy(search);
-        layout->addWidget(search);
-        auto* filter_button = new QPushButton(QStringLiteral("Filter"), row);
-        filter_button->setFont(BASE_FONT());
-        connect(filter_button, &QPushButton::clicked, this, filter);
-        // Return in the search field filters, as the button does.
-        connect(search, &QLineEdit::returnPressed, this, filter);
-        layout->addWidget(filter_button);
-        return std::pair{combo, search};
-    };
-    auto start_button = [&](QHBoxLayout* layout, QPushButton* button, const char* name,
-                            void (QUELVO_PRO::*command)()) {
-        button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QPushButton::clicked, this, command);
-        layout->addStretch(1);
-        layout->addWidget(button);
-    };
+std::pair<QFrame*, QHBoxLayout*> SubjectSelectionScreen::_add_row(const char* name,
+                                                                  const char* colour,
+                                                                  const QString& title) {
+    auto* row = new QFrame(content_);
+    row->setObjectName(QString::fromLatin1(name));
+    row->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a 1 px groove
+    row->setLineWidth(1);
+    fill_background(row, QColor(QString::fromLatin1(colour)));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(1, 1, 8, 1);
+    layout->setSpacing(5);
+    auto* label = row_text(row, title, BASE_FONT_BOLD());
+    label->setContentsMargins(8, 8, 8, 8);
+    label->setMinimumWidth(title_width_ + 8 + 8 + 2);
+    layout->addWidget(label);
+    column_->addWidget(row);
+    column_->addSpacing(3);
+    return {row, layout};
+}
 
-    {
-        auto [row, layout] = make_row("general_row", "#e6f7ff", QStringLiteral("General Subject:"));
-        auto [combo, search] =
-            subject_widgets(row, layout, "general_combobox", "general_search_var",
-                            all_general_subjects, &QUELVO_PRO::filter_general_subjects);
-        general_combobox = combo;
-        general_search_var = search;
-        auto* start = new QPushButton(QStringLiteral("Start General Subject"), row);
-        start->setFont(BASE_FONT_BOLD());
-        start_button(layout, start, "start_general_button", &QUELVO_PRO::start_general_practice);
-    }
-    {
-        auto [row, layout] =
-            make_row("profession_row", "#fff5e6", QStringLiteral("My Profession:"));
-        auto [combo, search] =
-            subject_widgets(row, layout, "prof_combobox", "prof_search_var",
-                            all_professional_subjects, &QUELVO_PRO::filter_prof_subjects);
-        prof_combobox = combo;
-        prof_search_var = search;
-        auto* start = new QPushButton(QStringLiteral("Start My Profession"), row);
-        start->setFont(BASE_FONT_BOLD());
-        start_button(layout, start, "start_profession_button",
-                     &QUELVO_PRO::start_professional_practice);
-    }
-    _add_study_mode_box(content, column);
-    {
-        auto [row, layout] =
-            make_row("simulation_row", "#e8eaf6", QStringLiteral("Simulation Exam:"));
-        layout->addWidget(
-            row_description(row, QStringLiteral("100 mixed questions from all General Subjects.")));
-        start_button(layout,
-                     coloured_button(row, QStringLiteral("Start Simulation Exam"),
-                                     QStringLiteral("#6a1b9a"), QStringLiteral("#4a148c")),
-                     "start_simulation_button", &QUELVO_PRO::load_simulation_exam);
-    }
-    {
-        auto [row, layout] =
-            make_row("real_exam_row", "#ffebee", QStringLiteral("GO TO REAL EXAM:"));
-        layout->addWidget(row_description(
-            row,
-            QStringLiteral("70 questions in 45 minutes (4 General Subjects + 1 Profession).")));
-        start_button(layout,
-                     coloured_button(row, QStringLiteral("Open REAL EXAM Selection"),
-                                     QStringLiteral("#c62828"), QStringLiteral("#b71c1c")),
-                     "open_real_exam_button", &QUELVO_PRO::load_real_exam);
-    }
-    {
-        auto [row, layout] = make_row("my_progress_row", "#e8f5e9", QStringLiteral("My Progress:"));
-        layout->addWidget(row_description(
-            row, QStringLiteral("Your scores over time and the questions to practise again.")));
-        start_button(layout,
-                     coloured_button(row, QStringLiteral("Open My Progress"),
-                                     QStringLiteral("#2e7d32"), QStringLiteral("#1b5e20")),
-                     "open_my_progress_button", &QUELVO_PRO::show_my_progress);
-    }
-    column->addStretch(1);
-    _add_centre_status(content, column);
-    // The screen opens at its first choice, where a screen reader starts reading it.
+void SubjectSelectionScreen::_add_subject_rows() {
+    static const SubjectRow general{"general_row",
+                                    "#e6f7ff",
+                                    "General Subject:",
+                                    "general_combobox",
+                                    "general_search_var",
+                                    &QUELVO_PRO::all_general_subjects,
+                                    &QUELVO_PRO::filter_general_subjects,
+                                    "Start General Subject",
+                                    "start_general_button",
+                                    &QUELVO_PRO::start_general_practice};
+    static const SubjectRow profession{"profession_row",
+                                       "#fff5e6",
+                                       "My Profession:",
+                                       "prof_combobox",
+                                       "prof_search_var",
+                                       &QUELVO_PRO::all_professional_subjects,
+                                       &QUELVO_PRO::filter_prof_subjects,
+                                       "Start My Profession",
+                                       "start_profession_button",
+                                       &QUELVO_PRO::start_professional_practice};
+    std::tie(general_combobox, general_search_var) = _add_subject_row(general);
+    std::tie(prof_combobox, prof_search_var) = _add_subject_row(profession);
+}
+
+// The drop-down of the subjects, its search field, "Filter" and the start button.
+std::pair<QComboBox*, QLineEdit*> SubjectSelectionScreen::_add_subject_row(const SubjectRow& spec) {
+    auto [row, layout] = _add_row(spec.name, spec.colour, QString::fromUtf8(spec.title));
+    auto* combo = new QComboBox(row);
+    combo->setObjectName(QString::fromLatin1(spec.combo_name));
+    combo->addItem(PLACEHOLDER);
+    combo->addItems(portal_.*spec.subjects);
+    combo->setCurrentIndex(0);
+    // 55 characters wide where the row has the room, without measuring every entry; on a
+    // narrower screen it gives way (down to a third of that) before the row leaves it.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(55);
+    combo->setMinimumWidth(char_width(combo->font(), SHRUNK_COMBO_CHARS));
+    layout->addWidget(combo);
+    auto* search_label = row_text(row, QStringLiteral("Search:"), BASE_FONT());
+    layout->addWidget(search_label);
+    auto* search = new PreferredWidthLineEdit(
+        char_width(BASE_FONT(), 18) + 8, char_width(BASE_FONT(), SHRUNK_SEARCH_CHARS) + 8, row);
+    search->setObjectName(QString::fromLatin1(spec.search_name));
+    search->setAccessibleName(QStringLiteral("Search:"));
+    search_label->setBuddy(search);
+    layout->addWidget(search);
+    auto* filter_button = new QPushButton(QStringLiteral("Filter"), row);
+    filter_button->setFont(BASE_FONT());
+    connect(filter_button, &QPushButton::clicked, &portal_, spec.filter);
+    // Return in the search field filters, as the button does.
+    connect(search, &QLineEdit::returnPressed, &portal_, spec.filter);
+    layout->addWidget(filter_button);
+    auto* start = new QPushButton(QString::fromUtf8(spec.start), row);
+    start->setFont(BASE_FONT_BOLD());
+    _add_start_button(layout, start, spec.start_name, spec.command);
+    return {combo, search};
+}
+
+void SubjectSelectionScreen::_add_start_button(QHBoxLayout* layout, QPushButton* button,
+                                               const char* name, Command command) {
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, &portal_, command);
+    layout->addStretch(1);
+    layout->addWidget(button);
+}
+
+void SubjectSelectionScreen::_add_study_mode_box() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 0, 8, 0);
+    auto* box = new QCheckBox(QStringLiteral("Study mode"), content_);
+    box->setObjectName(QStringLiteral("study_mode_check"));
+    box->setFont(BASE_FONT_BOLD());
+    box->setChecked(portal_.study_mode_chosen);
+    box->setToolTip(
+        QStringLiteral("For both Start buttons above: check each answer at once, "
+                       "with the explanation; no exam attempt is recorded."));
+    connect(box, &QCheckBox::toggled, &portal_,
+            [portal = &portal_](bool on) { portal->study_mode_chosen = on; });
+    row->addWidget(box);
+    row->addStretch(1);
+    row->addSpacing(12);
+    portal_._add_review_due(content_, row);  // the questions due, when there are any
+    column_->addLayout(row);
+    column_->addSpacing(3);
+}
+
+void SubjectSelectionScreen::_add_one_step_rows() {
+    static const OneStepRow rows[] = {
+        {"simulation_row", "#e8eaf6", "Simulation Exam:",
+         "100 mixed questions from all General Subjects.", "Start Simulation Exam", "#6a1b9a",
+         "#4a148c", "start_simulation_button", &QUELVO_PRO::load_simulation_exam},
+        {"real_exam_row", "#ffebee",
+         "GO TO REAL EXAM:", "70 questions in 45 minutes (4 General Subjects + 1 Profession).",
+         "Open REAL EXAM Selection", "#c62828", "#b71c1c", "open_real_exam_button",
+         &QUELVO_PRO::load_real_exam},
+        {"my_progress_row", "#e8f5e9", "My Progress:",
+         "Your scores over time and the questions to practise again.", "Open My Progress",
+         "#2e7d32", "#1b5e20", "open_my_progress_button", &QUELVO_PRO::show_my_progress},
+    };
+    for (const OneStepRow& row : rows)
+        _add_one_step_row(row);
+}
+
+void SubjectSelectionScreen::_add_one_step_row(const OneStepRow& spec) {
+    auto [row, layout] = _add_row(spec.name, spec.colour, QString::fromUtf8(spec.title));
+    layout->addWidget(row_description(row, QString::fromUtf8(spec.description)));
+    _add_start_button(
+        layout,
+        coloured_button(row, QString::fromUtf8(spec.button), QString::fromLatin1(spec.background),
+                        QString::fromLatin1(spec.pressed)),
+        spec.button_name, spec.command);
+}
+
+void SubjectSelectionScreen::filter_general_subjects() {
     if (general_combobox)
-        general_combobox->setFocus(Qt::OtherFocusReason);
+        refilter(general_combobox, portal_.all_general_subjects,
+                 general_search_var ? general_search_var->text() : QString());
+}
+
+void SubjectSelectionScreen::filter_prof_subjects() {
+    if (prof_combobox)
+        refilter(prof_combobox, portal_.all_professional_subjects,
+                 prof_search_var ? prof_search_var->text() : QString());
 }
 
 void QUELVO_PRO::show_exam_help() {
     boxes().info(QStringLiteral("Exam Portal Help"), HELP_TEXT);
-}
-
-void QUELVO_PRO::filter_general_subjects() {
-    if (general_combobox)
-        refilter(general_combobox, all_general_subjects,
-                 general_search_var ? general_search_var->text() : QString());
-}
-
-void QUELVO_PRO::filter_prof_subjects() {
-    if (prof_combobox)
-        refilter(prof_combobox, all_professional_subjects,
-                 prof_search_var ? prof_search_var->text() : QString());
 }
 
 void QUELVO_PRO::start_general_practice() {
