@@ -369,12 +369,12 @@ void SubjectSelectionScreen::_add_subject_rows() {
 }
 
 // The drop-down of the subjects, its search field, "Filter" and the start button.
-std::pair<QComboBox*, QLineEdit*> SubjectSelectionScreen::_add_subject_row(const SubjectRow& spec) {
-    auto [row, layout] = _add_row(spec.name, spec.colour, QString::fromUtf8(spec.title));
+std::pair<QComboBox*, QLineEdit*> SubjectSelectionScreen::_add_subject_row(const SubjectRow& plan) {
+    auto [row, layout] = _add_row(plan.name, plan.colour, QString::fromUtf8(plan.title));
     auto* combo = new QComboBox(row);
-    combo->setObjectName(QString::fromLatin1(spec.combo_name));
+    combo->setObjectName(QString::fromLatin1(plan.combo_name));
     combo->addItem(PLACEHOLDER);
-    combo->addItems(portal_.*spec.subjects);
+    combo->addItems(portal_.*plan.subjects);
     combo->setCurrentIndex(0);
     // 55 characters wide where the row has the room, without measuring every entry; on a
     // narrower screen it gives way (down to a third of that) before the row leaves it.
@@ -386,19 +386,19 @@ std::pair<QComboBox*, QLineEdit*> SubjectSelectionScreen::_add_subject_row(const
     layout->addWidget(search_label);
     auto* search = new PreferredWidthLineEdit(
         char_width(BASE_FONT(), 18) + 8, char_width(BASE_FONT(), SHRUNK_SEARCH_CHARS) + 8, row);
-    search->setObjectName(QString::fromLatin1(spec.search_name));
+    search->setObjectName(QString::fromLatin1(plan.search_name));
     search->setAccessibleName(QStringLiteral("Search:"));
     search_label->setBuddy(search);
     layout->addWidget(search);
     auto* filter_button = new QPushButton(QStringLiteral("Filter"), row);
     filter_button->setFont(BASE_FONT());
-    connect(filter_button, &QPushButton::clicked, &portal_, spec.filter);
+    connect(filter_button, &QPushButton::clicked, &portal_, plan.filter);
     // Return in the search field filters, as the button does.
-    connect(search, &QLineEdit::returnPressed, &portal_, spec.filter);
+    connect(search, &QLineEdit::returnPressed, &portal_, plan.filter);
     layout->addWidget(filter_button);
-    auto* start = new QPushButton(QString::fromUtf8(spec.start), row);
+    auto* start = new QPushButton(QString::fromUtf8(plan.start), row);
     start->setFont(BASE_FONT_BOLD());
-    _add_start_button(layout, start, spec.start_name, spec.command);
+    _add_start_button(layout, start, plan.start_name, plan.command);
     return {combo, search};
 }
 
@@ -447,14 +447,14 @@ void SubjectSelectionScreen::_add_one_step_rows() {
         _add_one_step_row(row);
 }
 
-void SubjectSelectionScreen::_add_one_step_row(const OneStepRow& spec) {
-    auto [row, layout] = _add_row(spec.name, spec.colour, QString::fromUtf8(spec.title));
-    layout->addWidget(row_description(row, QString::fromUtf8(spec.description)));
+void SubjectSelectionScreen::_add_one_step_row(const OneStepRow& plan) {
+    auto [row, layout] = _add_row(plan.name, plan.colour, QString::fromUtf8(plan.title));
+    layout->addWidget(row_description(row, QString::fromUtf8(plan.description)));
     _add_start_button(
         layout,
-        coloured_button(row, QString::fromUtf8(spec.button), QString::fromLatin1(spec.background),
-                        QString::fromLatin1(spec.pressed)),
-        spec.button_name, spec.command);
+        coloured_button(row, QString::fromUtf8(plan.button), QString::fromLatin1(plan.background),
+                        QString::fromLatin1(plan.pressed)),
+        plan.button_name, plan.command);
 }
 
 void SubjectSelectionScreen::filter_general_subjects() {
