@@ -97,7 +97,7 @@ class QUELVO_PRO : public QFrame {
     void audit_loaded_subjects();
 
     // ---- login and subject selection (login_page.cpp, subject_selection.cpp; the screens in
-    //      login_screen.h, subject_selection_screen.h) ----
+    //      login_screen.h, subject_selection_screen.h/.cpp) ----
     void show_login_page();
     void start_exam();
     void show_subject_selection();

@@ -3,8 +3,9 @@
 // The subject selection screen, the portal's home: one row per way to practise (a General
 // Subject, the Profession, the Simulation Exam, the REAL EXAM selection, My Progress) under the
 // welcome and the instructions, with the "Study mode" box under the first two rows
-// (subject_selection.cpp; the About button in about_box.cpp). QUELVO_PRO::show_subject_selection
-// builds it into the controller's frame; its buttons call the controller's operations.
+// (subject_selection_screen.cpp; the About button in about_box.cpp).
+// QUELVO_PRO::show_subject_selection builds it into the controller's frame; its buttons call
+// the controller's operations.
 
 #include <QPointer>
 #include <QWidget>
