@@ -114,11 +114,7 @@ int main(int argc, char** argv) {
         std::vector<double> build, click, away, back, review, review_jobs, results, details,
             details_jobs;
         for (int run = 0; run < RUNS; ++run) {
-            portal->questions[key] = exam(v.question, v.option);
-            portal->answers[key] = std::vector<QString>(20);
-            portal->current_subject = key;
-            portal->current_mode = QStringLiteral("practice");
-            portal->current_question_index = 0;
+            portal->sitting().begin({key, QStringLiteral("practice"), exam(v.question, v.option)});
             portal->student_name = QStringLiteral("Ada");
             build.push_back(time_ms([&] { portal->show_exam_window(); }));
             if (run == 0)

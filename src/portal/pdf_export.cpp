@@ -48,7 +48,7 @@ QString QUELVO_PRO::export_results_to_pdf(int total, int attempted, int correct,
         data.wrong = wrong;
         data.score = score;
         data.student_name = student_name;
-        data.subject = current_subject.value_or(QString());
+        data.subject = sitting_.current_subject.value_or(QString());
         data.mentor_comment = get_mentor_comment(reports::report_score(score));
         data.mentor_name = QString::fromUtf8(settings::MENTOR_NAME);
         data.mentor_contact = QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER);
@@ -70,11 +70,9 @@ QString QUELVO_PRO::export_detailed_results_to_pdf() {
     try {
         reports::DetailedReportData data;
         data.student_name = student_name;
-        data.subject = current_subject.value_or(QString());
-        if (const auto q = questions.find(data.subject); q != questions.end())
-            data.questions = q->second;
-        if (const auto a = answers.find(data.subject); a != answers.end())
-            data.answers = a->second;
+        data.subject = sitting_.current_subject.value_or(QString());
+        data.questions = sitting_.exam_questions();
+        data.answers = sitting_.exam_answers();
         return write_and_open(*this, data, reports::write_detailed_report);
     } catch (const std::exception&) {
         return {};

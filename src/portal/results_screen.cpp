@@ -238,8 +238,10 @@ void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, 
     _bind_close_x_to([this] { on_result_exit(); });
     clear_widgets();
     _stop_result_blinks();
-    const ResultFigures figures{
-        student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
+    const ResultFigures figures{student_name, sitting_.current_subject.value_or(QString()),
+                                total,        attempted,
+                                correct,      wrong,
+                                score};
     QStringList advice_subjects;
     const std::vector<ResultRow> rows = _result_rows(figures, advice_subjects);
 
@@ -285,7 +287,7 @@ void QUELVO_PRO::_stop_result_blinks() {
 std::vector<ResultRow> QUELVO_PRO::_result_rows(const ResultFigures& figures,
                                                 QStringList& advice_subjects) {
     std::optional<QString> advice;
-    if (current_subject.value_or(QString()) == SIMULATION_EXAM) {
+    if (sitting_.current_subject.value_or(QString()) == SIMULATION_EXAM) {
         try {
             if (const auto analytics = analyze_simulation_performance()) {
                 advice = simulation_advice_text(analytics->weakest_subjects);

@@ -40,7 +40,7 @@ void QUELVO_PRO::record_exam_result(const QString& exam_key, double score, int t
                                     int correct, int wrong, const QString& mode,
                                     const std::optional<SimulationAnalytics>& analytics) {
     _ensure_stats_loaded();
-    current_attempt_number = exam_stats->record_exam_result(
+    sitting_.current_attempt_number = exam_stats->record_exam_result(
         student_name, {exam_key, score, total, attempted, correct, wrong, mode, analytics});
 }
 

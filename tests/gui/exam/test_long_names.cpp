@@ -166,8 +166,8 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 3);
     const QString huge = QStringLiteral("नि").repeated(50000);  // 100,000 characters
-    p->questions[QStringLiteral("Leadership")][1].question = huge;
-    p->questions[QStringLiteral("Leadership")][1].options[2] = huge;
+    p->sitting().questions[QStringLiteral("Leadership")][1].question = huge;
+    p->sitting().questions[QStringLiteral("Leadership")][1].options[2] = huge;
     p->show_exam_window();
     settle();
     click(p->nav_buttons[1]);
@@ -183,7 +183,7 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     QTest::mouseClick(c->window()->windowHandle(), Qt::LeftButton, {},
                       c->mapTo(c->window(), QPoint(30, c->fontMetrics().height() / 2 + 2)));
     settle();
-    QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
 }
 
 // A name of 7,500 emoji is kept as typed, but the welcome text shows its start, cut at a whole

@@ -45,13 +45,13 @@ void StatisticsGlueTest::records_and_sets_the_attempt_number() {
     QUELVO_PRO* portal = fixture.portal();
     portal->student_name = QString::fromUtf8("Ọlá");
     portal->record_exam_result("Ethics", 75, 100, 80, 75, 5, "practice", std::nullopt);
-    QCOMPARE(portal->current_attempt_number, 1);
+    QCOMPARE(portal->sitting().current_attempt_number, 1);
     SimulationAnalytics analytics;
     analytics.per_subject = {{"Psychometrics", {7, 5}}};
     analytics.weakest_subjects = {"Psychometrics"};
     fixture.clock_now = fixture.clock_now.addSecs(60);
     portal->record_exam_result("Ethics", 80, 100, 85, 80, 5, "simulation", analytics);
-    QCOMPARE(portal->current_attempt_number, 2);
+    QCOMPARE(portal->sitting().current_attempt_number, 2);
 
     const QUELVO_PRO::AttemptInfo info = portal->_get_attempt_info("Ethics");
     QCOMPARE(info.attempts, 2);

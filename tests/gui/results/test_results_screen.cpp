@@ -139,10 +139,9 @@ void TestResultsScreen::simulation_exam_shows_advice_row() {
         answers.push_back(i < 3 ? QStringLiteral("B") : QStringLiteral("A"));
     }
     f.portal()->student_name = QStringLiteral("Ada");
-    f.portal()->current_subject = QStringLiteral("Simulation Exam");
-    f.portal()->current_mode = QStringLiteral("simulation");
-    f.portal()->questions[QStringLiteral("Simulation Exam")] = list;
-    f.portal()->answers[QStringLiteral("Simulation Exam")] = answers;
+    SittingStart start{QStringLiteral("Simulation Exam"), QStringLiteral("simulation"), list};
+    start.answers = answers;
+    f.portal()->sitting().begin(std::move(start));
     if (!f.portal()->analyze_simulation_performance())
         QSKIP("PENDING: analyze_simulation_performance() is not merged yet (returns nothing)");
 
