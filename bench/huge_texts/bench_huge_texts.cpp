@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             back.push_back(time_ms([&] { portal->go_to_question(0); }));
             review.push_back(time_ms([&] { portal->show_review_answers(); }));
             review_jobs.push_back(delayed_jobs_ms());
-            results.push_back(time_ms([&] { portal->show_results(20, 1, 1, 0, 5.0); }));
+            results.push_back(time_ms([&] { portal->show_results({20, 1, 1, 0, 5.0}); }));
             delayed_jobs_ms();
             details.push_back(time_ms([&] { portal->show_score_details(); }));
             details_jobs.push_back(delayed_jobs_ms());

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         start.answers = answers;
         portal->sitting().begin(std::move(start));
         clock = clock.addSecs(3600 * 7);
-        portal->record_exam_result(subject, 30.0 + (a * 37) % 60, QUESTIONS, 66, 30, 36, mode,
+        portal->record_exam_result(subject, {QUESTIONS, 66, 30, 36, 30.0 + (a * 37) % 60}, mode,
                                    std::nullopt);
         SubmittedAttempt attempt;
         attempt.attempt_id = a + 1;

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     for (int round = 0; round < ROUNDS; ++round) {
         t.start();
-        portal->show_results(100, 80, 41, 39, 41);
+        portal->show_results({100, 80, 41, 39, 41});
         finish_layout();
         results_ms.push_back(t.nsecsElapsed() / 1e6);
         let_delayed_jobs_run();

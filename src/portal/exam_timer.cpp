@@ -1,4 +1,5 @@
 #include "portal/review_screen.h"
+#include "exam/exam_texts.h"
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
@@ -10,16 +11,6 @@
 namespace quelvo {
 
 namespace {
-
-QString format_clock(int seconds) {
-    const int hours = seconds / 3600;
-    const int minutes = (seconds % 3600) / 60;
-    const int secs = seconds % 60;
-    return QStringLiteral("%1:%2:%3")
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(secs, 2, 10, QLatin1Char('0'));
-}
 
 void cancel_tick(QPointer<QTimer>& tick) {
     if (tick) {
@@ -102,7 +93,7 @@ bool QUELVO_PRO::_show_time_left(int left) {
         timer_blink_state = left % 2 == 0;
         colour = timer_blink_state ? QStringLiteral("red") : EXAM_NAV_BG;
     }
-    const QString time = format_clock(std::max(0, left));
+    const QString time = clock_text(left);
     label->setText(label == timer_label ? time : QStringLiteral("Time left: ") + time);
     set_text_colour(label, QColor(colour));
     if (label == timer_label)

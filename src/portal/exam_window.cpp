@@ -1,4 +1,5 @@
 #include "exam/exam_keys.h"
+#include "exam/exam_texts.h"
 #include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "system/freed_heap.h"
@@ -480,7 +481,7 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     _add_flag_button(bar, bar_box);
     _add_text_size_controls(bar, bar_box);
     bar_box->addStretch(1);
-    attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
+    attempted_label = new QLabel(attempted_text(0, count), bar);
     attempted_label->setObjectName(QStringLiteral("attempted_label"));
     attempted_label->setFont(BASE_FONT_BOLD());
     set_text_colour(attempted_label, Qt::white);

@@ -11,6 +11,7 @@
 #include "centre/centre_rows.h"
 #include "centre/centre_sync.h"
 #include "exam/exam_keys.h"
+#include "exam/exam_texts.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
 #include "records/progress_worker.h"
@@ -37,14 +38,6 @@ constexpr int COMPLETION_RETRY_MS = 1000;
 // A finished sitting's file is kept this long, so that question rows a damaged database lost
 // are written again.
 constexpr qint64 DONE_KEEP_DAYS = 14;
-
-QString format_time_left(int seconds) {
-    seconds = std::max(0, seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -538,13 +531,12 @@ bool QUELVO_PRO::_journal_offer_resume() {
         return false;
     SittingFile& newest = unfinished.front();
     JournalEntry& entry = newest.entry;
-    QString text =
-        QStringLiteral(
-            "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
-            "Do you want to continue it? No discards it.")
-            // One pass: a "%3" typed in a name stays as typed.
-            .arg(student_name, entry.exam_key, QString::number(entry.answered()),
-                 QString::number(entry.questions.size()), format_time_left(entry.time_left));
+    QString text = QStringLiteral(
+                       "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
+                       "Do you want to continue it? No discards it.")
+                       // One pass: a "%3" typed in a name stays as typed.
+                       .arg(student_name, entry.exam_key, QString::number(entry.answered()),
+                            QString::number(entry.questions.size()), clock_text(entry.time_left));
     if (unfinished.size() > 1)
         text += QStringLiteral(
                     "\n(You have %1 more unfinished exam(s); they are offered after "

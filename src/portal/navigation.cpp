@@ -1,3 +1,4 @@
+#include "exam/exam_texts.h"
 #include "portal/question_button_description.h"
 #include "portal/student_portal.h"
 #include "widgets/accessibility.h"
@@ -134,7 +135,7 @@ void QUELVO_PRO::update_nav_buttons() {
         paint_nav_button(nav_buttons[i], state);
     }
     if (attempted_label)
-        attempted_label->setText(QStringLiteral("Attempted: %1 / %2").arg(attempted).arg(count));
+        attempted_label->setText(attempted_text(attempted, count));
     // "Previous Page" on the first question and "Next Page" on the last lead nowhere: they show
     // it by being greyed out.
     if (question_area) {

@@ -148,7 +148,7 @@ void QUELVO_PRO::show_score_details() {
 
     const QuestionList& exam_questions = sitting_.exam_questions();
     const std::vector<QString>& exam_answers = sitting_.exam_answers();
-    const ScoreFigures figures = score_figures(exam_questions, exam_answers);
+    const ExamResult figures = score_figures(exam_questions, exam_answers);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -212,10 +212,7 @@ void QUELVO_PRO::show_score_details() {
 
     connect(save, &QPushButton::clicked, saved,
             [this, saved] { saved->show_outcome(export_detailed_results_to_pdf()); });
-    connect(back, &QPushButton::clicked, this, [this, figures] {
-        show_results(figures.total, figures.attempted, figures.correct, figures.wrong,
-                     figures.score);
-    });
+    connect(back, &QPushButton::clicked, this, [this, figures] { show_results(figures); });
 }
 
 void QUELVO_PRO::restart_exam() {

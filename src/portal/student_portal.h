@@ -7,6 +7,7 @@
 // rules of the exam (set sizes, draws, result rows) live in exam/, the shared look in
 // portal/theme.h, the generic widgets in widgets/.
 
+#include "bank/exam_result.h"
 #include "bank/question_item.h"
 #include "exam/exam_keys.h"
 #include "exam/results_rows.h"
@@ -14,7 +15,7 @@
 #include "imaging/scaled_picture.h"
 #include "portal/portal_environment.h"
 #include "portal/theme.h"
-#include "records/exam_result.h"
+#include "records/attempt_figures.h"
 #include "records/simulation_analytics.h"
 #include "widgets/main_window.h"
 
@@ -162,20 +163,17 @@ class QUELVO_PRO : public QFrame {
     void submit_exam();
     void _submit_automatically();
     QString get_mentor_comment(double score) const;
+    // The analysis of the Simulation Exam just sat: none for another exam, or when it fails
+    // (with one [WARN] line).
+    std::optional<SimulationAnalytics> _simulation_analytics();
 
     // ---- statistics store (statistics.cpp) ----
     void _ensure_stats_loaded();
     void _save_stats();
     // The current student's node ("Anonymous" for an empty name); valid until the store changes.
     const nlohmann::ordered_json& _get_student_stats_node();
-    struct AttemptInfo {
-        int attempts = 0;
-        std::optional<double> best;
-        std::optional<double> last;
-    };
-    AttemptInfo _get_attempt_info(const QString& exam_key);
-    void record_exam_result(const QString& exam_key, double score, int total, int attempted,
-                            int correct, int wrong, const QString& mode,
+    AttemptFigures _get_attempt_info(const QString& exam_key);
+    void record_exam_result(const QString& exam_key, const ExamResult& result, const QString& mode,
                             const std::optional<SimulationAnalytics>& analytics);
     // The attempt number of a new attempt at `exam_key` (a store failure counts as none before).
     int _next_attempt_number(const QString& exam_key);
@@ -223,14 +221,14 @@ class QUELVO_PRO : public QFrame {
 
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
-    void show_results(int total, int attempted, int correct, int wrong, double score);
+    void show_results(const ExamResult& result);
     void _add_save_status(QWidget* screen, QVBoxLayout* column);
     void on_result_exit();
     void show_goodbye_and_exit();
     void show_score_details();
     void restart_exam();
     // Both write their report into documents_dir(), open it and return its path ("" on failure).
-    QString export_results_to_pdf(int total, int attempted, int correct, int wrong, double score);
+    QString export_results_to_pdf(const ExamResult& result);
     QString export_detailed_results_to_pdf();
 
     // The exam in progress: its questions, answers, place, attempt, mode and clock.

@@ -6,6 +6,7 @@
 // per-question records are kept (mode "study"), never a line of the statistics file.
 
 #include "exam/bank_text.h"
+#include "exam/exam_texts.h"
 #include "portal/student_portal.h"
 #include "portal/subject_selection_screen.h"
 #include "records/progress_client.h"
@@ -32,13 +33,6 @@ namespace {
 const QString RIGHT_MARK = QStringLiteral("✓ ");
 const QString WRONG_MARK = QStringLiteral("✗ ");
 const char* const PLAIN_STYLE = "study_plain_style";
-
-QString clock_text(qint64 seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 // A marked option: its own background and a border of the mark's colour, the text kept dark
 // (the row is disabled once checked, and must stay as readable as before).
@@ -281,8 +275,7 @@ void QUELVO_PRO::_finish_study_sitting() {
     _record_study_rows(list, given);
     _study_started_ms.reset();
     _study_checked.clear();
-    show_results(result.total, result.attempted, result.correct, result.wrong,
-                 result.score_percent);
+    show_results(result);
 }
 
 void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<QString>& given) {

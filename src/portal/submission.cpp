@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <exception>
+
 namespace quelvo {
 
 void QUELVO_PRO::submit_exam() {
@@ -59,13 +61,8 @@ void QUELVO_PRO::_finish_submission() {
     const std::optional<QString>& subject = sitting_.current_subject;
     const QString key = subject && !subject->isEmpty() ? *subject : SIMULATION_EXAM;
     std::optional<SimulationAnalytics> analytics;
-    if (mode == MODE_SIMULATION) {
-        try {
-            analytics = analyze_simulation_performance();
-        } catch (...) {
-            analytics.reset();
-        }
-    }
+    if (mode == MODE_SIMULATION)
+        analytics = _simulation_analytics();
 
     // The scored attempt is written ahead of everything else, to its sitting file: the
     // statistics file and the question rows are then brought up to date from it, and an app
@@ -92,12 +89,21 @@ void QUELVO_PRO::_finish_submission() {
         _after_statistics_write();
     ++_submissions_recorded;
     _journal_statistics_written(attempt.attempt_id);
-    show_results(result.total, result.attempted, result.correct, result.wrong,
-                 result.score_percent);
+    show_results(result);
 }
 
 QString QUELVO_PRO::get_mentor_comment(double score) const {
     return mentor_comment_for(score);
+}
+
+std::optional<SimulationAnalytics> QUELVO_PRO::_simulation_analytics() {
+    try {
+        return analyze_simulation_performance();
+    } catch (const std::exception& e) {
+        console()(QStringLiteral("[WARN] Simulation analysis left out: %1")
+                      .arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
 }
 
 }  // namespace quelvo

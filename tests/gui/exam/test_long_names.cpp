@@ -137,7 +137,7 @@ void TestLongNames::every_screen_keeps_its_controls_on_screen() {
     // Review, results and score details: their one-line titles are cut.
     QVERIFY(find<QWidget>(p, QStringLiteral("review_frame")));
     check_cut_title(p, "review_title", "Review Answers – " + name + " (Leadership)");
-    p->show_results(70, 0, 0, 0, 0.0);
+    p->show_results({70, 0, 0, 0, 0.0});
     settle();
     check_cut_title(p, "results_title", "Exam Results for " + name);
     for (const char* button : {"Save Summary as PDF"})

@@ -59,7 +59,7 @@ class PdfExportTest : public QObject {
     }
 
     void summary_is_written_into_documents_and_opened() {
-        const QString path = portal_->export_results_to_pdf(10, 8, 6, 2, 60);
+        const QString path = portal_->export_results_to_pdf({10, 8, 6, 2, 60});
         QCOMPARE(path, dir_->filePath(QStringLiteral(
                            "home/Documents/QUELVO_Summary_Ada ONeil2_CBN  Monetary Policy_"
                            "20250307_140509.pdf")));
@@ -110,7 +110,7 @@ class PdfExportTest : public QObject {
         QFile blocker(dir_->filePath(QStringLiteral("home")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should go
         blocker.close();
-        QCOMPARE(portal_->export_results_to_pdf(1, 1, 1, 0, 100), QString());
+        QCOMPARE(portal_->export_results_to_pdf({1, 1, 1, 0, 100}), QString());
         QCOMPARE(portal_->export_detailed_results_to_pdf(), QString());
         QVERIFY(opened_.isEmpty());
         blocker.remove();

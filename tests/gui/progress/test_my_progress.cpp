@@ -181,12 +181,12 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
                    {"REAL EXAM", 50, 6}};
     for (const auto& h : history) {
         f.clock_now = QDateTime(QDate(2026, 3, h.day), QTime(9, 30));
-        p->record_exam_result(QString::fromLatin1(h.key), h.score, 10, 10, 0, 0,
+        p->record_exam_result(QString::fromLatin1(h.key), {10, 10, 0, 0, h.score},
                               QStringLiteral("practice"), std::nullopt);
     }
     // Another student's attempt is not shown.
     p->student_name = QStringLiteral("Obi");
-    p->record_exam_result(QStringLiteral("Ethics"), 90, 10, 10, 9, 1, "practice", std::nullopt);
+    p->record_exam_result(QStringLiteral("Ethics"), {10, 10, 9, 1, 90}, "practice", std::nullopt);
     p->student_name = STUDENT;
 
     p->show_my_progress();
@@ -269,7 +269,7 @@ void TestMyProgress::weakest_subjects_from_the_records() {
     show_window(f);
     QUELVO_PRO* p = f.portal();
     p->student_name = STUDENT;
-    p->record_exam_result(QStringLiteral("Simulation Exam"), 50, 10, 10, 5, 5,
+    p->record_exam_result(QStringLiteral("Simulation Exam"), {10, 10, 5, 5, 50},
                           QStringLiteral("simulation"), std::nullopt);
     ProgressWorker* worker = p->_progress_worker();
     QVERIFY(worker);
@@ -516,7 +516,7 @@ void TestMyProgress::my_progress_waits_for_a_held_database_without_a_pause() {
     QCOMPARE(locker.readLine().trimmed(), QByteArray("locked"));
     show_window(f);
     p->student_name = STUDENT;
-    p->record_exam_result(QStringLiteral("Leadership"), 50, 12, 12, 6, 6,
+    p->record_exam_result(QStringLiteral("Leadership"), {12, 12, 6, 6, 50},
                           QStringLiteral("practice"), std::nullopt);
 
     QElapsedTimer since_tick;

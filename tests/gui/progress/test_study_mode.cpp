@@ -105,7 +105,7 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
     QUELVO_PRO* p = f.portal();
     p->student_name = STUDENT;
     // One exam attempt before: the statistics file exists, and must not change.
-    p->record_exam_result(SUBJECT, 50, 12, 12, 6, 6, QStringLiteral("practice"), std::nullopt);
+    p->record_exam_result(SUBJECT, {12, 12, 6, 6, 50}, QStringLiteral("practice"), std::nullopt);
     const QString stats = QDir(f.stats_dir()).filePath(QStringLiteral("quelvo_stats.json"));
     const QByteArray stats_before = file_bytes(stats);
     QVERIFY(stats_before != "(none)");

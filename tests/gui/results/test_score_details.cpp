@@ -265,7 +265,7 @@ void TestScoreDetails::back_to_results_shows_exact_percentage() {
     show_window(f);
     // Correct letters cycle A, B, C, D: four right, two wrong, one unanswered.
     set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "D", "B", "C", ""});
-    f.portal()->show_results(7, 6, 4, 2, 57);
+    f.portal()->show_results({7, 6, 4, 2, 57});
     settle();
     QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.00"));
 
@@ -291,7 +291,7 @@ void TestScoreDetails::restart_empties_the_answers() {
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 5, {"A", "B", "", "D", "A"});
     f.portal()->sitting().current_question_index = 3;
-    f.portal()->show_results(5, 4, 2, 2, 40);
+    f.portal()->show_results({5, 4, 2, 2, 40});
     settle();
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Restart Exam")), Qt::LeftButton);
     settle();
