@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -141,6 +142,12 @@ void QUELVO_PRO::clear_widgets() {
     }
     _bg_label.clear();
     _bg_tk.reset();
+}
+
+void QUELVO_PRO::_place_screen(QWidget* screen) {
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(screen);
 }
 
 void QUELVO_PRO::disable_all_buttons() {

@@ -79,6 +79,8 @@ class QUELVO_PRO : public QFrame {
     void _bind_close_to_default();
     // During a sitting (exam window, review): the close button asks before the app ends.
     void _bind_close_to_leave_exam();
+    // After clear_widgets(): `screen` as the one child, filling the frame.
+    void _place_screen(QWidget* screen);
     MessageBoxes& boxes() { return *boxes_; }
     QDateTime now() const;
     std::mt19937_64& rng() { return rng_; }
@@ -220,7 +222,6 @@ class QUELVO_PRO : public QFrame {
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
     void show_results(int total, int attempted, int correct, int wrong, double score);
-    void _add_save_status(QWidget* screen, QVBoxLayout* column);
     void on_result_exit();
     void show_goodbye_and_exit();
     void show_score_details();
@@ -481,16 +482,9 @@ class QUELVO_PRO : public QFrame {
     QPointer<QPushButton> _study_check_button;
     QPointer<QPushButton> _study_next_button;
 
-    // ================= results screen =================
+    // ================= results screen (its class in results_screen.h) =================
+    // The table area of the results screen built last: its scroll keys act while it is.
     QPointer<QScrollArea> _active_results_canvas;
-    std::vector<QPointer<QTimer>> _result_blink_states;
-    std::optional<ExamResult> _last_result;
-    // The steps of show_results (results_screen.cpp).
-    void _stop_result_blinks();
-    // The rows, and the subjects the Simulation Advice names (for laying out its bullets).
-    std::vector<ResultRow> _result_rows(const ResultFigures& figures, QStringList& advice_subjects);
-    void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
-    void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 
   private:
     std::shared_ptr<MessageBoxes> boxes_;

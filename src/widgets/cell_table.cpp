@@ -28,11 +28,12 @@ QSize cell_size(const CellLook& look, QSize text) {
 }  // namespace
 
 QSize CellTexts::size(int row, int column, const QString& text, const QFont& font,
-                      const CellColumn& look, int italic_from) const {
+                      const CellColumn& look, int italic_from, int tab_stop) const {
     Cell& cell = cells_[key(row, column)];
     const bool same_text =
         cell.layout && cell.text == text && cell.font == font && cell.italic_from == italic_from;
-    if (same_text && cell.wrap == look.wrap && cell.break_words == look.break_words)
+    if (same_text && cell.wrap == look.wrap && cell.break_words == look.break_words &&
+        cell.tab_stop == tab_stop)
         return cell.size;
     if (!same_text) {
         QString shown = text;
@@ -52,10 +53,13 @@ QSize CellTexts::size(int row, int column, const QString& text, const QFont& fon
     }
     cell.wrap = look.wrap;
     cell.break_words = look.break_words;
+    cell.tab_stop = tab_stop;
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(look.wrap <= 0     ? QTextOption::ManualWrap
                        : look.break_words ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                           : QTextOption::WordWrap);
+    if (tab_stop > 0)
+        option.setTabStopDistance(tab_stop);
     cell.layout->setTextOption(option);
     const qreal line_width = look.wrap > 0 ? look.wrap : 1e7;
     qreal y = 0;
@@ -144,16 +148,28 @@ int CellDelegate::italic_from(const QModelIndex& index) const {
     return from.isValid() ? from.toInt() : -1;
 }
 
+int CellDelegate::tab_stop(const QModelIndex& index) const {
+    return look_.tab_stop_role < 0 ? 0 : index.data(look_.tab_stop_role).toInt();
+}
+
+Qt::Alignment CellDelegate::alignment(const QModelIndex& index) const {
+    const QVariant own = index.data(Qt::TextAlignmentRole);
+    return own.isValid() ? Qt::Alignment(own.toInt()) : column(index.column()).alignment;
+}
+
+QSize CellDelegate::text_size(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return texts_.size(index.row(), index.column(), index.data(Qt::DisplayRole).toString(),
+                       font_of(option, index), column(index.column()), italic_from(index),
+                       tab_stop(index));
+}
+
 void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                         const QModelIndex&) const {
     editor->setGeometry(option.rect);  // the whole cell, as a widget in a grid
 }
 
 QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QSize text =
-        texts_.size(index.row(), index.column(), index.data(Qt::DisplayRole).toString(),
-                    font_of(option, index), column(index.column()), italic_from(index));
-    return cell_size(look_, text);
+    return cell_size(look_, text_size(option, index));
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -165,10 +181,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(option.rect, option.palette.color(QPalette::Base));
         return;
     }
-    const CellColumn& c = column(index.column());
-    const QSize text =
-        texts_.size(index.row(), index.column(), index.data(Qt::DisplayRole).toString(),
-                    font_of(option, index), c, italic_from(index));
+    const QSize text = text_size(option, index);
     QColor background = look_.background;
     if (const QVariant own = index.data(Qt::BackgroundRole); own.isValid())
         background = own.value<QColor>();
@@ -180,7 +193,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     paint_cell(painter, option.rect, look_, background, text_colour,
                texts_.layout(index.row(), index.column()),
                look_.exact_centre ? texts_.exact_size(index.row(), index.column()) : QSizeF(text),
-               c.alignment);
+               alignment(index));
 }
 
 CellHeader::CellHeader(Qt::Orientation orientation, const CellLook& look,

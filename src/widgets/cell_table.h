@@ -31,6 +31,7 @@ struct CellLook {
     QColor selected_background;  // rows of the selection; invalid: the selection is not shown
     QMargins gap;                // room left around the bordered cell, in the view's ground
     int italic_from_role = -1;   // a role giving the position from which the text is italic
+    int tab_stop_role = -1;      // a role giving the distance of the text's tab stops, in pixels
     bool exact_centre = false;   // the text centred to the fraction of a pixel, not rounded
 };
 
@@ -41,7 +42,7 @@ class CellTexts {
     // The size of the text of cell (`row`, `column`) laid out for `look`; the layout is kept
     // for painting. A new wrap length lays the kept text out again without shaping it again.
     QSize size(int row, int column, const QString& text, const QFont& font, const CellColumn& look,
-               int italic_from) const;
+               int italic_from, int tab_stop = 0) const;
     QTextLayout* layout(int row, int column) const;
     // The size of a laid-out text before rounding up (an empty size for none).
     QSizeF exact_size(int row, int column) const;
@@ -52,6 +53,7 @@ class CellTexts {
         QString text;
         QFont font;
         int italic_from = -1;
+        int tab_stop = 0;
         int wrap = -1;
         bool break_words = false;
         QSize size;
@@ -86,6 +88,10 @@ class CellDelegate : public QStyledItemDelegate {
   private:
     QFont font_of(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     int italic_from(const QModelIndex& index) const;
+    int tab_stop(const QModelIndex& index) const;
+    // The column's alignment, unless the model gives the cell its own.
+    Qt::Alignment alignment(const QModelIndex& index) const;
+    QSize text_size(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     CellLook look_;
     std::vector<CellColumn> columns_;

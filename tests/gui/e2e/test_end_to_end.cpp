@@ -118,15 +118,6 @@ QString text_of(QUELVO_PRO* p, const char* name) {
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
-// The value shown beside `label` on the results screen.
-QString result_value(QUELVO_PRO* p, const QString& label) {
-    for (const auto& row : grid_cells(find<QWidget>(p, QStringLiteral("results_grid")))) {
-        if (row.size() >= 2 && row[0] && row[1] && row[0]->text() == label)
-            return row[1]->text();
-    }
-    return QStringLiteral("<no row %1>").arg(label);
-}
-
 QStringList titles(const ScriptedMessageBoxes& boxes) {
     QStringList list;
     for (const auto& shown : boxes.shown)
@@ -495,9 +486,10 @@ void TestEndToEnd::simulation_exam() {
     STEP(submit_through_the_three_questions());
     simulation_ = figures(100, 10, 6);
     STEP(check_results(SIMULATION, simulation_, QStringLiteral("6.00")));
-    QVERIFY2(result_value(p, QStringLiteral("Simulation Advice: "))
-                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
-             qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
+    QVERIFY2(
+        result_value(p, QStringLiteral("Simulation Advice: "))
+            .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
+        qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
     QVERIFY(p->general_combobox);
 }
