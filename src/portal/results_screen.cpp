@@ -178,20 +178,15 @@ void ResultsScreen::build_table(QVBoxLayout* column) {
     canvas_->setFocusPolicy(Qt::NoFocus);  // Tab goes into the table, the keys scroll the area
     column->addWidget(canvas_, 1);
 
-    table_ = new CellTable(nullptr);
-    table_->setObjectName(QStringLiteral("results_table"));
-    table_->setAccessibleName(QStringLiteral("Exam Results"));
+    // A table of the screens' look, but as tall as its rows: the area scrolls it.
+    table_ =
+        new_screen_table(nullptr, QStringLiteral("results_table"), QStringLiteral("Exam Results"));
     table_->setFont(segoe(14, false));
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
     table_->horizontalHeader()->hide();
-    fill_background(table_, TABLE_SCREEN_BG);
-    fill_background(table_->viewport(), TABLE_SCREEN_BG);
-    QPalette ground = table_->palette();  // the view fills its viewport with Base
-    ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
-    table_->setPalette(ground);
 
     CellLook look;
     look.padding = QMargins(8, 4, 8, 4);
@@ -217,7 +212,10 @@ void ResultsScreen::build_table(QVBoxLayout* column) {
     portal_->_active_results_canvas = canvas_;
     if (model_->advice_row() >= 0)  // laid out at once, wrapped with the other values later
         lay_out_advice(std::numeric_limits<int>::max());
+    follow_sizes();
+}
 
+void ResultsScreen::follow_sizes() {
     // Values wrap at the area's width: shortly after the screen is built, and whenever the
     // area or the table changes size (once the pending events are done).
     const auto lay_out = [this] { lay_out_values(); };

@@ -39,6 +39,7 @@ class ResultsScreen : public QWidget {
     void read_rows(const ResultFigures& figures);
     QVBoxLayout* build_title();
     void build_table(QVBoxLayout* column);
+    void follow_sizes();
     void start_blinks();
     void lay_out_advice(int wrap);
     void lay_out_values();
