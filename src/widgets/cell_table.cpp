@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quelvo {
 
@@ -273,6 +274,7 @@ void CellTable::fit_rows() {
     if (!model())
         return;
     ++fitting_;
+    rest_from_ = -1;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int r = 0; r < model()->rowCount(rootIndex()); ++r)
@@ -282,7 +284,7 @@ void CellTable::fit_rows() {
 void CellTable::fit_rows_in_view_first() {
     if (!model())
         return;
-    const int pass = ++fitting_;
+    ++fitting_;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const int count = model()->rowCount(rootIndex());
@@ -293,13 +295,28 @@ void CellTable::fit_rows_in_view_first() {
     }
     if (row >= count)
         return;
-    QTimer::singleShot(0, this, [this, pass, row] {
-        if (pass != fitting_ || !model())
-            return;
-        QStyleOptionViewItem rest;
-        initViewItemOption(&rest);
-        for (int r = row; r < model()->rowCount(rootIndex()); ++r)
-            fit_row(r, rest);
+    // The rest once the rows in view are painted: a zero-delay timer started now would run
+    // before the window's paint, which waits for the window system's next frame.
+    rest_from_ = row;
+    viewport()->update();
+}
+
+void CellTable::fit_rest_of_rows(int pass, int row) {
+    if (pass != fitting_ || !model())
+        return;
+    QStyleOptionViewItem rest;
+    initViewItemOption(&rest);
+    for (int r = row; r < model()->rowCount(rootIndex()); ++r)
+        fit_row(r, rest);
+}
+
+void CellTable::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (rest_from_ < 0)
+        return;
+    // After this paint the picture goes to the screen; then the event loop is free again.
+    QTimer::singleShot(0, this, [this, pass = fitting_, row = std::exchange(rest_from_, -1)] {
+        fit_rest_of_rows(pass, row);
     });
 }
 

@@ -137,7 +137,7 @@ class CellTable : public QTableView {
     // Every row as high as its tallest cell (at the columns' present widths and wraps).
     void fit_rows();
     // The same, first for the rows that fill the viewport from the top, and for the others
-    // as soon as the event loop is free again (after the first paint of a new table).
+    // once those are painted (a new table shows at once, the rest is measured after).
     void fit_rows_in_view_first();
     // A column as wide as its widest cell or heading; every column so.
     void fit_column(int column);
@@ -149,12 +149,15 @@ class CellTable : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void fit_row(int row, QStyleOptionViewItem& option);
+    void fit_rest_of_rows(int pass, int row);
 
     bool moved_by_key_ = false;
-    int fitting_ = 0;  // counts the passes of fit_rows_in_view_first, so a late one gives way
+    int fitting_ = 0;     // counts the passes of fit_rows_in_view_first, so a late one gives way
+    int rest_from_ = -1;  // the first row left to fit after the next paint, or -1
 };
 
 }  // namespace quelvo
