@@ -1,6 +1,5 @@
 #include "portal/results_screen.h"
 
-#include "exam/exam_keys.h"
 #include "installation_settings.h"
 #include "portal/long_text.h"
 #include "portal/saved_report.h"
@@ -130,18 +129,11 @@ ResultsScreen::ResultsScreen(QUELVO_PRO* portal, const ResultFigures& figures)
 // The table's rows; a Simulation Exam gets its advice row when its analysis works out.
 void ResultsScreen::read_rows(const ResultFigures& figures) {
     std::optional<QString> advice;
-    if (figures.subject == SIMULATION_EXAM) {
-        try {
-            if (const auto analytics = portal_->analyze_simulation_performance()) {
-                advice = simulation_advice_text(analytics->weakest_subjects);
-                advice_subjects_ = analytics->weakest_subjects;
-            }
-        } catch (const std::exception& e) {
-            portal_->console()(QStringLiteral("[WARN] Simulation advice left out: %1")
-                                   .arg(QString::fromUtf8(e.what())));
-        }
+    if (const auto analytics = portal_->_simulation_analytics()) {
+        advice = simulation_advice_text(analytics->weakest_subjects);
+        advice_subjects_ = analytics->weakest_subjects;
     }
-    rows_ = result_rows(figures, advice, portal_->get_mentor_comment(figures.score),
+    rows_ = result_rows(figures, advice, portal_->get_mentor_comment(figures.figures.score),
                         QString::fromUtf8(settings::MENTOR_NAME),
                         QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER));
 }
@@ -345,10 +337,8 @@ void ResultsScreen::add_buttons(QVBoxLayout* column, const ResultFigures& figure
 
     QUELVO_PRO* p = portal_;
     connect(review, &QPushButton::clicked, p, [p] { p->show_score_details(); });
-    connect(summary, &QPushButton::clicked, saved, [p, saved, f = figures] {
-        saved->show_outcome(
-            p->export_results_to_pdf(f.total, f.attempted, f.correct, f.wrong, f.score));
-    });
+    connect(summary, &QPushButton::clicked, saved,
+            [p, saved, f = figures] { saved->show_outcome(p->export_results_to_pdf(f.figures)); });
     connect(restart, &QPushButton::clicked, p, [p] { p->restart_exam(); });
     connect(exit, &QPushButton::clicked, p, [p] { p->on_result_exit(); });
 }
@@ -375,13 +365,13 @@ void ResultsScreen::focus_title() {
     title->setFocus(Qt::OtherFocusReason);
 }
 
-void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, double score) {
+void QUELVO_PRO::show_results(const ExamResult& result) {
     _bind_close_x_to([this] { on_result_exit(); });
     if (auto* earlier = findChild<ResultsScreen*>(QString(), Qt::FindDirectChildrenOnly))
         earlier->stop_blinks();
     clear_widgets();
-    const ResultFigures figures{
-        student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
+    const ResultFigures figures{student_name, sitting().current_subject.value_or(QString()),
+                                result};
     new ResultsScreen(this, figures);
     _refresh_save_status();
 }

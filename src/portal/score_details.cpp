@@ -178,7 +178,7 @@ void ScoreDetailsScreen::build_table(QVBoxLayout* column, const QuestionList& qu
                                      const std::vector<QString>& answers) {
     std::vector<DetailRow> rows = detail_rows(questions, answers);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].flagged = portal_->is_flagged(static_cast<int>(i));
+        rows[i].flagged = portal_->sitting().is_flagged(static_cast<int>(i));
     auto* model = new ColouredDetails(std::move(rows));
     table_ = build_details_table(this, model, cells_);
     column->addWidget(table_, 1);
@@ -206,7 +206,7 @@ void ScoreDetailsScreen::share_width_as_shown() {
 
 // "Save Detailed Results as PDF" and "Back to Results", centred under the table; the way back
 // shows the figures worked out here.
-void ScoreDetailsScreen::add_buttons(QVBoxLayout* column, const ScoreFigures& figures) {
+void ScoreDetailsScreen::add_buttons(QVBoxLayout* column, const ExamResult& figures) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
@@ -225,34 +225,19 @@ void ScoreDetailsScreen::add_buttons(QVBoxLayout* column, const ScoreFigures& fi
     QUELVO_PRO* p = portal_;
     connect(save, &QPushButton::clicked, saved,
             [p, saved] { saved->show_outcome(p->export_detailed_results_to_pdf()); });
-    connect(back, &QPushButton::clicked, p, [p, figures] {
-        p->show_results(figures.total, figures.attempted, figures.correct, figures.wrong,
-                        figures.score);
-    });
+    connect(back, &QPushButton::clicked, p, [p, figures] { p->show_results(figures); });
 }
 
 void QUELVO_PRO::show_score_details() {
     _bind_close_to_default();
     clear_widgets();
-    static const QuestionList no_questions;
-    static const std::vector<QString> no_answers;
-    const QString subject = current_subject.value_or(QString());
-    const auto q = questions.find(subject);
-    const auto a = answers.find(subject);
-    new ScoreDetailsScreen(this, q != questions.end() ? q->second : no_questions,
-                           a != answers.end() ? a->second : no_answers);
+    new ScoreDetailsScreen(this, sitting_.exam_questions(), sitting_.exam_answers());
 }
 
 void QUELVO_PRO::restart_exam() {
     _bind_close_to_default();
     _journal_abandon();
-    current_question_index = 0;
-    if (current_subject) {
-        const auto q = questions.find(*current_subject);
-        const std::size_t count = q != questions.end() ? q->second.size() : 0;
-        answers[*current_subject] = std::vector<QString>(count);
-        flagged.erase(*current_subject);
-    }
+    sitting_.clear_answers();
     show_subject_selection();
 }
 

@@ -29,7 +29,7 @@ class ScoreDetailsScreen : public QWidget {
     void build_table(QVBoxLayout* column, const QuestionList& questions,
                      const std::vector<QString>& answers);
     void share_width_as_shown();
-    void add_buttons(QVBoxLayout* column, const ScoreFigures& figures);
+    void add_buttons(QVBoxLayout* column, const ExamResult& figures);
 
     QUELVO_PRO* portal_;
     CellTable* table_ = nullptr;

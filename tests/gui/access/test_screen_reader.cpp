@@ -62,10 +62,8 @@ void TestScreenReader::every_control_sits_in_its_window_data() {
 void TestScreenReader::every_control_sits_in_its_window() {
     QFETCH(int, index);
     PortalFixture f;
-    install_bank(f.portal(), tour_bank());
-    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(f);
+    QWidget* top = build_screen_at(f, index);
     QVERIFY(top);
-    settle();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(top);
     QVERIFY(window);
     QVERIFY2(window->role() == QAccessible::Window || window->role() == QAccessible::Dialog,
@@ -176,7 +174,7 @@ void TestScreenReader::the_results_are_a_table_read_row_by_row() {
     set_exam(f.portal(), QStringLiteral("Leadership"), 12);
     f.window()->resize(900, 420);  // the table does not fit: its area scrolls
     show_active(f.window());
-    f.portal()->show_results(12, 5, 3, 2, 25);
+    f.portal()->show_results({12, 5, 3, 2, 25});
     settle();
     auto* table = f.portal()->findChild<CellTable*>(QStringLiteral("results_table"));
     QVERIFY(table);
@@ -208,9 +206,9 @@ void TestScreenReader::the_results_are_a_table_read_row_by_row() {
 
 void TestScreenReader::the_study_verdict_is_read_with_the_focus() {
     PortalFixture f;
-    set_exam(f.portal(), QStringLiteral("Leadership"), 2);
     QUELVO_PRO* p = f.portal();
-    QuestionList set = p->questions.at(QStringLiteral("Leadership"));
+    p->student_name = QStringLiteral("Ada");
+    QuestionList set = exam_questions(2);
     set[0].explanation = QStringLiteral("The first rule says so.");
     show_active(f.window());
     p->_start_study_sitting(QStringLiteral("Leadership"), set);
@@ -234,7 +232,7 @@ void TestScreenReader::the_study_verdict_is_read_with_the_focus() {
     // Question 2 (answer B), no explanation: the verdict alone; nothing before the check.
     key_through_window(f.window(), Qt::Key_Return);
     settle();
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     QCOMPARE(next->accessibleDescription(), QString());
     key_through_window(f.window(), Qt::Key_B);
     click_through_window(p->findChild<QPushButton*>(QStringLiteral("study_check_button")));
