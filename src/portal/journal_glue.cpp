@@ -148,12 +148,12 @@ JournalClient* QUELVO_PRO::_journal_client() {
         };
         state.client =
             std::make_unique<JournalClient>(SittingLog::folder_in(stats_dir()), state.sink);
-        // The sitting being written follows every recorded answer, move and flag at once.
+        // The sitting being written follows every stored answer, move and flag at once.
         const auto write_now = [this] {
             if (_journal_state)
                 _journal_state->write(*this, true);
         };
-        connect(&sitting_, &Sitting::answer_recorded, this, write_now);
+        connect(&sitting_, &Sitting::answer_stored, this, write_now);
         connect(&sitting_, &Sitting::moved, this, write_now);
         connect(&sitting_, &Sitting::flags_changed, this, write_now);
     }
