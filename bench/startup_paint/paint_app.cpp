@@ -100,7 +100,7 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     boxes->answers = {false, true, true};
     mark("results");
     testing::click_through_window(button(portal, QStringLiteral("Submit")));
-    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_table")); },
                "the results");
     wait(1000);
 
@@ -111,7 +111,7 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     wait(1000);
 
     testing::click_through_window(button(portal, QStringLiteral("Back to Results")));
-    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_table")); },
                "the results again");
     wait(300);
     testing::click_through_window(button(portal, QStringLiteral("Restart Exam")));

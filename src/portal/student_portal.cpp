@@ -150,11 +150,15 @@ void QUELVO_PRO::clear_widgets() {
     _bg_tk.reset();
 }
 
+void QUELVO_PRO::_place_screen(QWidget* screen) {
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(screen);
+}
+
 void QUELVO_PRO::show_screen(QWidget* screen) {
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(screen);
-    frame->activate();  // at the frame's size before it is first painted
+    _place_screen(screen);
+    layout()->activate();  // at the frame's size before it is first painted
     screen->show();
 }
 

@@ -78,7 +78,10 @@ class QUELVO_PRO : public QFrame {
 
     // ---- controller and its seams (student_portal.cpp) ----
     void clear_widgets();
-    // `screen`, a child of this frame, shown as the one child filling it (after clear_widgets).
+    // After clear_widgets(): `screen`, a child of this frame, as the one child filling it;
+    // show_screen also lays it out at the frame's size and shows it. A screen that lays out its
+    // parts as it builds them is placed first and builds after.
+    void _place_screen(QWidget* screen);
     void show_screen(QWidget* screen);
     void disable_all_buttons();
     void enable_all_buttons();
@@ -220,7 +223,6 @@ class QUELVO_PRO : public QFrame {
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
     void show_results(const ExamResult& result);
-    void _add_save_status(QWidget* screen, QVBoxLayout* column);
     void on_result_exit();
     void show_goodbye_and_exit();
     void show_score_details();
@@ -437,15 +439,9 @@ class QUELVO_PRO : public QFrame {
     QPointer<QPushButton> _study_check_button;
     QPointer<QPushButton> _study_next_button;
 
-    // ================= results screen =================
+    // ================= results screen (its class in results_screen.h) =================
+    // The table area of the results screen built last: its scroll keys act while it is.
     QPointer<QScrollArea> _active_results_canvas;
-    std::vector<QPointer<QTimer>> _result_blink_states;
-    // The steps of show_results (results_screen.cpp).
-    void _stop_result_blinks();
-    // The rows, and the subjects the Simulation Advice names (for laying out its bullets).
-    std::vector<ResultRow> _result_rows(const ResultFigures& figures, QStringList& advice_subjects);
-    void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
-    void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 
   private:
     // The exam in progress; the journal, ended first by the destructor, writes it to the last.

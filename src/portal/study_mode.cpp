@@ -11,6 +11,7 @@
 #include "portal/subject_selection_screen.h"
 #include "records/progress_client.h"
 #include "records/scoring.h"
+#include "widgets/accessibility.h"
 #include "widgets/screen_keys.h"
 #include "widgets/widget_colours.h"
 
@@ -164,7 +165,9 @@ void QUELVO_PRO::check_answer() {
     _study_checked.resize(sitting_.exam_questions().size());
     _study_checked[static_cast<std::size_t>(sitting_.current_question_index)] = true;
     _show_study_state();
-    if (_study_next_button)
+    if (_study_next_button && _study_next_button->hasFocus())
+        announce_focus_again(_study_next_button);  // read again, with the verdict
+    else if (_study_next_button)
         _study_next_button->setFocus(Qt::OtherFocusReason);
     // On a low screen the card scrolls: the verdict and the explanation are brought into view
     // once they are laid out.
@@ -219,8 +222,8 @@ void QUELVO_PRO::_show_study_state() {
                                               : QString());
         row->setEnabled(!checked);
     }
+    QString verdict;
     if (_study_verdict) {
-        QString verdict;
         if (checked && chosen == item.correct)
             verdict = QStringLiteral("✓ Right: %1 is the answer.").arg(item.correct);
         else if (checked && chosen.isEmpty())
@@ -239,6 +242,14 @@ void QUELVO_PRO::_show_study_state() {
     }
     if (_study_check_button)
         _study_check_button->setEnabled(!checked);
+    // "Check" hands the focus to "Next": a screen reader speaks the verdict and the explanation
+    // with it, which it would not do for the labels' new texts.
+    if (_study_next_button) {
+        QString said = checked ? verdict : QString();
+        if (checked && _study_explanation && !_study_explanation->isHidden())
+            said += QLatin1Char(' ') + _study_explanation->text();
+        _study_next_button->setAccessibleDescription(said);
+    }
 }
 
 // The count-up: from the sitting's first showing; a return from the review goes on with it.

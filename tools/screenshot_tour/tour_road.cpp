@@ -212,7 +212,7 @@ void TourRoad::practice_exam() {
     // "Confirm Final Submit", Yes to both questions: the results screen.
     boxes_->answers = {true, true};
     click(button(portal_, QStringLiteral("Confirm Final Submit")));
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results screen"));
     settle(window_);
     album_.save(window_, QStringLiteral("results_practice"));
@@ -224,7 +224,7 @@ void TourRoad::practice_exam() {
     album_.save(window_, QStringLiteral("score_details"));
 
     click(button(portal_, QStringLiteral("Back to Results")));
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results screen again"));
     click(button(portal_, QStringLiteral("Restart Exam")));
     wait_until(
@@ -259,7 +259,7 @@ void TourRoad::simulation_exam() {
 
     // No to "Review Answers", Yes to both confirmations.
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the Simulation Exam"));
     settle(window_);
     album_.save(window_, QStringLiteral("results_simulation"));
@@ -323,7 +323,7 @@ void TourRoad::real_exam() {
     album_.save(window_, QStringLiteral("exam_real"));
 
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the REAL EXAM"));
     settle(window_);
 }
@@ -359,7 +359,7 @@ void TourRoad::my_progress() {
             return how == 2 || i % 2 == 0 ? correct : wrong_letter(correct);
         });
         submit_from_exam_window({false, true, true});
-        wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+        wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                    QStringLiteral("the results of practising the mistakes"));
         settle(window_);
     };
@@ -410,7 +410,7 @@ void TourRoad::study_mode() {
     wait(300);
     album_.save(window_, QStringLiteral("exam_study"));
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the study sitting"));
     settle(window_);
 
@@ -436,7 +436,7 @@ void TourRoad::study_mode() {
     click(child<QPushButton>(portal_, QStringLiteral("start_review_button")));
     wait_for_exam_window();
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the review"));
     settle(window_);
 }

@@ -121,15 +121,6 @@ QString text_of(QUELVO_PRO* p, const char* name) {
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
-// The value shown beside `label` on the results screen.
-QString result_value(QUELVO_PRO* p, const QString& label) {
-    for (const auto& row : grid_cells(find<QWidget>(p, QStringLiteral("results_grid")))) {
-        if (row.size() >= 2 && row[0] && row[1] && row[0]->text() == label)
-            return row[1]->text();
-    }
-    return QStringLiteral("<no row %1>").arg(label);
-}
-
 QStringList titles(const ScriptedMessageBoxes& boxes) {
     QStringList list;
     for (const auto& shown : boxes.shown)

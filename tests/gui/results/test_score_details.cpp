@@ -7,6 +7,7 @@
 #include "tests/support/window_input.h"
 #include "widgets/cell_table.h"
 #include "widgets/focus_ring.h"
+#include "widgets/table_cell.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -23,14 +24,6 @@ CellTable* details_table(QUELVO_PRO* portal) {
 
 int wrap_of(CellTable* table, int column) {
     return qobject_cast<CellDelegate*>(table->itemDelegate())->column(column).wrap;
-}
-
-TableCell* results_value(QUELVO_PRO* portal, const QString& label) {
-    for (const auto& row : grid_cells(find<QWidget>(portal, QStringLiteral("results_grid")))) {
-        if (row[0] && row[0]->text() == label)
-            return row[1];
-    }
-    return nullptr;
 }
 
 void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -267,7 +260,7 @@ void TestScoreDetails::back_to_results_shows_exact_percentage() {
     set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "D", "B", "C", ""});
     f.portal()->show_results({7, 6, 4, 2, 57});
     settle();
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.00"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Score (%): ")), QString("57.00"));
 
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();
@@ -276,12 +269,12 @@ void TestScoreDetails::back_to_results_shows_exact_percentage() {
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Back to Results")), Qt::LeftButton);
     settle();
     QVERIFY(f.window()->close_bound());
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.14"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Total Questions: "))->text(), QString("7"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Attempted: "))->text(), QString("6"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Correct: "))->text(), QString("4"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Wrong: "))->text(), QString("2"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Mentor's Comment: "))->text(),
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Score (%): ")), QString("57.14"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Total Questions: ")), QString("7"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Attempted: ")), QString("6"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Correct: ")), QString("4"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Wrong: ")), QString("2"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Mentor's Comment: ")),
              f.portal()->get_mentor_comment(4.0 / 7.0 * 100.0));
     QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("score_details_screen")));
 }
