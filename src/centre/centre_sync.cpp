@@ -2,6 +2,7 @@
 
 #include "centre/centre_rows.h"
 #include "centre/server_connection.h"
+#include "centre/server_history.h"
 #include "centre/server_schema.h"
 #include "records/centre_outbox.h"
 
@@ -126,6 +127,71 @@ void CentreSync::answer_lookups(ServerConnection* server) {
         lookup->result.set_value(server && server->is_open()
                                      ? open_sittings_of(server->database(), lookup->student, &why)
                                      : std::nullopt);
+    }
+}
+
+void CentreSync::follow_student(const QString& student) {
+    {
+        std::lock_guard lock(mutex_);
+        History& history = histories_[student];
+        history.next_fetch = {};  // read again at each login
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
+std::vector<OtherPcAttempt> CentreSync::other_pc_attempts(const QString& student) const {
+    std::lock_guard lock(mutex_);
+    const auto it = histories_.find(student);
+    return it == histories_.end() ? std::vector<OtherPcAttempt>() : it->second.attempts;
+}
+
+void CentreSync::load_histories(ProgressDb& local) {
+    std::vector<QString> students;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [student, history] : histories_) {
+            if (!history.loaded)
+                students.push_back(student);
+        }
+    }
+    for (const QString& student : students) {
+        auto kept = kept_other_pc_attempts(local, student);
+        std::lock_guard lock(mutex_);
+        History& history = histories_[student];
+        history.loaded = true;
+        if (kept && history.attempts.empty())
+            history.attempts = std::move(*kept);
+    }
+}
+
+void CentreSync::fetch_histories(ProgressDb& local, ServerConnection& server) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<QString> students;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [student, history] : histories_) {
+            if (history.next_fetch <= now) {
+                students.push_back(student);
+                history.next_fetch = now + std::chrono::milliseconds(HISTORY_LOOK_MS);
+            }
+        }
+    }
+    for (const QString& student : students) {
+        QString why;
+        auto fetched = attempts_elsewhere(server.database(), student, settings_.pc_name, &why);
+        if (!fetched) {
+            std::lock_guard lock(mutex_);
+            histories_[student].next_fetch = {};  // tried again with the next round
+            continue;
+        }
+        // Kept here first, so that the next start has them before the server answers.
+        if (!keep_other_pc_attempts(local, student, *fetched) && sink_)
+            sink_(QStringLiteral("[WARN] The attempts of %1 on other PCs are not kept on this "
+                                 "PC (%2)")
+                      .arg(student, local.last_error()));
+        std::lock_guard lock(mutex_);
+        histories_[student].attempts = std::move(*fetched);
     }
 }
 
@@ -288,6 +354,7 @@ void CentreSync::loop() {
                 pause(LONGEST_PAUSE_MS);
                 continue;
             }
+            load_histories(local);
             if (status().state == CentreStatus::State::Refused) {
                 set_status(CentreStatus::State::Refused, outbox_count(local, OUTBOX_KINDS));
                 pause(LONGEST_PAUSE_MS);
@@ -324,6 +391,7 @@ void CentreSync::loop() {
                 pause_ms = std::min(pause_ms * 2, LONGEST_PAUSE_MS);
                 continue;
             }
+            fetch_histories(local, server);
             const CentreStatus now = status();
             if (now.waiting == 0)
                 pause(IDLE_LOOK_MS);

@@ -8,6 +8,7 @@
 
 #include "centre/centre_settings.h"
 #include "centre/server_sittings.h"
+#include "records/other_pc_attempts.h"
 #include "records/progress_db.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ class CentreSync {
     static constexpr int LONGEST_PAUSE_MS = 5000;
     // How often an idle worker looks at the outbox without being woken.
     static constexpr int IDLE_LOOK_MS = 2000;
+    // How often the attempts a followed student makes on other PCs are read again.
+    static constexpr int HISTORY_LOOK_MS = 30000;
 
     CentreSync(CentreSettings settings, QString local_folder, LineSink sink);
     // Stops the thread; rows not yet sent stay in the outbox for the next start.
@@ -64,12 +67,21 @@ class CentreSync {
     std::optional<std::vector<ServerSitting>> open_sittings(const QString& student, int wait_ms);
     const CentreSettings& settings() const { return settings_; }
 
+    // The student (as filed in the statistics) has logged in here: the attempts they made on
+    // other PCs are read from this PC's copy, then from the server (now and every
+    // HISTORY_LOOK_MS), and the server's are kept in that copy.
+    void follow_student(const QString& student);
+    // What is known now of the student's attempts on other PCs; never waits.
+    std::vector<OtherPcAttempt> other_pc_attempts(const QString& student) const;
+
   private:
     void loop();
     bool connect_server(class ServerConnection& server, bool& warned);
     bool send_batch(ProgressDb& local, class ServerConnection& server, QString* why);
     bool send_sittings(class ServerConnection& server, QString* why);
     void answer_lookups(class ServerConnection* server);
+    void load_histories(ProgressDb& local);
+    void fetch_histories(ProgressDb& local, class ServerConnection& server);
     void set_status(CentreStatus::State state, std::optional<qint64> waiting = {});
     void pause(int ms);
 
@@ -89,6 +101,12 @@ class CentreSync {
         std::promise<std::optional<std::vector<ServerSitting>>> result;
     };
     std::deque<std::shared_ptr<Lookup>> lookups_;
+    struct History {
+        bool loaded = false;  // this PC's copy was read
+        std::chrono::steady_clock::time_point next_fetch;
+        std::vector<OtherPcAttempt> attempts;
+    };
+    std::map<QString, History> histories_;  // per followed student
     bool woken_ = false;
     bool stopping_ = false;
     std::thread thread_;

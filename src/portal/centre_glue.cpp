@@ -5,7 +5,9 @@
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "records/journal_client.h"
+#include "records/other_pc_attempts.h"
 #include "records/sitting_log.h"
+#include "records/stats_store.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -55,12 +57,26 @@ void QUELVO_PRO::_centre_sitting(const JournalEntry& entry, bool take, bool fini
         sync->post_sitting({entry, take, finished});
 }
 
+const nlohmann::ordered_json& QUELVO_PRO::_centre_student_history() {
+    CentreSync* sync = _centre_sync();
+    const std::vector<OtherPcAttempt> elsewhere =
+        sync ? sync->other_pc_attempts(StatsStore::student_key(student_name))
+             : std::vector<OtherPcAttempt>();
+    if (elsewhere.empty())
+        return _get_student_stats_node();
+    _centre_history_node = std::make_shared<nlohmann::ordered_json>(
+        with_other_pc_attempts(_get_student_stats_node(), elsewhere));
+    return *_centre_history_node;
+}
+
 void QUELVO_PRO::_centre_merge_sittings(
     std::vector<SittingFile>& unfinished,
     std::map<qint64, std::pair<QString, QDateTime>>& elsewhere) {
     CentreSync* sync = _centre_sync();
     if (!sync)
         return;
+    // The student's attempts on other PCs, for their history here.
+    sync->follow_student(StatsStore::student_key(student_name));
     const auto on_server = sync->open_sittings(student_name, SITTINGS_WAIT_MS);
     if (!on_server)
         return;

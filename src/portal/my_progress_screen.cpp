@@ -187,7 +187,7 @@ void QUELVO_PRO::show_my_progress() {
     const QString student = StatsStore::student_key(student_name);
     std::vector<ExamProgress> exams;
     try {
-        exams = exam_progress(_get_student_stats_node());
+        exams = exam_progress(_centre_student_history());
     } catch (const std::exception& error) {
         console()(QStringLiteral("[WARN] My Progress could not read the statistics: %1")
                       .arg(QString::fromUtf8(error.what())));

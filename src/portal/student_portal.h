@@ -447,6 +447,11 @@ class QUELVO_PRO : public QFrame {
     // `elsewhere` gets the PC and time of those another PC holds.
     void _centre_merge_sittings(std::vector<SittingFile>& unfinished,
                                 std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    // The student's statistics node with the attempts they made on the centre's other PCs
+    // joined in (the node itself without a centre server). It lasts until the next call or
+    // until the statistics change.
+    const nlohmann::ordered_json& _centre_student_history();
+    std::shared_ptr<nlohmann::ordered_json> _centre_history_node;
     // Asks before a sitting open on another PC is taken over here.
     bool _centre_take_over(const JournalEntry& entry, const QString& pc, const QDateTime& since);
     // The server refused a write of the sitting: it went on at another PC.

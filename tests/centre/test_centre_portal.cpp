@@ -1,11 +1,15 @@
 // The portal of a centre PC: a submission reaches the centre server without the results
 // waiting for it, and with the server out of reach the records wait on this PC, the subject
 // selection says so, and they arrive at a later start.
+#include "centre/centre_sync.h"
 #include "centre_server.h"
+#include "records/progress_rows.h"
 #include "tests/gui/journal/journal_session.h"
 #include "tests/support/portal_fixture.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +53,20 @@ void wait_until_connected(QUELVO_PRO* p) {
         p->_centre_status_line() == QStringLiteral("Centre server: up to date"), 20000);
 }
 
+// The cells of My Progress's table, opened from the subject selection.
+QStringList my_progress_row(JournalSession& s) {
+    s.click(find<QPushButton>(s.portal(), QStringLiteral("open_my_progress_button")));
+    auto* table = find<QTableWidget>(s.portal(), QStringLiteral("my_progress_table"));
+    QStringList cells;
+    for (int c = 0; table && table->rowCount() == 1 && c < table->columnCount(); ++c)
+        cells << table->item(0, c)->text();
+    return cells;
+}
+
+int attempts_elsewhere_known(QUELVO_PRO* p) {
+    return p->_centre_sync() ? int(p->_centre_sync()->other_pc_attempts(NAME).size()) : -1;
+}
+
 QString status_line(JournalSession& s) {
     auto* label = find<QLabel>(s.portal(), QStringLiteral("centre_status"));
     return label ? label->text() : QStringLiteral("(no status line)");
@@ -65,6 +83,7 @@ class TestCentrePortal : public QObject {
     void an_exam_goes_on_at_another_pc();
     void the_server_crashes_in_the_middle_of_an_exam();
     void an_exam_finished_elsewhere_is_not_offered_again();
+    void the_history_is_the_same_on_every_pc();
 };
 
 void TestCentrePortal::a_submission_reaches_the_server() {
@@ -283,6 +302,66 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     QVERIFY(first.settle_storage());
     QVERIFY(first.sittings().empty());
     QCOMPARE(first.console.filter(QStringLiteral("was finished on PC-B")).size(), 1);
+}
+
+// One student's history on every PC: the attempt sat on PC-A is in PC-B's My Progress beside
+// PC-B's own, once, also when PC-B next starts with the server out of reach; PC-B's
+// statistics file keeps only what was sat on PC-B.
+void TestCentrePortal::the_history_is_the_same_on_every_pc() {
+    test::CentreServer server;
+    QVERIFY(server.ready());
+    QVERIFY(server.make_database(QStringLiteral("portal_history"), QStringLiteral("app_portal")));
+    point_at(server, QStringLiteral("portal_history"), server.port());
+    QTemporaryDir first_root, second_root;
+    JournalSession second(second_root.path());
+    qputenv("QUELVO_CENTRE_PC", "PC-B");
+    sit_and_submit(second);
+    const QByteArray second_stats = [&] {
+        QFile file(second.stats_path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(second_stats.contains("\"attempts\": 1"));
+    second.close();
+
+    JournalSession first(first_root.path());
+    first.clock_now = first.clock_now.addDays(-1);  // the day before, on the other PC
+    qputenv("QUELVO_CENTRE_PC", "PC-A");
+    sit_and_submit(first);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.owner_query(QStringLiteral("portal_history"),
+                           QStringLiteral("SELECT string_agg(pc, ' ' ORDER BY pc) FROM attempt")),
+        std::optional<QString>("PC-A PC-B"), 10000);
+    first.close();
+
+    qputenv("QUELVO_CENTRE_PC", "PC-B");
+    QUELVO_PRO* b = second.launch();
+    second.login(NAME);
+    QTRY_COMPARE_WITH_TIMEOUT(attempts_elsewhere_known(b), 1, 10000);
+    // Attempts, best (of the two) and last (PC-B's, the newer).
+    const auto score_of = [&server](const char* pc) {
+        return server
+            .owner_query(QStringLiteral("portal_history"),
+                         QStringLiteral("SELECT score_percent FROM attempt WHERE pc = '%1'")
+                             .arg(QLatin1String(pc)))
+            .value_or(QString())
+            .toInt();
+    };
+    const QStringList both = {QStringLiteral("Leadership"), QStringLiteral("2"),
+                              percent_text(std::max(score_of("PC-A"), score_of("PC-B"))),
+                              percent_text(score_of("PC-B"))};
+    QCOMPARE(my_progress_row(second).mid(0, 4), both);
+    second.close();
+    QFile file(second.stats_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), second_stats);
+
+    // Without the server: this PC's copy of the other PCs' attempts.
+    point_at(server, QStringLiteral("portal_history"), 1);
+    qputenv("QUELVO_CENTRE_PC", "PC-B");
+    b = second.launch();
+    second.login(NAME);
+    QTRY_COMPARE_WITH_TIMEOUT(attempts_elsewhere_known(b), 1, 10000);
+    QCOMPARE(my_progress_row(second).mid(0, 4), both);
 }
 
 QTEST_MAIN(TestCentrePortal)
