@@ -1,6 +1,7 @@
 // The centre edition's line on the portal's screens: whether the centre server has every
 // record of this PC, read from the sync worker's status without ever waiting for it.
 
+#include "centre/centre_rows.h"
 #include "centre/centre_sync.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,6 +52,20 @@ void QUELVO_PRO::_add_centre_status(QWidget* parent, QVBoxLayout* column) {
             label->setText(_centre_status_line());
     });
     timer->start();
+}
+
+std::pair<qint64, std::function<bool(QSqlDatabase&, QString*)>> QUELVO_PRO::_centre_study_rows(
+    const std::vector<QuestionRecord>& rows) {
+    CentreSync* sync = _centre_sync();
+    if (!sync)
+        return {};
+    // A study sitting is not journaled: it is given its token when its records are written,
+    // and the keys of its rows on the server come from it, as an attempt's do.
+    const auto token = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1);
+    const CentreIdentity identity{sync->settings().centre_name, sync->settings().pc_name};
+    return {token, [identity, token, rows](QSqlDatabase& connection, QString* why) {
+                return queue_record_rows(connection, identity, token, rows, why);
+            }};
 }
 
 void QUELVO_PRO::_centre_sitting(const JournalEntry& entry, bool take, bool finished) {

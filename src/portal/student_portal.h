@@ -43,6 +43,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSqlDatabase;
 class QTimer;
 class QVBoxLayout;
 class QBoxLayout;
@@ -57,6 +58,7 @@ class ProgressWorker;
 class ProgressClient;
 class CentreSync;
 struct JournalEntry;
+struct QuestionRecord;
 struct SittingFile;
 struct SubmittedAttempt;
 
@@ -441,6 +443,10 @@ class QUELVO_PRO : public QFrame {
     // Reads the centre settings once and starts the sync worker when they name a server.
     void _start_centre_sync();
     CentreSync* _centre_sync();
+    // A study sitting's records, for the server: its new token, and the outbox rows to queue
+    // in the records' transaction (none without a centre server).
+    std::pair<qint64, std::function<bool(QSqlDatabase&, QString*)>> _centre_study_rows(
+        const std::vector<QuestionRecord>& rows);
     // The sitting, for the server: `take` when it begins or is resumed on this PC.
     void _centre_sitting(const JournalEntry& entry, bool take, bool finished);
     // Adds the student's unfinished sittings the server holds to `unfinished` (newest first);

@@ -157,11 +157,12 @@ void ProgressClient::set_exam_date(const QString& student, const QDate& date, QO
 }
 
 void ProgressClient::record_sitting(std::vector<QuestionRecord> rows, QObject* context,
-                                    Reply<bool> done) {
+                                    Reply<bool> done, qint64 sitting_id, AlsoInTransaction also) {
     auto shared = std::make_shared<const std::vector<QuestionRecord>>(std::move(rows));
     write<bool>(
-        [shared](ProgressDb& db) -> std::optional<bool> {
-            if (write_question_records(db, *shared))
+        [shared, sitting_id, also = std::move(also)](ProgressDb& db) -> std::optional<bool> {
+            if (!also ? write_question_records(db, *shared)
+                      : write_question_records(db, *shared, nullptr, sitting_id, also))
                 return true;
             return std::nullopt;
         },

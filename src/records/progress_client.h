@@ -64,7 +64,10 @@ class ProgressClient : public QObject {
     void set_exam_date(const QString& student, const QDate& date, QObject* context,
                        Reply<bool> done = {});
     // The per-question records of a sitting that is not an exam attempt (a study sitting).
-    void record_sitting(std::vector<QuestionRecord> rows, QObject* context, Reply<bool> done = {});
+    // With `also` (the centre's outbox rows, in the same transaction), the rows are written
+    // once under `sitting_id`.
+    void record_sitting(std::vector<QuestionRecord> rows, QObject* context, Reply<bool> done = {},
+                        qint64 sitting_id = 0, AlsoInTransaction also = {});
 
   private:
     // What a job on the database's thread reaches the client through; cleared when the client

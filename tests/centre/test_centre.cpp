@@ -70,6 +70,22 @@ std::vector<SubmittedAttempt> queue_attempts(ProgressDb& db, int attempts, int q
     return made;
 }
 
+// `sittings` study sittings of `questions` rows each (no attempts), queued as the portal does.
+void queue_study_sittings(ProgressDb& db, int sittings, int questions, qint64 first_id) {
+    for (int n = 0; n < sittings; ++n) {
+        std::vector<QuestionRecord> rows;
+        for (int i = 0; i < questions; ++i)
+            rows.push_back({QStringLiteral("Ada"), QStringLiteral("Leadership"),
+                            QStringLiteral("study"), QStringLiteral("Leadership"),
+                            QString::number(i), QStringLiteral("C"), QStringLiteral("B"),
+                            QDateTime(QDate(2026, 12, 21), QTime(11, 0)), 1});
+        EXPECT_TRUE(db.transaction([&](QSqlDatabase& connection) {
+            return queue_record_rows(connection, {QStringLiteral("C"), QStringLiteral("PC")},
+                                     first_id + n, rows, nullptr);
+        }));
+    }
+}
+
 std::unique_ptr<ProgressDb> local_db(const QString& folder) {
     auto db = std::make_unique<ProgressDb>(
         folder, [] { return QDateTime::currentDateTime(); }, LineSink{});
@@ -136,9 +152,12 @@ TEST(CentreSync, SendsEveryRowExactlyOnceAcrossAServerCrash) {
     QTemporaryDir folder;
     auto db = local_db(folder.path());
     const int attempts = 300, questions = 20;
+    const int studies = 50;
     queue_attempts(*db, attempts, questions);
+    queue_study_sittings(*db, studies, questions, 1000);
     // Rows queued twice, as when the removal after a send was lost: still kept once.
     queue_attempts(*db, 10, questions);
+    queue_study_sittings(*db, 10, questions, 1000);
 
     Lines lines;
     {
@@ -158,11 +177,14 @@ TEST(CentreSync, SendsEveryRowExactlyOnceAcrossAServerCrash) {
     }
     EXPECT_EQ(outbox_count(*db, OUTBOX_KINDS), 0);
     EXPECT_EQ(count(server, database, QStringLiteral("attempt")), attempts);
-    EXPECT_EQ(count(server, database, QStringLiteral("question_record")), attempts * questions);
+    EXPECT_EQ(count(server, database, QStringLiteral("question_record")),
+              (attempts + studies) * questions);
     EXPECT_EQ(
         count(server, database,
               QStringLiteral("(SELECT DISTINCT attempt_key, question_id FROM question_record) d")),
-        attempts * questions);
+        (attempts + studies) * questions);
+    EXPECT_EQ(count(server, database, QStringLiteral("question_record WHERE mode = 'study'")),
+              studies * questions);
     EXPECT_EQ(lines.matching(QStringLiteral("[WARN]")).size(), 1)
         << lines.lines.join('\n').toStdString();
     EXPECT_EQ(lines.matching(QStringLiteral("[INFO] The centre server")).size(), 1);

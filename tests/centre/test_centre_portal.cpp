@@ -84,6 +84,7 @@ class TestCentrePortal : public QObject {
     void the_server_crashes_in_the_middle_of_an_exam();
     void an_exam_finished_elsewhere_is_not_offered_again();
     void the_history_is_the_same_on_every_pc();
+    void a_study_sittings_records_reach_the_server();
 };
 
 void TestCentrePortal::a_submission_reaches_the_server() {
@@ -362,6 +363,40 @@ void TestCentrePortal::the_history_is_the_same_on_every_pc() {
     second.login(NAME);
     QTRY_COMPARE_WITH_TIMEOUT(attempts_elsewhere_known(b), 1, 10000);
     QCOMPARE(my_progress_row(second).mid(0, 4), both);
+}
+
+// A study sitting is no attempt: its records go to the server as this PC keeps them, under keys
+// of their own, and no attempt with them.
+void TestCentrePortal::a_study_sittings_records_reach_the_server() {
+    test::CentreServer server;
+    QVERIFY(server.ready());
+    QVERIFY(server.make_database(QStringLiteral("portal_study"), QStringLiteral("app_portal")));
+    point_at(server, QStringLiteral("portal_study"), server.port());
+    QTemporaryDir root;
+    JournalSession s(root.path());
+    QUELVO_PRO* p = s.launch();
+    s.login(NAME);
+    const QString subject = QStringLiteral("Leadership");
+    p->_start_study_sitting(subject, *find_subject(p->full_question_bank, subject));
+    s.answer(QLatin1Char('C'));
+    s.click(find<QPushButton>(p, QStringLiteral("study_check_button")));
+    s.boxes().answers = {false, true, true};
+    s.click(find<QPushButton>(p, QStringLiteral("submit_button")));
+    QVERIFY(find<QWidget>(p, QStringLiteral("results_screen")));
+    QVERIFY(s.settle_storage());
+    const QString rows = QStringLiteral(
+        "SELECT count(*) || ' ' || count(DISTINCT attempt_key) || ' ' || sum(CASE WHEN answer <>"
+        " '' THEN 1 ELSE 0 END) FROM question_record WHERE mode = 'study'");
+    const QStringList here =
+        sql_rows(s.db_path(), QStringLiteral("SELECT count(*) || ' 1 ' || sum(answer <> '')"
+                                             " FROM question_record WHERE mode = 'study'"));
+    QCOMPARE(here.size(), 1);
+    QVERIFY2(!here[0].startsWith(QLatin1String("0 ")), qPrintable(here[0]));
+    QTRY_COMPARE_WITH_TIMEOUT(server.owner_query(QStringLiteral("portal_study"), rows),
+                              std::optional<QString>(here[0]), 10000);
+    QCOMPARE(server.owner_query(QStringLiteral("portal_study"),
+                                QStringLiteral("SELECT count(*) FROM attempt")),
+             std::optional<QString>("0"));
 }
 
 QTEST_MAIN(TestCentrePortal)
