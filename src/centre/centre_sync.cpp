@@ -318,7 +318,9 @@ bool CentreSync::send_batch(ProgressDb& local, ServerConnection& server, QString
     if (!ok) {
         if (why->isEmpty())
             *why = db.lastError().text();
-        db.rollback();
+        // Not rolled back here: the caller closes the connection, which ends the transaction
+        // on the server, and a rollback on a connection the server dropped only makes the
+        // driver complain on standard error.
         return false;
     }
     // A crash here sends the rows again: the server keeps each key once.
@@ -331,7 +333,7 @@ void CentreSync::loop() {
     ProgressDb local(
         folder_, [] { return QDateTime::currentDateTime(); }, sink_);
     {
-        ServerConnection server(settings_);
+        ServerConnection server(settings_, sink_);
         bool warned = false;
         bool was_down = false;
         int pause_ms = FIRST_PAUSE_MS;

@@ -1,7 +1,11 @@
 #include "centre/server_connection.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <QVariant>
+
+#include <libpq-fe.h>
 
 namespace quelvo {
 
@@ -11,9 +15,25 @@ QString new_name() {
     return QStringLiteral("quelvo_centre_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+void hand_on_notice(void* connection, const char* message) {
+    const auto* sink = static_cast<const LineSink*>(connection);
+    (*sink)(notice_line(QString::fromUtf8(message)));
+}
+
 }  // namespace
 
-ServerConnection::ServerConnection(const CentreSettings& settings) : name_(new_name()) {
+QString notice_line(const QString& notice) {
+    // libpq's form: "SEVERITY:  text\nDETAIL:  ...\n".
+    const qsizetype colon = notice.indexOf(QLatin1Char(':'));
+    const QString severity = colon > 0 ? notice.left(colon) : QString();
+    const QString text = one_line(colon > 0 ? notice.mid(colon + 1) : notice);
+    const bool warning = severity == QLatin1String("WARNING");
+    return (warning ? QStringLiteral("[WARN] ") : QStringLiteral("[INFO] ")) +
+           QStringLiteral("The centre server says: ") + text;
+}
+
+ServerConnection::ServerConnection(const CentreSettings& settings, LineSink notices)
+    : name_(new_name()), notices_(notices ? std::move(notices) : stdout_sink()) {
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
     database_.setHostName(settings.host);
     database_.setPort(settings.port);
@@ -25,7 +45,8 @@ ServerConnection::ServerConnection(const CentreSettings& settings) : name_(new_n
     database_.setConnectOptions(options);
 }
 
-ServerConnection::ServerConnection(const QString& conninfo) : name_(new_name()) {
+ServerConnection::ServerConnection(const QString& conninfo, LineSink notices)
+    : name_(new_name()), notices_(notices ? std::move(notices) : stdout_sink()) {
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
     // The driver joins its options to libpq's connection string with ';' turned into spaces:
     // a whole connection string passes through unchanged.
@@ -45,11 +66,23 @@ bool ServerConnection::open(QString* why) {
             *why = QStringLiteral("Qt SQL's PostgreSQL driver (QPSQL) is not installed");
         return false;
     }
-    if (database_.open())
+    if (database_.open()) {
+        take_notices();
         return true;
+    }
     if (why)
         *why = one_line(database_.lastError().databaseText());
     return false;
+}
+
+void ServerConnection::take_notices() {
+    // The driver's handle is libpq's connection; this object outlives it (close() ends it).
+    const QVariant handle = database_.driver()->handle();
+    // Its type's name is that of libpq's struct (PGconn is a typedef of it).
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return;
+    if (PGconn* connection = *static_cast<PGconn* const*>(handle.constData()))
+        PQsetNoticeProcessor(connection, &hand_on_notice, &notices_);
 }
 
 void ServerConnection::close() {

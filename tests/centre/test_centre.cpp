@@ -334,7 +334,8 @@ TEST(CentreSync, AStudentsSettingFollowsThemToTheServer) {
 // A PC as a process of its own (centre_pc), pointed at `database`.
 QProcess* start_pc(QObject* parent, const CentreServer& server, const QString& database,
                    const QString& role, const QString& folder, const QString& pc,
-                   const QStringList& args) {
+                   const QStringList& args,
+                   QProcess::ProcessChannelMode channels = QProcess::MergedChannels) {
     auto* process = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUELVO_CENTRE_HOST"), QStringLiteral("127.0.0.1"));
@@ -344,7 +345,7 @@ QProcess* start_pc(QObject* parent, const CentreServer& server, const QString& d
     env.insert(QStringLiteral("QUELVO_CENTRE_PC"), pc);
     env.insert(QStringLiteral("PGPASSFILE"), server.password_file());
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setProcessChannelMode(channels);
     process->start(QStringLiteral(QUELVO_CENTRE_PC_PROGRAM), QStringList{folder} + args);
     return process;
 }
@@ -417,3 +418,80 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace quelvo {
+namespace {
+
+TEST(ServerNotices, AreOneLineOfOursEach) {
+    const struct {
+        const char* notice;
+        const char* line;
+    } cases[] = {
+        {"WARNING:  terminating connection due to immediate shutdown command\n",
+         "[WARN] The centre server says: terminating connection due to immediate shutdown "
+         "command"},
+        {"NOTICE:  relation \"attempt\" already exists, skipping\n",
+         "[INFO] The centre server says: relation \"attempt\" already exists, skipping"},
+        {"WARNING:  disk nearly full\nDETAIL:  2 MB left\nHINT:  free some\n",
+         "[WARN] The centre server says: disk nearly full DETAIL: 2 MB left HINT: free some"},
+        {"no severity", "[INFO] The centre server says: no severity"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(notice_line(QString::fromUtf8(c.notice)), QString::fromUtf8(c.line)) << c.notice;
+}
+
+// The warning that a server sends as it shuts down reaches the PC's console as our line, and
+// nothing of libpq's own on standard error.
+TEST(ServerNotices, TheShutdownWarningGoesToOurConsole) {
+    QTemporaryDir state;
+    CentreServer server(state.path());
+    ASSERT_TRUE(server.ready());
+    const QString database = QStringLiteral("notices");
+    ASSERT_TRUE(server.make_database(database, QStringLiteral("app_notices")));
+    {
+        // A notice raised by a statement, on a connection of the app.
+        Lines lines;
+        ServerConnection connection(server.settings(database, QStringLiteral("app_notices")),
+                                    lines.sink());
+        QString why;
+        ASSERT_TRUE(connection.open(&why)) << why.toStdString();
+        QSqlQuery query(connection.database());
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("DO $$ BEGIN RAISE WARNING 'disk nearly full'; "
+                                      "END $$")));
+        EXPECT_EQ(lines.lines,
+                  QStringList{QStringLiteral("[WARN] The centre server says: disk nearly full")});
+    }
+    QObject owner;
+    QTemporaryDir folder;
+    QProcess* pc = start_pc(&owner, server, database, QStringLiteral("app_notices"), folder.path(),
+                            QStringLiteral("PC-03"),
+                            {QStringLiteral("Ada"), QStringLiteral("2"), QStringLiteral("5"),
+                             QStringLiteral("3000"), QStringLiteral("--hold")},
+                            QProcess::SeparateChannels);
+    QElapsedTimer waited;
+    waited.start();
+    while (count(server, database, QStringLiteral("attempt")) != 1 && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_EQ(count(server, database, QStringLiteral("attempt")), 1);
+    // Down before the second attempt (3 s after the first) is sent.
+    ASSERT_TRUE(server.crash());
+    QByteArray out;
+    waited.restart();
+    while (!out.contains("[WARN] The centre server") && waited.elapsed() < 15000) {
+        pc->waitForReadyRead(200);
+        out += pc->readAllStandardOutput();
+    }
+    pc->kill();
+    ASSERT_TRUE(pc->waitForFinished(5000));
+    out += pc->readAllStandardOutput();
+    EXPECT_TRUE(
+        out.contains("[WARN] The centre server says: terminating connection due to "
+                     "immediate shutdown command\n"))
+        << out.toStdString();
+    EXPECT_EQ(pc->readAllStandardError().toStdString(), std::string());
+    ASSERT_TRUE(server.start_again());
+}
+
+}  // namespace
+}  // namespace quelvo
