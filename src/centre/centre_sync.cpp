@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -93,40 +94,39 @@ void CentreSync::set_moved_observer(std::function<void(qint64)> observer) {
     moved_observer_ = std::move(observer);
 }
 
-std::optional<std::vector<ServerSitting>> CentreSync::open_sittings(const QString& student,
-                                                                    int wait_ms) {
-    auto lookup = std::make_shared<Lookup>();
-    lookup->student = student;
-    auto result = lookup->result.get_future();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+void CentreSync::ask_open_sittings(const QString& student, SittingsAnswer answer) {
     {
-        // A worker that has just started is given the time to connect; one that found the
-        // server out of reach is not waited for.
-        std::unique_lock lock(mutex_);
-        changed_.wait_until(lock, deadline,
-                            [this] { return status_.state != CentreStatus::State::Connecting; });
-        if (status_.state != CentreStatus::State::Online)
-            return std::nullopt;
-        lookups_.push_back(lookup);
+        std::lock_guard lock(mutex_);
+        lookups_.push_back({student, std::move(answer)});
         woken_ = true;
     }
     wake_.notify_all();
-    if (result.wait_until(deadline) != std::future_status::ready)
-        return std::nullopt;
-    return result.get();
 }
 
-void CentreSync::answer_lookups(ServerConnection* server) {
-    std::deque<std::shared_ptr<Lookup>> lookups;
+void CentreSync::answer_lookups(ServerConnection* server, bool last) {
+    std::deque<Lookup> lookups;
     {
         std::lock_guard lock(mutex_);
+        // A worker that has just started is given its first try to connect.
+        if (!server && !last && status_.state == CentreStatus::State::Connecting) {
+            woken_ = !lookups_.empty();  // answered right after that try
+            return;
+        }
         lookups.swap(lookups_);
     }
-    for (const auto& lookup : lookups) {
+    for (Lookup& lookup : lookups) {
+        if (!server || !server->is_open()) {
+            lookup.answer(std::nullopt);
+            continue;
+        }
+        // A server that does not answer (a table held by a long transaction) is given up on
+        // in bounded time: the login then offers what this PC has.
+        QSqlQuery limit(server->database());
+        limit.exec(QStringLiteral("SET statement_timeout = %1").arg(LOOKUP_TIMEOUT_MS));
         QString why;
-        lookup->result.set_value(server && server->is_open()
-                                     ? open_sittings_of(server->database(), lookup->student, &why)
-                                     : std::nullopt);
+        auto sittings = open_sittings_of(server->database(), lookup.student, &why);
+        limit.exec(QStringLiteral("SET statement_timeout = 0"));
+        lookup.answer(std::move(sittings));
     }
 }
 
@@ -398,7 +398,7 @@ void CentreSync::loop() {
             if (now.waiting == 0)
                 pause(IDLE_LOOK_MS);
         }
-        answer_lookups(nullptr);
+        answer_lookups(nullptr, /*last=*/true);
     }
 }
 

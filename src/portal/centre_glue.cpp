@@ -10,6 +10,7 @@
 #include "records/sitting_log.h"
 #include "records/stats_store.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -24,11 +25,23 @@ namespace quelvo {
 namespace {
 
 constexpr int STATUS_REFRESH_MS = 1000;
-// How long a login waits for the server's sittings of the student; a server that is not
-// reached now is not waited for at all.
-constexpr int SITTINGS_WAIT_MS = 2000;
+// The sync worker answers within its connect and statement time-outs; past this, a question
+// still unanswered (a network that swallows packets) is given up on, and the login offers
+// what this PC has.
+constexpr int SITTINGS_GIVE_UP_MS = 10000;
+constexpr int MODAL_RETRY_MS = 500;
 
 }  // namespace
+
+// The question of a login to the server about the student's sittings, and its answer until
+// the offer uses it.
+struct CentreSittingsAsk {
+    QString student;
+    std::uint64_t asked = 0;  // the question in flight; 0: none
+    std::uint64_t last = 0;
+    bool answered = false;  // `sittings` is the answer for `student`, not used yet
+    std::optional<std::vector<ServerSitting>> sittings;
+};
 
 QString QUELVO_PRO::_centre_status_line() {
     CentreSync* sync = _centre_sync();
@@ -85,19 +98,77 @@ const nlohmann::ordered_json& QUELVO_PRO::_centre_student_history() {
     return *_centre_history_node;
 }
 
-void QUELVO_PRO::_centre_merge_sittings(
+bool QUELVO_PRO::_centre_merge_sittings(
     std::vector<SittingFile>& unfinished,
     std::map<qint64, std::pair<QString, QDateTime>>& elsewhere) {
     CentreSync* sync = _centre_sync();
     if (!sync)
-        return;
+        return true;
     // The student's attempts on other PCs, for their history here.
     sync->follow_student(StatsStore::student_key(student_name));
-    const auto on_server = sync->open_sittings(student_name, SITTINGS_WAIT_MS);
-    if (!on_server)
+    if (!_centre_ask)
+        _centre_ask = std::make_shared<CentreSittingsAsk>();
+    CentreSittingsAsk& ask = *_centre_ask;
+    if (ask.answered && ask.student == student_name) {
+        ask.answered = false;
+        const auto on_server = std::move(ask.sittings);
+        ask.sittings.reset();
+        if (on_server)
+            _centre_join_sittings(*on_server, unfinished, elsewhere);
+        return true;
+    }
+    const CentreStatus::State state = sync->status().state;
+    if (state == CentreStatus::State::Offline || state == CentreStatus::State::Refused)
+        return true;  // a server out of reach is not waited for
+    if (!ask.asked || ask.student != student_name)
+        _centre_ask_sittings();
+    return false;
+}
+
+void QUELVO_PRO::_centre_ask_sittings() {
+    CentreSittingsAsk& ask = *_centre_ask;
+    ask.student = student_name;
+    ask.answered = false;
+    ask.sittings.reset();
+    const std::uint64_t id = ask.asked = ++ask.last;
+    const auto came = [this, id](std::optional<std::vector<ServerSitting>> sittings) {
+        if (!_centre_ask || _centre_ask->asked != id)
+            return;  // given up on, or a later login's question is in flight
+        _centre_ask->asked = 0;
+        _centre_ask->answered = true;
+        _centre_ask->sittings = std::move(sittings);
+        _centre_offer_sittings();
+    };
+    // Answered on the worker's thread; the portal outlives the worker (~JournalState).
+    _centre_sync()->ask_open_sittings(student_name, [this, came](auto sittings) {
+        QMetaObject::invokeMethod(
+            this, [came, sittings = std::move(sittings)]() mutable { came(std::move(sittings)); },
+            Qt::QueuedConnection);
+    });
+    QTimer::singleShot(SITTINGS_GIVE_UP_MS, this, [came] { came(std::nullopt); });
+}
+
+void QUELVO_PRO::_centre_offer_sittings() {
+    if (!_centre_ask || !_centre_ask->answered)
         return;
+    if (QApplication::activeModalWidget()) {
+        // A box is open (the walkthrough's offer): the sittings are offered once it is closed.
+        QTimer::singleShot(MODAL_RETRY_MS, this, [this] { _centre_offer_sittings(); });
+        return;
+    }
+    // Offered where the login would have offered them: on the subject selection, with no
+    // exam going on. Used or not, the answer was this login's.
+    _journal_offer_moved_sittings();
+    _centre_ask->answered = false;
+    _centre_ask->sittings.reset();
+}
+
+void QUELVO_PRO::_centre_join_sittings(const std::vector<ServerSitting>& on_server,
+                                       std::vector<SittingFile>& unfinished,
+                                       std::map<qint64, std::pair<QString, QDateTime>>& elsewhere) {
+    CentreSync* sync = _centre_sync();
     const QString this_pc = sync->settings().pc_name;
-    for (const ServerSitting& sitting : *on_server) {
+    for (const ServerSitting& sitting : on_server) {
         auto local = std::find_if(unfinished.begin(), unfinished.end(), [&](const SittingFile& f) {
             return f.entry.exam_token == sitting.entry.exam_token;
         });

@@ -535,7 +535,8 @@ bool QUELVO_PRO::_journal_offer_resume() {
     }
     // With a centre server: the sittings the student left on other PCs too.
     std::map<qint64, std::pair<QString, QDateTime>> elsewhere;
-    _centre_merge_sittings(unfinished, elsewhere);
+    if (!_centre_merge_sittings(unfinished, elsewhere))
+        return false;  // offered when the server's answer comes
     if (unfinished.empty())
         return false;
     SittingFile& newest = unfinished.front();

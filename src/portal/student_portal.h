@@ -57,8 +57,10 @@ class JournalClient;
 class ProgressWorker;
 class ProgressClient;
 class CentreSync;
+struct CentreSittingsAsk;
 struct JournalEntry;
 struct QuestionRecord;
+struct ServerSitting;
 struct SittingFile;
 struct SubmittedAttempt;
 
@@ -450,9 +452,17 @@ class QUELVO_PRO : public QFrame {
     // The sitting, for the server: `take` when it begins or is resumed on this PC.
     void _centre_sitting(const JournalEntry& entry, bool take, bool finished);
     // Adds the student's unfinished sittings the server holds to `unfinished` (newest first);
-    // `elsewhere` gets the PC and time of those another PC holds.
-    void _centre_merge_sittings(std::vector<SittingFile>& unfinished,
+    // `elsewhere` gets the PC and time of those another PC holds. False while the server's
+    // answer is awaited: it is asked for off the event thread, and when it comes the sittings
+    // are offered if the student is still on the subject selection with no exam going on.
+    bool _centre_merge_sittings(std::vector<SittingFile>& unfinished,
                                 std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    void _centre_ask_sittings();
+    void _centre_offer_sittings();
+    void _centre_join_sittings(const std::vector<ServerSitting>& on_server,
+                               std::vector<SittingFile>& unfinished,
+                               std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    std::shared_ptr<CentreSittingsAsk> _centre_ask;
     // The student's statistics node with the attempts they made on the centre's other PCs
     // joined in (the node itself without a centre server). It lasts until the next call or
     // until the statistics change.

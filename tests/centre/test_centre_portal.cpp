@@ -9,9 +9,12 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using namespace quelvo;
 using namespace quelvo::testing;
@@ -85,6 +88,7 @@ class TestCentrePortal : public QObject {
     void an_exam_finished_elsewhere_is_not_offered_again();
     void the_history_is_the_same_on_every_pc();
     void a_study_sittings_records_reach_the_server();
+    void the_login_does_not_wait_for_the_server();
 };
 
 void TestCentrePortal::a_submission_reaches_the_server() {
@@ -173,7 +177,7 @@ void TestCentrePortal::an_exam_goes_on_at_another_pc() {
     wait_until_connected(b);
     second.boxes().answers = {true, true};
     second.login(NAME);
-    QCOMPARE(second.boxes().shown.size(), std::size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(second.boxes().shown.size(), std::size_t(2), 10000);
     QCOMPARE(second.boxes().shown[0].title, QStringLiteral("Resume Exam"));
     QVERIFY2(second.boxes().shown[0].text.contains(
                  QStringLiteral("unfinished Leadership exam (4 of 100 answered")),
@@ -288,7 +292,7 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     wait_until_connected(b);
     second.boxes().answers = {true, true};
     second.login(NAME);
-    QCOMPARE(second.boxes().shown.size(), std::size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(second.boxes().shown.size(), std::size_t(2), 10000);
     second.boxes().answers = {false, true, true};
     second.click(find<QPushButton>(b, QStringLiteral("submit_button")));
     QVERIFY(find<QWidget>(b, QStringLiteral("results_screen")));
@@ -298,11 +302,12 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     QUELVO_PRO* a = first.launch();
     wait_until_connected(a);
     first.login(NAME);
+    QTRY_COMPARE_WITH_TIMEOUT(first.console.filter(QStringLiteral("was finished on PC-B")).size(),
+                              1, 10000);
     QCOMPARE(first.boxes().shown.size(), std::size_t(0));
     QVERIFY(a->general_combobox);
     QVERIFY(first.settle_storage());
     QVERIFY(first.sittings().empty());
-    QCOMPARE(first.console.filter(QStringLiteral("was finished on PC-B")).size(), 1);
 }
 
 // One student's history on every PC: the attempt sat on PC-A is in PC-B's My Progress beside
@@ -397,6 +402,71 @@ void TestCentrePortal::a_study_sittings_records_reach_the_server() {
     QCOMPARE(server.owner_query(QStringLiteral("portal_study"),
                                 QStringLiteral("SELECT count(*) FROM attempt")),
              std::optional<QString>("0"));
+}
+
+// The server's sittings are asked for off the event thread: with the table held by another
+// transaction, the login goes on to the subject selection at once, and the exam begun on the
+// other PC is offered when the answer comes; an answer that finds the student in an exam
+// offers nothing.
+void TestCentrePortal::the_login_does_not_wait_for_the_server() {
+    test::CentreServer server;
+    QVERIFY(server.ready());
+    QVERIFY(server.make_database(QStringLiteral("portal_wait"), QStringLiteral("app_portal")));
+    point_at(server, QStringLiteral("portal_wait"), server.port());
+    QTemporaryDir first_root, second_root;
+    JournalSession first(first_root.path());
+    qputenv("QUELVO_CENTRE_PC", "PC-A");
+    first.launch();
+    first.login(NAME);
+    first.start_practice();
+    first.answer(QLatin1Char('B'));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.owner_query(QStringLiteral("portal_wait"),
+                           QStringLiteral("SELECT pc FROM sitting WHERE NOT finished")),
+        std::optional<QString>("PC-A"), 10000);
+    first.close();
+
+    JournalSession second(second_root.path());
+    qputenv("QUELVO_CENTRE_PC", "PC-B");
+    for (const bool in_an_exam : {false, true}) {
+        QUELVO_PRO* b = second.launch();
+        wait_until_connected(b);
+        // Another session holds the table: the server's answer waits for its commit.
+        ServerConnection holder(server.owner_conninfo(QStringLiteral("portal_wait")));
+        QString why;
+        QVERIFY2(holder.open(&why), qPrintable(why));
+        QSqlQuery lock(holder.database());
+        QVERIFY(holder.database().transaction());
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE sitting IN ACCESS EXCLUSIVE MODE")));
+        // Resumed, but not taken over: the exam stays PC-A's, to be offered again.
+        second.boxes().answers = {true, false};
+        second.login(NAME);
+        QVERIFY(b->general_combobox && b->general_combobox->isVisible());
+        QCOMPARE(second.boxes().shown.size(), std::size_t(0));
+        if (in_an_exam)
+            second.start_practice();
+        const int asked = int(second.console.size());
+        QVERIFY(holder.database().commit());
+        if (!in_an_exam) {
+            QTRY_COMPARE_WITH_TIMEOUT(second.boxes().shown.size(), std::size_t(2), 10000);
+            QCOMPARE(second.boxes().shown[0].title, QStringLiteral("Resume Exam"));
+            QCOMPARE(second.boxes().shown[1].title, QStringLiteral("Exam Open on Another PC"));
+            QVERIFY(!b->_journal_live());
+            QVERIFY2(second.boxes().shown[0].text.contains(
+                         QStringLiteral("unfinished Leadership exam (1 of 100 answered")),
+                     qPrintable(second.boxes().shown[0].text));
+        } else {
+            // The answer has come (the worker answers its questions in order: a second one
+            // is answered after it) and offered nothing.
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            b->_centre_sync()->ask_open_sittings(NAME, [answered](auto) { *answered = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(answered->load(), 10000);
+            QTest::qWait(50);
+            QCOMPARE(second.boxes().shown.size(), std::size_t(0));
+            QVERIFY(b->_journal_live());
+            QCOMPARE(int(second.console.size()), asked);
+        }
+    }
 }
 
 QTEST_MAIN(TestCentrePortal)
