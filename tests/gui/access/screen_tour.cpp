@@ -204,4 +204,11 @@ QWidget* build_screen(PortalFixture& fixture, const QString& name) {
     return nullptr;
 }
 
+QWidget* build_screen_at(PortalFixture& fixture, int index) {
+    install_bank(fixture.portal(), tour_bank());
+    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(fixture);
+    settle();
+    return top;
+}
+
 }  // namespace quelvo::testing
