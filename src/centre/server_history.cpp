@@ -24,18 +24,8 @@ std::optional<std::vector<OtherPcAttempt>> attempts_elsewhere(QSqlDatabase& serv
         return std::nullopt;
     }
     std::vector<OtherPcAttempt> attempts;
-    while (query.next()) {
-        OtherPcAttempt a;
-        a.key = query.value(0).toString();
-        a.exam_key = query.value(1).toString();
-        a.mode = query.value(2).toString();
-        a.taken_at =
-            QDateTime::fromString(query.value(3).toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        a.figures = {query.value(4).toInt(), query.value(5).toInt(), query.value(6).toInt(),
-                     query.value(7).toInt(), query.value(8).toInt()};
-        a.pc = query.value(9).toString();
-        attempts.push_back(std::move(a));
-    }
+    while (query.next())
+        attempts.push_back(other_pc_attempt_of(query));
     return attempts;
 }
 

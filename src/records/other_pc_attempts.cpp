@@ -95,6 +95,18 @@ void join_exam(ordered_json& entry, const std::vector<ordered_json>& records) {
 
 }  // namespace
 
+OtherPcAttempt other_pc_attempt_of(const QSqlQuery& row) {
+    OtherPcAttempt a;
+    a.key = row.value(0).toString();
+    a.exam_key = row.value(1).toString();
+    a.mode = row.value(2).toString();
+    a.taken_at = QDateTime::fromString(row.value(3).toString(), TIME_FORMAT);
+    a.figures = {row.value(4).toInt(), row.value(5).toInt(), row.value(6).toInt(),
+                 row.value(7).toInt(), row.value(8).toInt()};
+    a.pc = row.value(9).toString();
+    return a;
+}
+
 bool keep_other_pc_attempts(ProgressDb& db, const QString& student,
                             const std::vector<OtherPcAttempt>& attempts) {
     if (attempts.empty())
@@ -133,17 +145,8 @@ std::optional<std::vector<OtherPcAttempt>> kept_other_pc_attempts(ProgressDb& db
     if (!query.exec())
         return std::nullopt;
     std::vector<OtherPcAttempt> attempts;
-    while (query.next()) {
-        OtherPcAttempt a;
-        a.key = query.value(0).toString();
-        a.exam_key = query.value(1).toString();
-        a.mode = query.value(2).toString();
-        a.taken_at = QDateTime::fromString(query.value(3).toString(), TIME_FORMAT);
-        a.figures = {query.value(4).toInt(), query.value(5).toInt(), query.value(6).toInt(),
-                     query.value(7).toInt(), query.value(8).toInt()};
-        a.pc = query.value(9).toString();
-        attempts.push_back(std::move(a));
-    }
+    while (query.next())
+        attempts.push_back(other_pc_attempt_of(query));
     return attempts;
 }
 

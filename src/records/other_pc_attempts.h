@@ -10,6 +10,7 @@
 #include "records/progress_db.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,10 @@ struct OtherPcAttempt {
     ExamResult figures;
     QString pc;
 };
+
+// The attempt of the query's row, whose columns are: key, exam_key, mode, taken_at
+// (yyyy-MM-ddTHH:mm:ss), total, attempted, correct, wrong, score_percent, pc.
+OtherPcAttempt other_pc_attempt_of(const QSqlQuery& row);
 
 // Keeps the attempts of `student` (as filed in the statistics) that this PC does not have yet;
 // one already kept is left as it is. False on a write failure.

@@ -33,6 +33,23 @@ void point_at(const test::CentreServer& server, const QString& database, int por
     qputenv("PGPASSFILE", server.password_file().toUtf8());
 }
 
+// A database of the test's own on `server`, set up by quelvo-centre, the PCs pointed at it.
+bool serve(test::CentreServer& server, const QString& database) {
+    if (!server.ready() || !server.make_database(database, QStringLiteral("app_portal")))
+        return false;
+    point_at(server, database, server.port());
+    return true;
+}
+
+// PC `pc` begins a Leadership practice exam and answers its first question.
+void begin_exam_on(JournalSession& s, const char* pc) {
+    qputenv("QUELVO_CENTRE_PC", pc);
+    s.launch();
+    s.login(NAME);
+    s.start_practice();
+    s.answer(QLatin1Char('B'));
+}
+
 // Logs in, answers three questions and submits.
 void sit_and_submit(JournalSession& s) {
     QUELVO_PRO* p = s.launch();
@@ -93,9 +110,7 @@ class TestCentrePortal : public QObject {
 
 void TestCentrePortal::a_submission_reaches_the_server() {
     test::CentreServer server;
-    QVERIFY(server.ready());
-    QVERIFY(server.make_database(QStringLiteral("portal_sent"), QStringLiteral("app_portal")));
-    point_at(server, QStringLiteral("portal_sent"), server.port());
+    QVERIFY(serve(server, QStringLiteral("portal_sent")));
     QTemporaryDir root;
     JournalSession s(root.path());
     sit_and_submit(s);
@@ -149,9 +164,7 @@ void TestCentrePortal::records_wait_while_the_server_is_out_of_reach() {
 // offered on the second, taken over after a question, and the first is told it moved.
 void TestCentrePortal::an_exam_goes_on_at_another_pc() {
     test::CentreServer server;
-    QVERIFY(server.ready());
-    QVERIFY(server.make_database(QStringLiteral("portal_moves"), QStringLiteral("app_portal")));
-    point_at(server, QStringLiteral("portal_moves"), server.port());
+    QVERIFY(serve(server, QStringLiteral("portal_moves")));
     const auto answered_on_server = [&server] {
         return server.owner_query(QStringLiteral("portal_moves"),
                                   QStringLiteral("SELECT pc || ' ' || count(*) FROM sitting,"
@@ -267,9 +280,7 @@ void TestCentrePortal::the_server_crashes_in_the_middle_of_an_exam() {
 // the sitting is not offered again (which would record the attempt a second time).
 void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     test::CentreServer server;
-    QVERIFY(server.ready());
-    QVERIFY(server.make_database(QStringLiteral("portal_finished"), QStringLiteral("app_portal")));
-    point_at(server, QStringLiteral("portal_finished"), server.port());
+    QVERIFY(serve(server, QStringLiteral("portal_finished")));
     const auto sitting_on_server = [&server] {
         return server.owner_query(
             QStringLiteral("portal_finished"),
@@ -277,11 +288,7 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     };
     QTemporaryDir first_root, second_root;
     JournalSession first(first_root.path());
-    qputenv("QUELVO_CENTRE_PC", "PC-A");
-    first.launch();
-    first.login(NAME);
-    first.start_practice();
-    first.answer(QLatin1Char('B'));
+    begin_exam_on(first, "PC-A");
     QTRY_COMPARE_WITH_TIMEOUT(sitting_on_server(), std::optional<QString>("PC-A false"), 10000);
     first.close();
     QCOMPARE(first.sittings().size(), std::size_t(1));
@@ -315,9 +322,7 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
 // statistics file keeps only what was sat on PC-B.
 void TestCentrePortal::the_history_is_the_same_on_every_pc() {
     test::CentreServer server;
-    QVERIFY(server.ready());
-    QVERIFY(server.make_database(QStringLiteral("portal_history"), QStringLiteral("app_portal")));
-    point_at(server, QStringLiteral("portal_history"), server.port());
+    QVERIFY(serve(server, QStringLiteral("portal_history")));
     QTemporaryDir first_root, second_root;
     JournalSession second(second_root.path());
     qputenv("QUELVO_CENTRE_PC", "PC-B");
@@ -374,9 +379,7 @@ void TestCentrePortal::the_history_is_the_same_on_every_pc() {
 // of their own, and no attempt with them.
 void TestCentrePortal::a_study_sittings_records_reach_the_server() {
     test::CentreServer server;
-    QVERIFY(server.ready());
-    QVERIFY(server.make_database(QStringLiteral("portal_study"), QStringLiteral("app_portal")));
-    point_at(server, QStringLiteral("portal_study"), server.port());
+    QVERIFY(serve(server, QStringLiteral("portal_study")));
     QTemporaryDir root;
     JournalSession s(root.path());
     QUELVO_PRO* p = s.launch();
@@ -410,16 +413,10 @@ void TestCentrePortal::a_study_sittings_records_reach_the_server() {
 // offers nothing.
 void TestCentrePortal::the_login_does_not_wait_for_the_server() {
     test::CentreServer server;
-    QVERIFY(server.ready());
-    QVERIFY(server.make_database(QStringLiteral("portal_wait"), QStringLiteral("app_portal")));
-    point_at(server, QStringLiteral("portal_wait"), server.port());
+    QVERIFY(serve(server, QStringLiteral("portal_wait")));
     QTemporaryDir first_root, second_root;
     JournalSession first(first_root.path());
-    qputenv("QUELVO_CENTRE_PC", "PC-A");
-    first.launch();
-    first.login(NAME);
-    first.start_practice();
-    first.answer(QLatin1Char('B'));
+    begin_exam_on(first, "PC-A");
     QTRY_COMPARE_WITH_TIMEOUT(
         server.owner_query(QStringLiteral("portal_wait"),
                            QStringLiteral("SELECT pc FROM sitting WHERE NOT finished")),
