@@ -15,19 +15,23 @@ QString new_name() {
     return QStringLiteral("quelvo_centre_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-void hand_on_notice(void* connection, const char* message) {
-    const auto* sink = static_cast<const LineSink*>(connection);
-    (*sink)(notice_line(QString::fromUtf8(message)));
+void hand_on_notice(void* sink, const PGresult* result) {
+    const auto field = [result](int code) {
+        return QString::fromUtf8(PQresultErrorField(result, code));
+    };
+    const ServerNotice notice{field(PG_DIAG_SEVERITY_NONLOCALIZED), field(PG_DIAG_SQLSTATE),
+                              field(PG_DIAG_MESSAGE_PRIMARY), field(PG_DIAG_MESSAGE_DETAIL)};
+    (*static_cast<const LineSink*>(sink))(notice_line(notice));
 }
 
 }  // namespace
 
-QString notice_line(const QString& notice) {
-    // libpq's form: "SEVERITY:  text\nDETAIL:  ...\n".
-    const qsizetype colon = notice.indexOf(QLatin1Char(':'));
-    const QString severity = colon > 0 ? notice.left(colon) : QString();
-    const QString text = one_line(colon > 0 ? notice.mid(colon + 1) : notice);
-    const bool warning = severity == QLatin1String("WARNING");
+QString notice_line(const ServerNotice& notice) {
+    const bool warning = notice.severity == QLatin1String("WARNING") &&
+                         !notice.sqlstate.startsWith(QLatin1String("57"));
+    QString text = one_line(notice.message);
+    if (!notice.detail.isEmpty())
+        text += QLatin1Char(' ') + one_line(notice.detail);
     return (warning ? QStringLiteral("[WARN] ") : QStringLiteral("[INFO] ")) +
            QStringLiteral("The centre server says: ") + text;
 }
@@ -82,7 +86,7 @@ void ServerConnection::take_notices() {
     if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
         return;
     if (PGconn* connection = *static_cast<PGconn* const*>(handle.constData()))
-        PQsetNoticeProcessor(connection, &hand_on_notice, &notices_);
+        PQsetNoticeReceiver(connection, &hand_on_notice, &notices_);
 }
 
 void ServerConnection::close() {

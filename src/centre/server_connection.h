@@ -40,9 +40,18 @@ class ServerConnection {
     LineSink notices_;
 };
 
-// A notice of the server as our console line: "[WARN] The centre server says: ..." for a
-// warning, "[INFO] ..." for the rest.
-QString notice_line(const QString& notice);
+// What the server says besides an answer, as libpq gives its fields.
+struct ServerNotice {
+    QString severity;  // not translated: "WARNING", "NOTICE", ...
+    QString sqlstate;  // "57P01", ...
+    QString message;
+    QString detail;
+};
+
+// The notice as our console line: "[WARN] The centre server says: ..." for a warning, "[INFO]
+// ..." for the rest, and for the warning that the server shuts down (SQLSTATE class 57):
+// that the server went away is said by the sync's own one line.
+QString notice_line(const ServerNotice& notice);
 
 // libpq's message as one line: its lines joined, without the driver's prefix.
 QString one_line(const QString& text);

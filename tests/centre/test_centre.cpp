@@ -187,7 +187,7 @@ TEST(CentreSync, SendsEveryRowExactlyOnceAcrossAServerCrash) {
               studies * questions);
     EXPECT_EQ(lines.matching(QStringLiteral("[WARN]")).size(), 1)
         << lines.lines.join('\n').toStdString();
-    EXPECT_EQ(lines.matching(QStringLiteral("[INFO] The centre server")).size(), 1);
+    EXPECT_EQ(lines.matching(QStringLiteral("[INFO] The centre server (")).size(), 1);
 }
 
 struct Fault {
@@ -424,24 +424,25 @@ namespace {
 
 TEST(ServerNotices, AreOneLineOfOursEach) {
     const struct {
-        const char* notice;
+        ServerNotice notice;
         const char* line;
     } cases[] = {
-        {"WARNING:  terminating connection due to immediate shutdown command\n",
-         "[WARN] The centre server says: terminating connection due to immediate shutdown "
-         "command"},
-        {"NOTICE:  relation \"attempt\" already exists, skipping\n",
+        {{"WARNING", "01000", "disk nearly full", "2 MB left"},
+         "[WARN] The centre server says: disk nearly full 2 MB left"},
+        {{"NOTICE", "42P07", "relation \"attempt\" already exists, skipping", ""},
          "[INFO] The centre server says: relation \"attempt\" already exists, skipping"},
-        {"WARNING:  disk nearly full\nDETAIL:  2 MB left\nHINT:  free some\n",
-         "[WARN] The centre server says: disk nearly full DETAIL: 2 MB left HINT: free some"},
-        {"no severity", "[INFO] The centre server says: no severity"},
+        // The sync says in its own one line that the server went away.
+        {{"WARNING", "57P01", "terminating connection due to immediate shutdown command", ""},
+         "[INFO] The centre server says: terminating connection due to immediate shutdown "
+         "command"},
+        {{"WARNING", "01000", "two\nlines", ""}, "[WARN] The centre server says: two lines"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(notice_line(QString::fromUtf8(c.notice)), QString::fromUtf8(c.line)) << c.notice;
+        EXPECT_EQ(notice_line(c.notice), QString::fromUtf8(c.line)) << c.line;
 }
 
 // The warning that a server sends as it shuts down reaches the PC's console as our line, and
-// nothing of libpq's own on standard error.
+// nothing of libpq's own goes to standard error.
 TEST(ServerNotices, TheShutdownWarningGoesToOurConsole) {
     QTemporaryDir state;
     CentreServer server(state.path());
@@ -478,17 +479,19 @@ TEST(ServerNotices, TheShutdownWarningGoesToOurConsole) {
     ASSERT_TRUE(server.crash());
     QByteArray out;
     waited.restart();
-    while (!out.contains("[WARN] The centre server") && waited.elapsed() < 15000) {
+    while (!out.contains("[WARN] The centre server (") && waited.elapsed() < 15000) {
         pc->waitForReadyRead(200);
         out += pc->readAllStandardOutput();
     }
     pc->kill();
     ASSERT_TRUE(pc->waitForFinished(5000));
     out += pc->readAllStandardOutput();
+    // Its one line of the outage, and the server's own words beside it.
     EXPECT_TRUE(
-        out.contains("[WARN] The centre server says: terminating connection due to "
-                     "immediate shutdown command\n"))
+        out.contains("[INFO] The centre server says: terminating connection due to "
+                     "immediate shutdown command"))
         << out.toStdString();
+    EXPECT_EQ(out.count("[WARN]"), 1) << out.toStdString();
     EXPECT_EQ(pc->readAllStandardError().toStdString(), std::string());
     ASSERT_TRUE(server.start_again());
 }

@@ -66,8 +66,9 @@ void sit_and_submit(JournalSession& s) {
     QVERIFY(s.settle_storage());
 }
 
-// A login waits only a moment for the server's sittings: the tests that need them wait until
-// the PC has reached the server before the student types a name (a slow start under Wine).
+// The tests of the server's sittings let the PC reach the server before the student types a
+// name: a first connection slower than the time a login's question is given (under Wine) would
+// offer only this PC's sittings.
 void wait_until_connected(QUELVO_PRO* p) {
     QTRY_VERIFY_WITH_TIMEOUT(
         p->_centre_status_line() == QStringLiteral("Centre server: up to date"), 20000);
