@@ -1,5 +1,7 @@
 #include "records/other_pc_attempts.h"
 
+#include "records/timestamp.h"
+
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,8 +13,6 @@ namespace quelvo {
 namespace {
 
 using nlohmann::ordered_json;
-
-const QString TIME_FORMAT = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 std::string utf8(const QString& text) {
     return text.toStdString();
@@ -32,8 +32,8 @@ std::string text_of(const ordered_json& object, const char* member) {
 
 ordered_json history_record(const OtherPcAttempt& attempt) {
     ordered_json record = ordered_json::object();
-    record["timestamp"] = utf8(attempt.taken_at.toString(TIME_FORMAT));
-    record["score"] = attempt.figures.score_percent;
+    record["timestamp"] = utf8(timestamp_text(attempt.taken_at));
+    record["score"] = attempt.figures.score;
     record["total"] = attempt.figures.total;
     record["attempted"] = attempt.figures.attempted;
     record["correct"] = attempt.figures.correct;
@@ -100,9 +100,9 @@ OtherPcAttempt other_pc_attempt_of(const QSqlQuery& row) {
     a.key = row.value(0).toString();
     a.exam_key = row.value(1).toString();
     a.mode = row.value(2).toString();
-    a.taken_at = QDateTime::fromString(row.value(3).toString(), TIME_FORMAT);
+    a.taken_at = timestamp_from(row.value(3).toString());
     a.figures = {row.value(4).toInt(), row.value(5).toInt(), row.value(6).toInt(),
-                 row.value(7).toInt(), row.value(8).toInt()};
+                 row.value(7).toInt(), row.value(8).toDouble()};
     a.pc = row.value(9).toString();
     return a;
 }
@@ -121,9 +121,9 @@ bool keep_other_pc_attempts(ProgressDb& db, const QString& student,
             for (const OtherPcAttempt& a : attempts) {
                 for (const QVariant& value :
                      {QVariant(a.key), QVariant(student), QVariant(a.exam_key), QVariant(a.mode),
-                      QVariant(a.taken_at.toString(TIME_FORMAT)), QVariant(a.figures.total),
+                      QVariant(timestamp_text(a.taken_at)), QVariant(a.figures.total),
                       QVariant(a.figures.attempted), QVariant(a.figures.correct),
-                      QVariant(a.figures.wrong), QVariant(a.figures.score_percent), QVariant(a.pc)})
+                      QVariant(a.figures.wrong), QVariant(a.figures.score), QVariant(a.pc)})
                     query.addBindValue(value);
                 if (!query.exec())
                     return false;

@@ -6,7 +6,7 @@
 // to this PC's statistics for the student's history. The statistics file itself never holds
 // them: it keeps what was sat here.
 
-#include "records/exam_result.h"
+#include "bank/exam_result.h"
 #include "records/progress_db.h"
 
 #include <QDateTime>

@@ -36,8 +36,8 @@ void start_exam(PortalFixture& f, int count) {
     QUELVO_PRO* p = f.portal();
     p->student_name = QStringLiteral("Chukwuemeka Adebayo-Okonkwo");
     p->load_questions_for_subject(QStringLiteral("Leadership"));
-    if (p->current_subject) {
-        auto& list = p->answers[*p->current_subject];
+    if (p->sitting().current_subject) {
+        auto& list = p->sitting().answers[*p->sitting().current_subject];
         for (std::size_t i = 0; i < list.size() && static_cast<int>(i) < count; i += 2)
             list[i] = QStringLiteral("B");
     }
