@@ -11,6 +11,7 @@
 #include "records/stats_store.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -30,6 +31,7 @@ constexpr int STATUS_REFRESH_MS = 1000;
 // what this PC has.
 constexpr int SITTINGS_GIVE_UP_MS = 10000;
 constexpr int MODAL_RETRY_MS = 500;
+constexpr int OFFER_TRIES = 10;
 
 }  // namespace
 
@@ -137,7 +139,7 @@ void QUELVO_PRO::_centre_ask_sittings() {
         _centre_ask->asked = 0;
         _centre_ask->answered = true;
         _centre_ask->sittings = std::move(sittings);
-        _centre_offer_sittings();
+        _centre_offer_sittings(OFFER_TRIES);
     };
     // Answered on the worker's thread; the portal outlives the worker (~JournalState).
     _centre_sync()->ask_open_sittings(student_name, [this, came](auto sittings) {
@@ -148,17 +150,23 @@ void QUELVO_PRO::_centre_ask_sittings() {
     QTimer::singleShot(SITTINGS_GIVE_UP_MS, this, [came] { came(std::nullopt); });
 }
 
-void QUELVO_PRO::_centre_offer_sittings() {
+void QUELVO_PRO::_centre_offer_sittings(int tries) {
     if (!_centre_ask || !_centre_ask->answered)
         return;
-    if (QApplication::activeModalWidget()) {
-        // A box is open (the walkthrough's offer): the sittings are offered once it is closed.
-        QTimer::singleShot(MODAL_RETRY_MS, this, [this] { _centre_offer_sittings(); });
+    // Offered where the login would have offered them: on the subject selection, with no
+    // exam going on. A box open (the walkthrough's offer) is waited for, and so is the subject
+    // selection while it is being shown; used or not, the answer was this login's.
+    const bool this_login = student_name == _centre_ask->student && !_journal_live();
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    const bool shown = general_combobox && general_combobox->isVisible();
+    if (this_login && (modal || (!shown && tries > 0))) {
+        QTimer::singleShot(MODAL_RETRY_MS, this, [this, next = modal ? tries : tries - 1] {
+            _centre_offer_sittings(next);
+        });
         return;
     }
-    // Offered where the login would have offered them: on the subject selection, with no
-    // exam going on. Used or not, the answer was this login's.
-    _journal_offer_moved_sittings();
+    if (this_login && shown)
+        _journal_offer_moved_sittings();
     _centre_ask->answered = false;
     _centre_ask->sittings.reset();
 }

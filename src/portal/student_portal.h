@@ -434,7 +434,8 @@ class QUELVO_PRO : public QFrame {
     bool _centre_merge_sittings(std::vector<SittingFile>& unfinished,
                                 std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
     void _centre_ask_sittings();
-    void _centre_offer_sittings();
+    // `tries`: how often more the subject selection is waited for.
+    void _centre_offer_sittings(int tries);
     void _centre_join_sittings(const std::vector<ServerSitting>& on_server,
                                std::vector<SittingFile>& unfinished,
                                std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
