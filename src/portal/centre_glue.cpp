@@ -6,7 +6,6 @@
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "records/journal_client.h"
-#include "records/other_pc_attempts.h"
 #include "records/sitting_log.h"
 #include "records/stats_store.h"
 
@@ -86,18 +85,6 @@ std::pair<qint64, std::function<bool(QSqlDatabase&, QString*)>> QUELVO_PRO::_cen
 void QUELVO_PRO::_centre_sitting(const JournalEntry& entry, bool take, bool finished) {
     if (CentreSync* sync = _centre_sync())
         sync->post_sitting({entry, take, finished});
-}
-
-const nlohmann::ordered_json& QUELVO_PRO::_centre_student_history() {
-    CentreSync* sync = _centre_sync();
-    const std::vector<OtherPcAttempt> elsewhere =
-        sync ? sync->other_pc_attempts(StatsStore::student_key(student_name))
-             : std::vector<OtherPcAttempt>();
-    if (elsewhere.empty())
-        return _get_student_stats_node();
-    _centre_history_node = std::make_shared<nlohmann::ordered_json>(
-        with_other_pc_attempts(_get_student_stats_node(), elsewhere));
-    return *_centre_history_node;
 }
 
 bool QUELVO_PRO::_centre_merge_sittings(
