@@ -14,6 +14,7 @@
 #include "exam/exam_texts.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
+#include "records/progress_client.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
@@ -195,6 +196,11 @@ void QUELVO_PRO::_start_centre_sync() {
         return;
     state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
     state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
+    // The student's history counts the attempts of the centre's other PCs too.
+    _progress_client()->set_other_pc_attempts([this](const QString& student) {
+        CentreSync* sync = _centre_sync();
+        return sync ? sync->other_pc_attempts(student) : std::vector<OtherPcAttempt>();
+    });
     // A student's settings written on the database's thread are queued for the server too.
     _progress_thread->post([sink = state.sink](ProgressDb& db) {
         QSqlDatabase connection = db.database();
@@ -528,7 +534,8 @@ bool QUELVO_PRO::_journal_offer_resume() {
     }
     // With a centre server: the sittings the student left on other PCs too.
     std::map<qint64, std::pair<QString, QDateTime>> elsewhere;
-    _centre_merge_sittings(unfinished, elsewhere);
+    if (!_centre_merge_sittings(unfinished, elsewhere))
+        return false;  // offered when the server's answer comes
     if (unfinished.empty())
         return false;
     SittingFile& newest = unfinished.front();

@@ -45,6 +45,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSqlDatabase;
 class QTimer;
 class QVBoxLayout;
 class QBoxLayout;
@@ -61,7 +62,10 @@ class JournalClient;
 class ProgressWorker;
 class ProgressClient;
 class CentreSync;
+struct CentreSittingsAsk;
 struct JournalEntry;
+struct QuestionRecord;
+struct ServerSitting;
 struct SittingFile;
 struct SubmittedAttempt;
 
@@ -400,12 +404,25 @@ class QUELVO_PRO : public QFrame {
     // Reads the centre settings once and starts the sync worker when they name a server.
     void _start_centre_sync();
     CentreSync* _centre_sync();
+    // A study sitting's records, for the server: its new token, and the outbox rows to queue
+    // in the records' transaction (none without a centre server).
+    std::pair<qint64, std::function<bool(QSqlDatabase&, QString*)>> _centre_study_rows(
+        const std::vector<QuestionRecord>& rows);
     // The sitting, for the server: `take` when it begins or is resumed on this PC.
     void _centre_sitting(const JournalEntry& entry, bool take, bool finished);
     // Adds the student's unfinished sittings the server holds to `unfinished` (newest first);
-    // `elsewhere` gets the PC and time of those another PC holds.
-    void _centre_merge_sittings(std::vector<SittingFile>& unfinished,
+    // `elsewhere` gets the PC and time of those another PC holds. False while the server's
+    // answer is awaited: it is asked for off the event thread, and when it comes the sittings
+    // are offered if the student is still on the subject selection with no exam going on.
+    bool _centre_merge_sittings(std::vector<SittingFile>& unfinished,
                                 std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    void _centre_ask_sittings();
+    // `tries`: how often more the subject selection is waited for.
+    void _centre_offer_sittings(int tries);
+    void _centre_join_sittings(const std::vector<ServerSitting>& on_server,
+                               std::vector<SittingFile>& unfinished,
+                               std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    std::shared_ptr<CentreSittingsAsk> _centre_ask;
     // Asks before a sitting open on another PC is taken over here.
     bool _centre_take_over(const JournalEntry& entry, const QString& pc, const QDateTime& since);
     // The server refused a write of the sitting: it went on at another PC.

@@ -5,6 +5,7 @@
 // end the results screen stands as after an exam, but the sitting is no exam attempt: only its
 // per-question records are kept (mode "study"), never a line of the statistics file.
 
+#include "centre/centre_sync.h"
 #include "exam/bank_text.h"
 #include "exam/exam_texts.h"
 #include "portal/student_portal.h"
@@ -298,14 +299,19 @@ void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<
                                key,
                                taken,
                                sitting_.current_attempt_number};
+    auto rows = records_of_attempt(header, list, given);
+    const auto [sitting_id, for_centre] = _centre_study_rows(rows);
     _progress_client()->record_sitting(
-        records_of_attempt(header, list, given), this,
-        [sink = console(), key](std::optional<bool> kept) {
+        std::move(rows), this,
+        [this, sink = console(), key](std::optional<bool> kept) {
             if (!kept)
                 sink(QStringLiteral("[ERROR] The answers of the study sitting of %1 could not be "
                                     "kept for My Progress")
                          .arg(key));
-        });
+            else if (CentreSync* sync = _centre_sync())
+                sync->wake();
+        },
+        sitting_id, for_centre);
 }
 
 void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
