@@ -4,13 +4,13 @@
 #include "centre/centre_rows.h"
 #include "centre/centre_sync.h"
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 #include "portal/theme.h"
 #include "records/journal_client.h"
 #include "records/sitting_log.h"
 #include "records/stats_store.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -145,7 +145,8 @@ void QUELVO_PRO::_centre_offer_sittings(int tries) {
     // selection while it is being shown; used or not, the answer was this login's.
     const bool this_login = student_name == _centre_ask->student && !_journal_live();
     const bool modal = QApplication::activeModalWidget() != nullptr;
-    const bool shown = general_combobox && general_combobox->isVisible();
+    const QWidget* selection = subject_selection_screen();
+    const bool shown = selection && selection->isVisible();
     if (this_login && (modal || (!shown && tries > 0))) {
         QTimer::singleShot(MODAL_RETRY_MS, this, [this, next = modal ? tries : tries - 1] {
             _centre_offer_sittings(next);

@@ -3,6 +3,7 @@
 // selection says so, and they arrive at a later start.
 #include "centre/centre_sync.h"
 #include "centre_server.h"
+#include "portal/subject_selection_screen.h"
 #include "records/progress_rows.h"
 #include "tests/gui/journal/journal_session.h"
 #include "tests/support/portal_fixture.h"
@@ -440,7 +441,7 @@ void TestCentrePortal::the_login_does_not_wait_for_the_server() {
         // Resumed, but not taken over: the exam stays PC-A's, to be offered again.
         second.boxes().answers = {true, false};
         second.login(NAME);
-        QVERIFY(b->general_combobox && b->general_combobox->isVisible());
+        QVERIFY(b->subject_selection_screen() && b->subject_selection_screen()->isVisible());
         QCOMPARE(second.boxes().shown.size(), std::size_t(0));
         if (in_an_exam)
             second.start_practice();
