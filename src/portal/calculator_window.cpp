@@ -118,6 +118,20 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
     show_value();
 }
 
+bool CalculatorWindow::event(QEvent* event) {
+    // The exam window's key shortcuts reach into this tool window of it: the keys typed here
+    // are claimed before they are matched, so that they never answer a question. Keys held
+    // with Ctrl, Alt or Meta stay free for the application.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 QPushButton* CalculatorWindow::add_key(const QString& text, const QString& name,
                                        const QString& spoken, int row, int column,
                                        void (Calculator::*action)()) {

@@ -22,6 +22,7 @@ class CalculatorWindow : public QWidget {
     QString display_text() const;
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
