@@ -1,9 +1,9 @@
 // The subject selection screen: the portal's home, with one row per way to practise.
 
 #include "bank/bank_loader.h"
+#include "exam/bank_text.h"
 #include "exam/exam_keys.h"
 #include "exam/subject_lists.h"
-#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"

@@ -3,8 +3,8 @@
 // never pushing a control off the screen.
 #include "exam/bank_text.h"
 #include "exam_helpers.h"
-#include "portal/long_text.h"
 #include "tests/support/offscreen_screen.h"
+#include "widgets/elided_label.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
