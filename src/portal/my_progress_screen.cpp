@@ -10,6 +10,7 @@
 #include "widgets/label_metrics.h"
 #include "widgets/line_chart.h"
 #include "widgets/scroll_control.h"
+#include "widgets/widget_colours.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -48,13 +49,6 @@ const QString LOADING_TEXT = QStringLiteral("Loading…");
 const QString NO_WEAK_TEXT = QStringLiteral(
     "Your weakest subjects appear here once you have answered at least 10 questions of a "
     "subject in Simulation Exam or REAL EXAM attempts.");
-
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* text_label(const QString& text, const QFont& font, QWidget* parent) {
     auto* label = new QLabel(text, parent);
