@@ -7,6 +7,7 @@
 #include "records/progress_rows.h"
 #include "records/stats_store.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/line_chart.h"
 #include "widgets/scroll_control.h"
@@ -62,13 +63,9 @@ QLabel* text_label(const QString& text, const QFont& font, QWidget* parent) {
 }
 
 QPushButton* screen_button(const QString& text, const char* background, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(BASE_FONT());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                       "padding: 6px 16px; } QPushButton:focus { outline: 2px solid #000000; }")
-            .arg(QLatin1String(background)));
+    FlatButton* button =
+        action_button(text, QColor(QLatin1String(background)), BASE_FONT(), 16, 6, parent);
+    button->set_focus_outline(2, Qt::black);
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
 #include "records/stats_store.h"
+#include "widgets/flat_button.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -36,14 +37,10 @@ QLabel* line(const QString& text, const QFont& font, QWidget* parent, const char
 }
 
 QPushButton* action(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+    FlatButton* button = action_button(text, QColor(0x00, 0x69, 0x5c), BASE_FONT(), 16, 6, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(BASE_FONT());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #00695c; color: white; border: none; "
-                       "padding: 6px 16px; } QPushButton:disabled { background-color: #9e9e9e; } "
-                       "QPushButton:focus { outline: 2px solid #000000; }"));
+    button->set_disabled_colours(QColor(0x9e, 0x9e, 0x9e), QColor());
+    button->set_focus_outline(2, Qt::black);
     return button;
 }
 

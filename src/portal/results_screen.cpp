@@ -7,6 +7,7 @@
 #include "screens/goodbye_screen.h"
 #include "widgets/elided_label.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/scroll_control.h"
 #include "widgets/table_cell.h"
 #include "widgets/widget_colours.h"
@@ -45,14 +46,7 @@ QWidget* framed(QWidget* inner, const QColor& colour, int thickness, QWidget* pa
 }
 
 QPushButton* results_button(const QString& text, const char* background, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(segoe(14, false));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                       "padding: 8px 18px; }")
-            .arg(QLatin1String(background)));
-    return button;
+    return action_button(text, QColor(QLatin1String(background)), segoe(14, false), 18, 8, parent);
 }
 
 // The blink animation of one cell: red at once, then every 450 ms green and red in turn. The
