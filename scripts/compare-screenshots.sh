@@ -3,7 +3,7 @@
 # one kept in docs/screenshots, pixel for pixel (ImageMagick's `compare -metric AE`). A picture
 # that differs is listed with the boxes around its differing pixels, for a person to judge: the
 # pulsing texts of the splash and the goodbye screen, and the seconds of the exam clock, move
-# between two runs of the same build.
+# between two runs of the same build (the tour's exam clock stands still).
 #   scripts/compare-screenshots.sh [build folder]   (default: build)
 # SCREENSHOTS_FRESH names the folder to take the new pictures into and keep them (it is
 # emptied first); without it they go into a temporary folder that is removed.
@@ -37,7 +37,7 @@ SCREENSHOTS_OUT="$FRESH" bash "$ROOT/scripts/screenshots.sh" "$BUILD_DIR" >"$FRE
 rm -f "$FRESH.log"
 
 status=0
-# The Windows build's own pictures are not taken by the tour.
+# The Windows build's own pictures and the trainer's window's are not taken by the tour.
 while IFS= read -r name; do
   kept="$KEPT/$name"
   fresh="$FRESH/$name"
@@ -69,6 +69,6 @@ while IFS= read -r name; do
     -evaluate-sequence max -threshold 25% -format '%[fx:round(mean*w*h)] within %@' info: 2>/dev/null)"
   echo "differs: $name: $pixels pixels within $box; by more than 25 %: $strong"
   status=1
-done < <( (cd "$KEPT" && find . -name '*.png' ! -name 'windows_*'; cd "$FRESH" && find . -name '*.png') |
+done < <( (cd "$KEPT" && find . -name '*.png' ! -name 'windows_*' ! -name 'trainer_*'; cd "$FRESH" && find . -name '*.png') |
   sed 's|^\./||' | sort -u)
 exit "$status"

@@ -99,13 +99,11 @@ int main(int argc, char** argv) {
         item.correct = QStringLiteral("A");
         list.push_back(item);
     }
-    portal->questions[key] = list;
-    portal->answers[key] = std::vector<QString>(100);
-    for (int i = 0; i < 60; ++i)
-        portal->answers[key][static_cast<std::size_t>(i)] = QStringLiteral("B");
-    portal->current_subject = key;
+    SittingStart start{key, QStringLiteral("practice"), list};
+    start.answers.assign(60, QStringLiteral("B"));
+    start.attempt_number = 1;
+    portal->sitting().begin(std::move(start));
     portal->student_name = QStringLiteral("Ada");
-    portal->current_attempt_number = 1;
 
     const int runs = 31;
     const double first = time_ms([&] { portal->show_exam_window(); });

@@ -114,11 +114,7 @@ int main(int argc, char** argv) {
         std::vector<double> build, click, away, back, review, review_jobs, results, details,
             details_jobs;
         for (int run = 0; run < RUNS; ++run) {
-            portal->questions[key] = exam(v.question, v.option);
-            portal->answers[key] = std::vector<QString>(20);
-            portal->current_subject = key;
-            portal->current_mode = QStringLiteral("practice");
-            portal->current_question_index = 0;
+            portal->sitting().begin({key, QStringLiteral("practice"), exam(v.question, v.option)});
             portal->student_name = QStringLiteral("Ada");
             build.push_back(time_ms([&] { portal->show_exam_window(); }));
             if (run == 0)
@@ -128,7 +124,7 @@ int main(int argc, char** argv) {
             back.push_back(time_ms([&] { portal->go_to_question(0); }));
             review.push_back(time_ms([&] { portal->show_review_answers(); }));
             review_jobs.push_back(delayed_jobs_ms());
-            results.push_back(time_ms([&] { portal->show_results(20, 1, 1, 0, 5.0); }));
+            results.push_back(time_ms([&] { portal->show_results({20, 1, 1, 0, 5.0}); }));
             delayed_jobs_ms();
             details.push_back(time_ms([&] { portal->show_score_details(); }));
             details_jobs.push_back(delayed_jobs_ms());

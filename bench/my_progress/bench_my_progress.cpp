@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < QUESTIONS; ++i)
             answers[i] =
                 (i + a) % 3 == 0 ? QString() : QString::fromLatin1(OPTION_LETTERS[(i * a) % 4]);
-        portal->current_subject = subject;
-        portal->questions[subject] = list;
-        portal->answers[subject] = answers;
+        SittingStart start{subject, QStringLiteral("practice"), list};
+        start.answers = answers;
+        portal->sitting().begin(std::move(start));
         clock = clock.addSecs(3600 * 7);
-        portal->record_exam_result(subject, 30.0 + (a * 37) % 60, QUESTIONS, 66, 30, 36, mode,
+        portal->record_exam_result(subject, {QUESTIONS, 66, 30, 36, 30.0 + (a * 37) % 60}, mode,
                                    std::nullopt);
         SubmittedAttempt attempt;
         attempt.attempt_id = a + 1;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         attempt.mode = mode;
         attempt.subject = subject;
         attempt.taken_at = clock;
-        attempt.attempt_number = portal->current_attempt_number;
+        attempt.attempt_number = portal->sitting().current_attempt_number;
         attempt.answers = answers;
         t.start();
         portal->_record_question_rows(attempt, list);

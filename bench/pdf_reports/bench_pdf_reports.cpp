@@ -92,11 +92,7 @@ int main() {
     }
 
     SummaryReportData summary;
-    summary.total = 100;
-    summary.attempted = 80;
-    summary.correct = 75;
-    summary.wrong = 5;
-    summary.score = 75;
+    summary.figures = {100, 80, 75, 5, 75};
     summary.student_name = detailed.student_name;
     summary.subject = QStringLiteral("Simulation Exam");
     summary.mentor_comment = QStringLiteral(

@@ -71,8 +71,10 @@ int main() {
     std::vector<double> cpu_ms;
     int count = 0;
     for (int i = 0; i < RUNS; ++i) {
-        ExamAttempt attempt{QStringLiteral("Current Affairs"), 70,          100, 80, 70, 10,
-                            QStringLiteral("practice"),        std::nullopt};
+        ExamAttempt attempt{QStringLiteral("Current Affairs"),
+                            {100, 80, 70, 10, 70},
+                            QStringLiteral("practice"),
+                            std::nullopt};
         QElapsedTimer timer;
         timer.start();
         const std::clock_t cpu_start = std::clock();

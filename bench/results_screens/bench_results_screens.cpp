@@ -84,18 +84,18 @@ int main(int argc, char** argv) {
 
     const QString subject = QStringLiteral("Leadership");
     portal->student_name = QStringLiteral("Ada Obi");
-    portal->current_subject = subject;
-    portal->questions[subject] = make_questions();
-    std::vector<QString> answers(QUESTIONS);
+    SittingStart start{subject, QStringLiteral("practice"), make_questions()};
+    start.answers.resize(QUESTIONS);
     for (int i = 0; i < QUESTIONS; ++i)
-        answers[i] = i % 5 == 4 ? QString() : QString::fromLatin1(OPTION_LETTERS[(i * 3) % 4]);
-    portal->answers[subject] = answers;
+        start.answers[i] =
+            i % 5 == 4 ? QString() : QString::fromLatin1(OPTION_LETTERS[(i * 3) % 4]);
+    portal->sitting().begin(std::move(start));
 
     std::vector<double> results_ms, details_ms, details_wrap_ms;
     QElapsedTimer t;
     for (int round = 0; round < ROUNDS; ++round) {
         t.start();
-        portal->show_results(100, 80, 41, 39, 41);
+        portal->show_results({100, 80, 41, 39, 41});
         finish_layout();
         results_ms.push_back(t.nsecsElapsed() / 1e6);
         let_delayed_jobs_run();

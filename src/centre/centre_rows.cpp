@@ -1,6 +1,7 @@
 #include "centre/centre_rows.h"
 
 #include "records/stats_store.h"
+#include "records/timestamp.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -14,7 +15,6 @@ namespace {
 
 // The namespace of our name-based keys (a fixed random UUID).
 const QUuid KEY_NAMESPACE(QStringLiteral("{6f0c3b8e-5a3d-4c1e-9b7a-2e4d8c1f0a93}"));
-const QString TIME_FORMAT = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QString key_text(const QUuid& key) {
     return key.toString(QUuid::WithoutBraces);
@@ -54,7 +54,7 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                         const SubmittedAttempt& attempt, const std::vector<QuestionRecord>& rows,
                         QString* why) {
     const QString key = key_text(attempt_key(attempt.attempt_id));
-    const QString taken_at = attempt.taken_at.toString(TIME_FORMAT);
+    const QString taken_at = timestamp_text(attempt.taken_at);
     QJsonObject head{{"key", key},
                      {"centre", identity.centre},
                      {"pc", identity.pc},
@@ -68,7 +68,7 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                      {"attempted", attempt.figures.attempted},
                      {"correct", attempt.figures.correct},
                      {"wrong", attempt.figures.wrong},
-                     {"score_percent", attempt.figures.score_percent},
+                     {"score_percent", static_cast<int>(attempt.figures.score)},
                      {"bank_fingerprint", bank_fingerprint(rows)}};
     if (attempt.analytics)
         head.insert(QStringLiteral("analytics"), QString::fromStdString(attempt.analytics->dump()));
@@ -87,7 +87,7 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                                  {"question_id", row.question_id},
                                  {"answer", row.answer},
                                  {"correct", row.correct},
-                                 {"taken_at", row.taken_at.toString(TIME_FORMAT)},
+                                 {"taken_at", timestamp_text(row.taken_at)},
                                  {"attempt_number", row.attempt_number}};
         if (!queue(local, OUTBOX_QUESTION_RECORD, record, why))
             return false;

@@ -1,6 +1,7 @@
 #include "centre/server_sittings.h"
 
 #include "records/sitting_log.h"
+#include "records/timestamp.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,8 +12,6 @@
 namespace quelvo {
 
 namespace {
-
-const QString TIME_FORMAT = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QString answers_json(const std::vector<QString>& answers) {
     QJsonArray array;
@@ -54,7 +53,7 @@ SittingWrite write_sitting(QSqlDatabase& server, const QUuid& holder, const QStr
         query.addBindValue(answers_json(e.answers));
         query.addBindValue(e.current_index);
         query.addBindValue(e.time_left);
-        query.addBindValue(e.written_at.toString(TIME_FORMAT));
+        query.addBindValue(timestamp_text(e.written_at));
         query.addBindValue(push.finished);
         return query.exec() ? SittingWrite::Written : (fail(query, why), SittingWrite::Failed);
     }
@@ -65,7 +64,7 @@ SittingWrite write_sitting(QSqlDatabase& server, const QUuid& holder, const QStr
     query.addBindValue(answers_json(e.answers));
     query.addBindValue(e.current_index);
     query.addBindValue(e.time_left);
-    query.addBindValue(e.written_at.toString(TIME_FORMAT));
+    query.addBindValue(timestamp_text(e.written_at));
     query.addBindValue(push.finished);
     query.addBindValue(e.student);
     query.addBindValue(e.exam_token);
@@ -105,7 +104,7 @@ std::optional<std::vector<ServerSitting>> open_sittings_of(QSqlDatabase& server,
         entry->current_index =
             std::clamp(query.value(2).toInt(), 0, std::max(0, int(entry->questions.size()) - 1));
         entry->time_left = std::max(0, query.value(3).toInt());
-        entry->written_at = QDateTime::fromString(query.value(4).toString(), TIME_FORMAT);
+        entry->written_at = timestamp_from(query.value(4).toString());
         ServerSitting sitting;
         sitting.entry = std::move(*entry);
         sitting.pc = query.value(5).toString();

@@ -1,23 +1,11 @@
 #pragma once
 
-// The names of the exams and of their modes, and the sizes of their question sets. A practice
-// exam is keyed by its subject's name; the Simulation Exam and the REAL EXAM by these keys.
+// The sizes of the exams' question sets and their countdowns; the exams' keys and modes come
+// with them.
 
-#include <QString>
+#include "bank/exam_names.h"
 
 namespace quelvo {
-
-// Keys of the two composed exams: the current subject, the statistics key and the report's
-// subject all carry them.
-inline const QString SIMULATION_EXAM = QStringLiteral("Simulation Exam");
-inline const QString REAL_EXAM = QStringLiteral("REAL EXAM");
-
-// The mode recorded with each result.
-inline const QString MODE_PRACTICE = QStringLiteral("practice");
-inline const QString MODE_SIMULATION = QStringLiteral("simulation");
-inline const QString MODE_REAL = QStringLiteral("real");
-// A sitting with the answers shown at once: no exam attempt (records/study_sittings.h).
-inline const QString MODE_STUDY = QStringLiteral("study");
 
 // Question counts.
 inline constexpr int PRACTICE_SET_SIZE = 100;

@@ -85,11 +85,11 @@ std::vector<ResultRow> result_rows(const ResultFigures& f, const std::optional<Q
     std::vector<ResultRow> rows;
     rows.push_back(row("Name of Candidate:", f.student_name));
     rows.push_back(row("Subject Attempted:", f.subject));
-    rows.push_back(row("Total Questions:", QString::number(f.total)));
-    rows.push_back(row("Attempted:", QString::number(f.attempted)));
-    rows.push_back(row("Correct:", QString::number(f.correct)));
-    rows.push_back(row("Wrong:", QString::number(f.wrong)));
-    rows.push_back(row("Score (%):", QString::number(f.score, 'f', 2)));
+    rows.push_back(row("Total Questions:", QString::number(f.figures.total)));
+    rows.push_back(row("Attempted:", QString::number(f.figures.attempted)));
+    rows.push_back(row("Correct:", QString::number(f.figures.correct)));
+    rows.push_back(row("Wrong:", QString::number(f.figures.wrong)));
+    rows.push_back(row("Score (%):", QString::number(f.figures.score, 'f', 2)));
     if (advice)
         rows.push_back(row("Simulation Advice:", *advice, true));
     rows.push_back(row("Mentor's Comment:", mentor_comment));
@@ -98,7 +98,7 @@ std::vector<ResultRow> result_rows(const ResultFigures& f, const std::optional<Q
                        QStringLiteral("Are you happy with your progress? Share your result with "
                                       "me on WhatsApp - ") +
                            mentor_contact,
-                       share_row_blinks(f.score, f.correct, f.attempted)));
+                       share_row_blinks(f.figures.score, f.figures.correct, f.figures.attempted)));
     return rows;
 }
 

@@ -3,6 +3,8 @@
 // The content of the results screen's table, worked out without any widget: the rows in
 // order, which of them blink, and the simulation advice text.
 
+#include "bank/exam_result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,14 +22,11 @@ struct ResultRow {
     bool emphasised = false;  // both cells bold and blinking
 };
 
+// Who sat which exam, and its figures.
 struct ResultFigures {
     QString student_name;
     QString subject;
-    int total = 0;
-    int attempted = 0;
-    int correct = 0;
-    int wrong = 0;
-    double score = 0;
+    ExamResult figures;
 };
 
 // True when the "Share Result:" row blinks. A score that is not a number counts as 0.

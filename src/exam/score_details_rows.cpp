@@ -62,8 +62,8 @@ std::vector<DetailRow> detail_rows(const QuestionList& questions,
     return rows;
 }
 
-ScoreFigures score_figures(const QuestionList& questions, const std::vector<QString>& answers) {
-    ScoreFigures f;
+ExamResult score_figures(const QuestionList& questions, const std::vector<QString>& answers) {
+    ExamResult f;
     f.total = static_cast<int>(questions.size());
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (answers[i].isEmpty())

@@ -3,6 +3,7 @@
 // The content of the score details table and the figures that "Back to Results" passes on,
 // worked out without any widget.
 
+#include "bank/exam_result.h"
 #include "bank/question_item.h"
 
 #include <QAbstractTableModel>
@@ -24,14 +25,6 @@ struct DetailRow {
     bool flagged = false;  // flagged for review during the exam
 };
 
-struct ScoreFigures {
-    int total = 0;
-    int attempted = 0;
-    int correct = 0;
-    int wrong = 0;
-    double score = 0;  // exact percentage, not truncated
-};
-
 // A letter trimmed and upper-cased when it is one of "A" to "D"; otherwise "—".
 QString letter_cell(const QString& letter);
 
@@ -41,7 +34,9 @@ QString status_text(AnswerStatus status);
 std::vector<DetailRow> detail_rows(const QuestionList& questions,
                                    const std::vector<QString>& answers);
 
-ScoreFigures score_figures(const QuestionList& questions, const std::vector<QString>& answers);
+// The figures "Back to Results" shows: every answer that is not empty counts as attempted, and
+// the score is the exact percentage, not truncated.
+ExamResult score_figures(const QuestionList& questions, const std::vector<QString>& answers);
 
 // The score details as a table: one row per question, headed by its number; the answer-text
 // column shows the explanation on a line of its own under the correct answer's text.

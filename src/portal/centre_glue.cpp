@@ -128,7 +128,7 @@ void QUELVO_PRO::_centre_check_moved() {
         const JournalEntry* now_live = _journal_live();
         if (!now_live || now_live->exam_token != token)
             return;
-        _exam_deadline_ms.reset();
+        sitting_._exam_deadline_ms.reset();
         remaining.reset();
         if (timer_id) {
             timer_id->stop();

@@ -1,3 +1,5 @@
+#include "portal/review_screen.h"
+#include "exam/exam_texts.h"
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
@@ -9,16 +11,6 @@
 namespace quelvo {
 
 namespace {
-
-QString format_clock(int seconds) {
-    const int hours = seconds / 3600;
-    const int minutes = (seconds % 3600) / 60;
-    const int secs = seconds % 60;
-    return QStringLiteral("%1:%2:%3")
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(secs, 2, 10, QLatin1Char('0'));
-}
 
 void cancel_tick(QPointer<QTimer>& tick) {
     if (tick) {
@@ -46,9 +38,9 @@ qint64 QUELVO_PRO::_monotonic_ms() const {
 }
 
 std::optional<int> QUELVO_PRO::remaining_seconds() const {
-    if (!_exam_deadline_ms)
+    if (!sitting_._exam_deadline_ms)
         return std::nullopt;
-    const qint64 left_ms = *_exam_deadline_ms - _monotonic_ms();
+    const qint64 left_ms = *sitting_._exam_deadline_ms - _monotonic_ms();
     if (left_ms <= 0)
         return 0;
     return static_cast<int>((left_ms + 999) / 1000);  // a second begun counts as left
@@ -56,7 +48,7 @@ std::optional<int> QUELVO_PRO::remaining_seconds() const {
 
 void QUELVO_PRO::start_timer(int seconds) {
     cancel_tick(timer_id);
-    _exam_deadline_ms = _monotonic_ms() + static_cast<qint64>(seconds) * 1000;
+    sitting_._exam_deadline_ms = _monotonic_ms() + static_cast<qint64>(seconds) * 1000;
     remaining = seconds;
     time_warning_shown = false;
     timer_blink_state = false;
@@ -83,8 +75,9 @@ QLabel* QUELVO_PRO::_clock_label() const {
     // A label counts as gone once a screen switch has detached it from the controller.
     if (timer_label && isAncestorOf(timer_label))
         return timer_label;
-    if (review_timer_label && isAncestorOf(review_timer_label))
-        return review_timer_label;
+    if (_review_screen && _review_screen->review_timer_label &&
+        isAncestorOf(_review_screen->review_timer_label))
+        return _review_screen->review_timer_label;
     return nullptr;
 }
 
@@ -100,7 +93,7 @@ bool QUELVO_PRO::_show_time_left(int left) {
         timer_blink_state = left % 2 == 0;
         colour = timer_blink_state ? QStringLiteral("red") : EXAM_NAV_BG;
     }
-    const QString time = format_clock(std::max(0, left));
+    const QString time = clock_text(left);
     label->setText(label == timer_label ? time : QStringLiteral("Time left: ") + time);
     set_text_colour(label, QColor(colour));
     if (label == timer_label)
@@ -162,7 +155,7 @@ void QUELVO_PRO::update_timer() {
         return;
     }
     // The next tick falls when the shown second ends, so the display keeps to the deadline.
-    const qint64 left_ms = *_exam_deadline_ms - _monotonic_ms();
+    const qint64 left_ms = *sitting_._exam_deadline_ms - _monotonic_ms();
     const qint64 until_change = left_ms - static_cast<qint64>(*left - 1) * 1000;
     _schedule_tick(static_cast<int>(std::clamp<qint64>(until_change, 1, 1000)));
 }

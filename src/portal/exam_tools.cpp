@@ -56,44 +56,17 @@ QPushButton* tool_button(const QString& text, const QString& name, QWidget* bar)
 
 }  // namespace
 
-bool QUELVO_PRO::is_flagged(int index) const {
-    if (!current_subject)
-        return false;
-    const auto it = flagged.find(*current_subject);
-    return it != flagged.end() && it->second.count(index) > 0;
-}
-
-int QUELVO_PRO::flagged_count() const {
-    if (!current_subject)
-        return 0;
-    const auto it = flagged.find(*current_subject);
-    return it == flagged.end() ? 0 : static_cast<int>(it->second.size());
-}
-
-std::vector<int> QUELVO_PRO::_flag_list(const QString& exam_key) const {
-    const auto it = flagged.find(exam_key);
-    return it == flagged.end() ? std::vector<int>()
-                               : std::vector<int>(it->second.begin(), it->second.end());
-}
-
 void QUELVO_PRO::toggle_flag() {
-    if (!current_subject || _exam_submitted)
+    if (_exam_submitted || !sitting_.current_question())
         return;
-    const auto list = questions.find(*current_subject);
-    if (list == questions.end() || current_question_index < 0 ||
-        current_question_index >= static_cast<int>(list->second.size()))
-        return;
-    auto& marks = flagged[*current_subject];
-    if (!marks.erase(current_question_index))
-        marks.insert(current_question_index);
+    sitting_.toggle_flag(sitting_.current_question_index);
     _show_flag_state();
     update_nav_buttons();
-    _journal_changed();
 }
 
 void QUELVO_PRO::_show_flag_state() {
     if (flag_button)
-        flag_button->setChecked(is_flagged(current_question_index));
+        flag_button->setChecked(sitting_.is_flagged(sitting_.current_question_index));
 }
 
 void QUELVO_PRO::_add_flag_button(QWidget* bar, QLayout* row) {

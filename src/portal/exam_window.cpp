@@ -1,4 +1,5 @@
 #include "exam/exam_keys.h"
+#include "exam/exam_texts.h"
 #include "portal/student_portal.h"
 #include "system/freed_heap.h"
 #include "widgets/accessibility.h"
@@ -124,6 +125,33 @@ class NumberGridArea : public QScrollArea {
     }
 };
 
+// The numbered buttons `fit` to a row, the columns in use sharing the spare width.
+void place_in_rows(QGridLayout* grid, const std::vector<QPointer<QPushButton>>& buttons, int fit) {
+    for (int c = 0; c < 25; ++c)
+        grid->setColumnStretch(c, 0);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i])
+            continue;
+        grid->removeWidget(buttons[i]);
+        const int n = static_cast<int>(i);
+        grid->addWidget(buttons[i], n / fit, n % fit);
+    }
+    for (int c = 0; c < std::min(static_cast<int>(buttons.size()), fit); ++c)
+        grid->setColumnStretch(c, 1);
+}
+
+// The question card keeps the height its texts need: the numbered buttons take what is left of
+// `content`, at least one row, and scroll within it.
+void fit_number_rows(QVBoxLayout* column, NumberGridArea* grid_area, const QWidget* content) {
+    const int shown = std::min(grid_area->sizeHint().height(), grid_area->maximumHeight());
+    const int others = column->sizeHint().height() - shown;
+    const int full = grid_area->sizeHint().height();
+    const int room = content->height() - others;
+    const int height = room >= full ? full : grid_area->whole_rows_height(room);
+    if (height != grid_area->maximumHeight())
+        grid_area->setMaximumHeight(height);
+}
+
 // "Time left: 59 minutes, 12 seconds": the clock as a screen reader speaks it well.
 QString spoken_time_left(int seconds) {
     const int hours = seconds / 3600;
@@ -182,18 +210,17 @@ void QUELVO_PRO::show_exam_window() {
     // A resumed exam without time left ends in its first tick: the results screen stands.
     if (_exam_submitted)
         return;
-    if (current_subject && *current_subject == REAL_EXAM)
+    if (sitting_.current_subject == REAL_EXAM)
         _add_real_exam_strip(content, column);
     _add_question_card(content, column, wrap);
     if (_in_study())
         _add_study_bar(content, column);
-    const auto list_it = current_subject ? questions.find(*current_subject) : questions.end();
-    const int count = list_it == questions.end() ? 0 : static_cast<int>(list_it->second.size());
+    const int count = sitting_.question_count();
     _add_exam_nav_bar(content, column, count);
     _add_question_buttons(content, column, count);
     _bind_exam_keys(content);
     _apply_text_size();
-    load_question(current_question_index);
+    load_question(sitting_.current_question_index);
     update_nav_buttons();
     _journal_exam_shown();
     if (_walkthrough)
@@ -249,7 +276,7 @@ void QUELVO_PRO::_start_or_continue_clock() {
         _start_study_clock();  // no countdown: the time spent
         return;
     }
-    if (std::exchange(_returning_to_exam, false) && _exam_deadline_ms)
+    if (std::exchange(_returning_to_exam, false) && sitting_._exam_deadline_ms)
         _resume_timer();
     else
         start_timer(_exam_start_seconds());
@@ -270,7 +297,7 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     // header text may be cut, so that the bar still fits.)
     QLabel* subject_label =
         header_label(QStringLiteral("subject_label"),
-                     QStringLiteral("Subject: ") + current_subject.value_or(""), header);
+                     QStringLiteral("Subject: ") + sitting_.current_subject.value_or(""), header);
     const QScreen* screen =
         master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
     const int screen_width = screen ? screen->geometry().width() : 1000;
@@ -280,7 +307,7 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     header_row->addWidget(subject_label);
     QLabel* attempt_label =
         header_label(QStringLiteral("attempt_label"),
-                     QStringLiteral("Attempt: %1").arg(current_attempt_number), header);
+                     QStringLiteral("Attempt: %1").arg(sitting_.current_attempt_number), header);
     if (wide)
         attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
     header_row->addWidget(attempt_label);
@@ -328,8 +355,8 @@ void QUELVO_PRO::_add_real_exam_strip(QFrame* content, QVBoxLayout* column) {
     strip_row->addWidget(marquee);
     column->addWidget(strip);
     column->addSpacing(8);
-    _start_real_exam_marquee(
-        marquee, real_exam_summary(real_exam_general_subjects, real_exam_profession_subject));
+    _start_real_exam_marquee(marquee, real_exam_summary(sitting_.real_exam_general_subjects,
+                                                        sitting_.real_exam_profession_subject));
 }
 
 // 3. The question card: number, text and the four option rows, scrolling when too tall.
@@ -349,6 +376,22 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
     auto* area_box = new QVBoxLayout(question_area);
     area_box->setContentsMargins(0, 0, 0, 0);
     area_box->setSpacing(0);
+    _add_question_labels(area_box, wrap);
+    _add_option_rows(area_box, wrap);
+    area_box->addSpacing(6);
+    // The question and its options as tall as their texts need; on a screen too low for them
+    // the card scrolls, so nothing of a long question or option is ever cut off.
+    auto* card_scroll = new FittingScrollArea(card);
+    card_scroll->setObjectName(QStringLiteral("question_scroll"));
+    set_colours(card_scroll->viewport(), Qt::white, QColor());
+    card_scroll->setWidget(question_area);
+    card_box->addWidget(card_scroll);
+    card_row->addWidget(card);
+    column->addLayout(card_row);
+}
+
+// The question's number and its text, `wrap` px wide at most.
+void QUELVO_PRO::_add_question_labels(QVBoxLayout* area_box, int wrap) {
     question_number_label = new WrapWidthLabel(question_area);
     question_number_label->setObjectName(QStringLiteral("question_number_label"));
     question_number_label->setFont(BASE_FONT_LARGE());
@@ -369,7 +412,10 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
     question_text_label->setFocusPolicy(Qt::StrongFocus);
     area_box->addWidget(question_text_label);
     area_box->addSpacing(20);
+}
 
+// The four option rows, one choice among them recorded as the answer.
+void QUELVO_PRO::_add_option_rows(QVBoxLayout* area_box, int wrap) {
     selected_option.clear();
     _option_group = new QButtonGroup(question_area);
     _option_group->setExclusive(true);
@@ -404,16 +450,6 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
             chosen->setFocus(Qt::OtherFocusReason);
         save_current_answer();
     });
-    area_box->addSpacing(6);
-    // The question and its options as tall as their texts need; on a screen too low for them
-    // the card scrolls, so nothing of a long question or option is ever cut off.
-    auto* card_scroll = new FittingScrollArea(card);
-    card_scroll->setObjectName(QStringLiteral("question_scroll"));
-    set_colours(card_scroll->viewport(), Qt::white, QColor());
-    card_scroll->setWidget(question_area);
-    card_box->addWidget(card_scroll);
-    card_row->addWidget(card);
-    column->addLayout(card_row);
 }
 
 // 4. The navigation bar: "Previous Page", "Next Page" and the attempted count.
@@ -445,7 +481,7 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     _add_flag_button(bar, bar_box);
     _add_text_size_controls(bar, bar_box);
     bar_box->addStretch(1);
-    attempted_label = new QLabel(QStringLiteral("Attempted: 0 / %1").arg(count), bar);
+    attempted_label = new QLabel(attempted_text(0, count), bar);
     attempted_label->setObjectName(QStringLiteral("attempted_label"));
     attempted_label->setFont(BASE_FONT_BOLD());
     set_text_colour(attempted_label, Qt::white);
@@ -493,24 +529,11 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
         const int fit = std::clamp((room + grid->horizontalSpacing()) / std::max(1, cell), 1, 25);
         if (fit == *columns)
             return;
-        for (int c = 0; c < 25; ++c)
-            grid->setColumnStretch(c, 0);
-        for (std::size_t i = 0; i < nav_buttons.size(); ++i) {
-            if (!nav_buttons[i])
-                continue;
-            grid->removeWidget(nav_buttons[i]);
-            const int n = static_cast<int>(i);
-            grid->addWidget(nav_buttons[i], n / fit, n % fit);
-        }
-        for (int c = 0; c < std::min(static_cast<int>(nav_buttons.size()), fit); ++c)
-            grid->setColumnStretch(c, 1);
+        place_in_rows(grid, nav_buttons, fit);
         *columns = fit;
     };
     *columns = 25;
-    for (std::size_t i = 0; i < nav_buttons.size(); ++i)
-        grid->addWidget(nav_buttons[i], static_cast<int>(i) / 25, static_cast<int>(i) % 25);
-    for (int c = 0; c < std::min(count, 25); ++c)
-        grid->setColumnStretch(c, 1);
+    place_in_rows(grid, nav_buttons, 25);
     // The rows' own width never widens the window: it follows the width there is.
     grid_frame->setMinimumWidth(1);
     on_resize(content, grid_frame, place_numbers);
@@ -522,20 +545,11 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
     column->addSpacing(15);
     column->addStretch(1);
 
-    // The question card keeps the height its texts need: the numbered buttons take what is left,
-    // at least one row, and scroll within it. Worked out again whenever the window's size or a
-    // question's text changes the heights.
+    // Worked out again whenever the window's size or a question's text changes the heights.
     const auto fit_grid = [column, grid_area = QPointer<NumberGridArea>(grid_area),
                            content = QPointer<QWidget>(content)] {
-        if (!grid_area || !content)
-            return;
-        const int shown = std::min(grid_area->sizeHint().height(), grid_area->maximumHeight());
-        const int others = column->sizeHint().height() - shown;
-        const int full = grid_area->sizeHint().height();
-        const int room = content->height() - others;
-        const int height = room >= full ? full : grid_area->whole_rows_height(room);
-        if (height != grid_area->maximumHeight())
-            grid_area->setMaximumHeight(height);
+        if (grid_area && content)
+            fit_number_rows(column, grid_area, content);
     };
     on_resize(content, grid_area, fit_grid);
     new EventHook(content, grid_area, QEvent::LayoutRequest, fit_grid);

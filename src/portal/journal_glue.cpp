@@ -10,6 +10,7 @@
 #include "centre/centre_rows.h"
 #include "centre/centre_sync.h"
 #include "exam/exam_keys.h"
+#include "exam/exam_texts.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
 #include "records/progress_worker.h"
@@ -36,14 +37,6 @@ constexpr int COMPLETION_RETRY_MS = 1000;
 // A finished sitting's file is kept this long, so that question rows a damaged database lost
 // are written again.
 constexpr qint64 DONE_KEEP_DAYS = 14;
-
-QString format_time_left(int seconds) {
-    seconds = std::max(0, seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -89,15 +82,15 @@ struct QUELVO_PRO::JournalState {
 
     // Hands the sitting's answers, question and time left to the journal's thread.
     void write(QUELVO_PRO& portal, bool durable) {
-        if (!live || !portal.current_subject || *portal.current_subject != live->exam_key)
+        const Sitting& sitting = portal.sitting();
+        if (!live || sitting.current_subject != live->exam_key)
             return;
-        const auto a = portal.answers.find(live->exam_key);
-        if (a != portal.answers.end()) {
-            live->answers = a->second;
+        if (sitting.answers.count(live->exam_key)) {
+            live->answers = sitting.exam_answers();
             live->answers.resize(live->questions.size());
         }
-        live->flagged = portal._flag_list(live->exam_key);
-        live->current_index = portal.current_question_index;
+        live->flagged = sitting.flag_list();
+        live->current_index = sitting.current_question_index;
         if (const auto left = portal._exam_time_left())
             live->time_left = std::max(0, *left);
         live->written_at = portal.now();
@@ -155,6 +148,14 @@ JournalClient* QUELVO_PRO::_journal_client() {
         };
         state.client =
             std::make_unique<JournalClient>(SittingLog::folder_in(stats_dir()), state.sink);
+        // The sitting being written follows every recorded answer, move and flag at once.
+        const auto write_now = [this] {
+            if (_journal_state)
+                _journal_state->write(*this, true);
+        };
+        connect(&sitting_, &Sitting::answer_recorded, this, write_now);
+        connect(&sitting_, &Sitting::moved, this, write_now);
+        connect(&sitting_, &Sitting::flags_changed, this, write_now);
     }
     return _journal_state->client.get();
 }
@@ -222,36 +223,28 @@ int QUELVO_PRO::_exam_start_seconds() {
         _journal_state->resume_seconds.reset();
         return seconds;
     }
-    return current_mode == MODE_REAL ? REAL_EXAM_SECONDS : EXAM_SECONDS;
-}
-
-void QUELVO_PRO::_journal_changed() {
-    if (_journal_state)
-        _journal_state->write(*this, true);
+    return sitting_.current_mode == MODE_REAL ? REAL_EXAM_SECONDS : EXAM_SECONDS;
 }
 
 JournalEntry QUELVO_PRO::_journal_entry_now() {
     JournalEntry entry;
     entry.student = student_name;
     entry.exam_token = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1);
-    entry.exam_key = current_subject.value_or(QString());
-    entry.mode = current_mode.isEmpty() ? MODE_PRACTICE : current_mode;
-    const auto q = current_subject ? questions.find(*current_subject) : questions.end();
-    if (q != questions.end())
-        entry.questions = q->second;
-    const auto a = current_subject ? answers.find(*current_subject) : answers.end();
-    entry.answers = a != answers.end() ? a->second : std::vector<QString>();
+    entry.exam_key = sitting_.current_subject.value_or(QString());
+    entry.mode = sitting_.current_mode.isEmpty() ? MODE_PRACTICE : sitting_.current_mode;
+    entry.questions = sitting_.exam_questions();
+    entry.answers = sitting_.exam_answers();
     entry.answers.resize(entry.questions.size());
-    entry.flagged = _flag_list(entry.exam_key);
-    entry.current_index =
-        std::clamp(current_question_index, 0, std::max(0, int(entry.questions.size()) - 1));
-    entry.attempt_number = std::max(1, current_attempt_number);
+    entry.flagged = sitting_.flag_list();
+    entry.current_index = std::clamp(sitting_.current_question_index, 0,
+                                     std::max(0, int(entry.questions.size()) - 1));
+    entry.attempt_number = std::max(1, sitting_.current_attempt_number);
     const std::optional<int> left = _exam_time_left();
     entry.time_left = std::clamp(left ? *left : _exam_start_seconds(), 0,
                                  static_cast<int>(ExamJournal::MAX_TIME_LEFT));
     if (entry.mode == MODE_REAL) {
-        entry.real_exam_general_subjects = real_exam_general_subjects;
-        entry.real_exam_profession_subject = real_exam_profession_subject;
+        entry.real_exam_general_subjects = sitting_.real_exam_general_subjects;
+        entry.real_exam_profession_subject = sitting_.real_exam_profession_subject;
     }
     entry.written_at = now();
     return entry;
@@ -262,13 +255,10 @@ void QUELVO_PRO::_journal_exam_shown() {
     if (_exam_submitted || _walkthrough || _in_study())
         return;
     if (_journal_state && _journal_state->live) {
-        _journal_changed();
+        _journal_state->write(*this, true);
         return;
     }
-    if (!current_subject)
-        return;
-    const auto q = questions.find(*current_subject);
-    if (q == questions.end() || q->second.empty())
+    if (sitting_.exam_questions().empty())
         return;
     JournalClient* client = _journal_client();
     JournalEntry entry = _journal_entry_now();
@@ -540,13 +530,12 @@ bool QUELVO_PRO::_journal_offer_resume() {
         return false;
     SittingFile& newest = unfinished.front();
     JournalEntry& entry = newest.entry;
-    QString text =
-        QStringLiteral(
-            "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
-            "Do you want to continue it? No discards it.")
-            // One pass: a "%3" typed in a name stays as typed.
-            .arg(student_name, entry.exam_key, QString::number(entry.answered()),
-                 QString::number(entry.questions.size()), format_time_left(entry.time_left));
+    QString text = QStringLiteral(
+                       "%1, you have an unfinished %2 exam (%3 of %4 answered, %5 left).\n"
+                       "Do you want to continue it? No discards it.")
+                       // One pass: a "%3" typed in a name stays as typed.
+                       .arg(student_name, entry.exam_key, QString::number(entry.answered()),
+                            QString::number(entry.questions.size()), clock_text(entry.time_left));
     if (unfinished.size() > 1)
         text += QStringLiteral(
                     "\n(You have %1 more unfinished exam(s); they are offered after "
@@ -571,23 +560,18 @@ bool QUELVO_PRO::_journal_offer_resume() {
         return false;
     }
 
-    const QString key = entry.exam_key;
-    current_subject = key;
-    current_exam_key = key;
-    current_mode = entry.mode;
-    questions[key] = entry.questions;
-    answers[key] = entry.answers;
-    flagged[key] = std::set<int>(entry.flagged.begin(), entry.flagged.end());
-    current_question_index = entry.current_index;
-    current_attempt_number = entry.attempt_number;
-    if (entry.mode == MODE_REAL) {
-        real_exam_general_subjects = entry.real_exam_general_subjects;
-        real_exam_profession_subject = entry.real_exam_profession_subject;
-    }
+    SittingStart start{entry.exam_key, entry.mode, entry.questions};
+    start.attempt_number = entry.attempt_number;
+    start.answers = entry.answers;
+    start.flagged = std::set<int>(entry.flagged.begin(), entry.flagged.end());
+    start.question_index = entry.current_index;
+    start.real_exam_general_subjects = entry.real_exam_general_subjects;
+    start.real_exam_profession_subject = entry.real_exam_profession_subject;
     entry.written_at = now();
     _journal_state->resume_seconds = entry.time_left;
+    // The sitting goes on in the file it was resumed from.
     _journal_state->start(*this, std::move(entry));
-    show_exam_window();
+    _begin_sitting(std::move(start));
     return true;
 }
 

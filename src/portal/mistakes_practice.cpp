@@ -42,16 +42,7 @@ void QUELVO_PRO::_practise_mistakes_of(const QString& subject,
         return;
     }
 
-    const QString key = subject + QStringLiteral(" – Mistakes");
-    current_subject = key;
-    current_mode = MODE_PRACTICE;
-    answers[key] = std::vector<QString>(set.size());
-    flagged.erase(key);
-    questions[key] = std::move(set);
-    current_question_index = 0;
-    current_exam_key = key;
-    current_attempt_number = _next_attempt_number(key);
-    show_exam_window();
+    _begin_sitting({subject + QStringLiteral(" – Mistakes"), MODE_PRACTICE, std::move(set)});
 }
 
 }  // namespace quelvo

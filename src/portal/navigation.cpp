@@ -1,3 +1,4 @@
+#include "exam/exam_texts.h"
 #include "portal/question_button_description.h"
 #include "portal/student_portal.h"
 #include "widgets/accessibility.h"
@@ -47,49 +48,19 @@ QScrollArea* enclosing_scroll_area(QWidget* widget) {
     return nullptr;
 }
 
-bool is_answered(const std::vector<QString>* list, std::size_t i) {
-    return list && i < list->size() && !(*list)[i].isEmpty();
-}
-
 }  // namespace
 
 void QUELVO_PRO::save_current_answer() {
-    if (!current_subject)
-        return;
-    auto& list = answers[*current_subject];
-    if (current_question_index < 0)
-        return;
-    const auto index = static_cast<std::size_t>(current_question_index);
-    if (index >= list.size()) {
-        // A list shorter than the question set grows to hold the answer.
-        const auto it = questions.find(*current_subject);
-        const std::size_t count = it == questions.end() ? 0 : it->second.size();
-        if (index >= count)
-            return;
-        list.resize(count);
-    }
-    const bool changed = list[index] != selected_option;
-    list[index] = selected_option;
-    update_nav_buttons();
-    if (changed)
-        emit answer_recorded(current_question_index, selected_option);
-    _journal_changed();
+    if (sitting_.record_answer(sitting_.current_question_index, selected_option))
+        update_nav_buttons();
 }
 
 void QUELVO_PRO::load_question(int index) {
-    if (!current_subject)
+    if (index < 0 || index >= sitting_.question_count())
         return;
-    const auto it = questions.find(*current_subject);
-    if (it == questions.end() || index < 0 || index >= static_cast<int>(it->second.size()))
-        return;
-    const QuestionItem& item = it->second[static_cast<std::size_t>(index)];
-    current_question_index = index;
-
-    const auto answer_it = answers.find(*current_subject);
-    const std::vector<QString>* list = answer_it == answers.end() ? nullptr : &answer_it->second;
-    selected_option = is_answered(list, static_cast<std::size_t>(index))
-                          ? (*list)[static_cast<std::size_t>(index)]
-                          : QString();
+    sitting_.move_to(index);
+    const QuestionItem& item = *sitting_.current_question();
+    selected_option = sitting_.answer_at(index);
     if (_option_group) {
         // An exclusive group cannot show "nothing selected" once a button is checked.
         const bool was_loading = std::exchange(_loading_question, true);
@@ -102,7 +73,7 @@ void QUELVO_PRO::load_question(int index) {
         _loading_question = was_loading;
     }
     const QString number =
-        QStringLiteral("Question %1 of %2").arg(index + 1).arg(it->second.size());
+        QStringLiteral("Question %1 of %2").arg(index + 1).arg(sitting_.question_count());
     if (question_number_label)
         question_number_label->setText(number);
     // A text of any length from a bank file is shown up to a length a screen can lay out
@@ -138,20 +109,17 @@ void QUELVO_PRO::load_question(int index) {
     _show_flag_state();
     _show_study_state();
     update_nav_buttons();
-    _journal_changed();
 }
 
 void QUELVO_PRO::update_nav_buttons() {
-    const auto it = current_subject ? questions.find(*current_subject) : questions.end();
-    const std::size_t count = it == questions.end() ? 0 : it->second.size();
-    const auto answer_it = current_subject ? answers.find(*current_subject) : answers.end();
-    const std::vector<QString>* list = answer_it == answers.end() ? nullptr : &answer_it->second;
+    const auto count = static_cast<std::size_t>(sitting_.question_count());
+    const int current_question_index = sitting_.current_question_index;
     if (_nav_button_states.size() != nav_buttons.size())
         _nav_button_states.assign(nav_buttons.size(), -1);
 
     int attempted = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const bool answered = is_answered(list, i);
+        const bool answered = !sitting_.answer_at(static_cast<int>(i)).isEmpty();
         if (answered)
             ++attempted;
         if (i >= nav_buttons.size() || !nav_buttons[i])
@@ -159,7 +127,7 @@ void QUELVO_PRO::update_nav_buttons() {
         const NavState colour = static_cast<int>(i) == current_question_index ? CURRENT
                                 : answered                                    ? ANSWERED
                                                                               : UNANSWERED;
-        const int state = shown_state(colour, answered, is_flagged(static_cast<int>(i)));
+        const int state = shown_state(colour, answered, sitting_.is_flagged(static_cast<int>(i)));
         // Only a button whose state changes is restyled.
         if (_nav_button_states[i] == state)
             continue;
@@ -167,7 +135,7 @@ void QUELVO_PRO::update_nav_buttons() {
         paint_nav_button(nav_buttons[i], state);
     }
     if (attempted_label)
-        attempted_label->setText(QStringLiteral("Attempted: %1 / %2").arg(attempted).arg(count));
+        attempted_label->setText(attempted_text(attempted, count));
     // "Previous Page" on the first question and "Next Page" on the last lead nowhere: they show
     // it by being greyed out.
     if (question_area) {
@@ -188,29 +156,25 @@ void QUELVO_PRO::update_nav_buttons() {
 void QUELVO_PRO::next_question() {
     disable_all_buttons();
     save_current_answer();
-    const auto it = current_subject ? questions.find(*current_subject) : questions.end();
-    const int count = it == questions.end() ? 0 : static_cast<int>(it->second.size());
-    if (current_question_index < count - 1) {
-        ++current_question_index;
-        load_question(current_question_index);
-    }
+    const int index = sitting_.current_question_index;
+    if (index < sitting_.question_count() - 1)
+        load_question(index + 1);
     enable_all_buttons();
 }
 
 void QUELVO_PRO::prev_question() {
     disable_all_buttons();
     save_current_answer();
-    if (current_question_index > 0) {
-        --current_question_index;
-        load_question(current_question_index);
-    }
+    const int index = sitting_.current_question_index;
+    if (index > 0)
+        load_question(index - 1);
     enable_all_buttons();
 }
 
 void QUELVO_PRO::go_to_question(int index) {
     disable_all_buttons();
     save_current_answer();
-    current_question_index = index;
+    sitting_.current_question_index = index;
     load_question(index);
     enable_all_buttons();
 }

@@ -1,4 +1,3 @@
-#include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 
 #include "bank/bank_loader.h"
@@ -38,28 +37,17 @@ QString write_and_open(const QUELVO_PRO& portal, Data& data, Writer write) {
 
 }  // namespace
 
-QString QUELVO_PRO::export_results_to_pdf(int total, int attempted, int correct, int wrong,
-                                          double score) {
+QString QUELVO_PRO::export_results_to_pdf(const ExamResult& result) {
     try {
         reports::SummaryReportData data;
-        data.total = total;
-        data.attempted = attempted;
-        data.correct = correct;
-        data.wrong = wrong;
-        data.score = score;
+        data.figures = result;
         data.student_name = student_name;
-        data.subject = current_subject.value_or(QString());
-        data.mentor_comment = get_mentor_comment(reports::report_score(score));
+        data.subject = sitting_.current_subject.value_or(QString());
+        data.mentor_comment = get_mentor_comment(reports::report_score(result.score));
         data.mentor_name = QString::fromUtf8(settings::MENTOR_NAME);
         data.mentor_contact = QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER);
-        if (data.subject == SIMULATION_EXAM) {
-            try {
-                if (const auto analytics = analyze_simulation_performance())
-                    data.weakest_subjects = analytics->weakest_subjects;
-            } catch (const std::exception&) {
-                // No analytics, no advice row.
-            }
-        }
+        if (const auto analytics = _simulation_analytics())
+            data.weakest_subjects = analytics->weakest_subjects;
         return write_and_open(*this, data, reports::write_summary_report);
     } catch (const std::exception&) {
         return {};
@@ -70,11 +58,9 @@ QString QUELVO_PRO::export_detailed_results_to_pdf() {
     try {
         reports::DetailedReportData data;
         data.student_name = student_name;
-        data.subject = current_subject.value_or(QString());
-        if (const auto q = questions.find(data.subject); q != questions.end())
-            data.questions = q->second;
-        if (const auto a = answers.find(data.subject); a != answers.end())
-            data.answers = a->second;
+        data.subject = sitting_.current_subject.value_or(QString());
+        data.questions = sitting_.exam_questions();
+        data.answers = sitting_.exam_answers();
         return write_and_open(*this, data, reports::write_detailed_report);
     } catch (const std::exception&) {
         return {};

@@ -1,4 +1,5 @@
-// The question sets of a practice exam and of the Simulation Exam.
+// The question sets of a practice exam and of the Simulation Exam, and the beginning of every
+// sitting.
 
 #include "exam/question_sets.h"
 #include "exam/exam_keys.h"
@@ -6,9 +7,18 @@
 
 namespace quelvo {
 
+void QUELVO_PRO::_begin_sitting(SittingStart start) {
+    if (!start.attempt_number)
+        start.attempt_number = _next_attempt_number(start.exam_key);
+    sitting_.begin(std::move(start));
+    show_exam_window();
+}
+
 void QUELVO_PRO::load_questions_for_subject(const QString& subject) {
-    current_subject = subject;
-    current_mode = std::exchange(_study_next_sitting, false) ? MODE_STUDY : MODE_PRACTICE;
+    const QString mode = std::exchange(_study_next_sitting, false) ? MODE_STUDY : MODE_PRACTICE;
+    // The exam's name and mode are taken before the pool is looked at, also when it is empty.
+    sitting_.current_subject = subject;
+    sitting_.current_mode = mode;
 
     const auto pool_it = shuffled_question_bank.find(subject);
     const QuestionList empty;
@@ -24,15 +34,8 @@ void QUELVO_PRO::load_questions_for_subject(const QString& subject) {
     PracticeSet practice = next_practice_set(
         pool, start_it != cycle_start_indices.end() ? start_it->second : 0, PRACTICE_SET_SIZE);
     cycle_start_indices[subject] = practice.next_start;
-    QuestionList set = std::move(practice.questions);
-
-    answers[subject] = std::vector<QString>(set.size());
-    flagged.erase(subject);
-    questions[subject] = std::move(set);
-    current_question_index = 0;
-    current_exam_key = subject;
-    current_attempt_number = _next_attempt_number(subject);
-    show_exam_window();
+    SittingStart start{subject, mode, std::move(practice.questions)};
+    _begin_sitting(std::move(start));
 }
 
 void QUELVO_PRO::load_simulation_exam() {
@@ -44,25 +47,14 @@ void QUELVO_PRO::load_simulation_exam() {
         return;
     }
 
-    current_subject = SIMULATION_EXAM;
-    current_mode = MODE_SIMULATION;
-    questions[SIMULATION_EXAM] = std::move(*candidates);
-    answers[SIMULATION_EXAM] = std::vector<QString>(SIMULATION_SIZE);
-    flagged.erase(SIMULATION_EXAM);
-    current_question_index = 0;
-    current_exam_key = SIMULATION_EXAM;
-    current_attempt_number = _next_attempt_number(SIMULATION_EXAM);
-    show_exam_window();
+    _begin_sitting({SIMULATION_EXAM, MODE_SIMULATION, std::move(*candidates)});
 }
 
 std::optional<SimulationAnalytics> QUELVO_PRO::analyze_simulation_performance() {
-    if (current_subject != SIMULATION_EXAM)
+    if (sitting_.current_subject != SIMULATION_EXAM || sitting_.exam_questions().empty() ||
+        sitting_.exam_answers().empty())
         return std::nullopt;
-    const auto q = questions.find(SIMULATION_EXAM);
-    const auto a = answers.find(SIMULATION_EXAM);
-    if (q == questions.end() || a == answers.end() || q->second.empty() || a->second.empty())
-        return std::nullopt;
-    return analyze_simulation(q->second, a->second);
+    return analyze_simulation(sitting_.exam_questions(), sitting_.exam_answers());
 }
 
 }  // namespace quelvo

@@ -119,8 +119,6 @@ void QUELVO_PRO::start_real_exam() {
         return;
     }
 
-    real_exam_general_subjects = chosen;
-    real_exam_profession_subject = profession;
     // Release the modal hold, then close. Qt takes a window off its modal stack only when the
     // window is hidden while still modal: changing the modality of a shown window is ignored
     // until it is shown again, so a window made non-modal first and then closed would leave
@@ -129,15 +127,10 @@ void QUELVO_PRO::start_real_exam() {
     dialog->setWindowModality(Qt::NonModal);
     dialog->close();
 
-    current_subject = REAL_EXAM;
-    current_exam_key = REAL_EXAM;
-    current_mode = MODE_REAL;
-    questions[REAL_EXAM] = std::move(*gathered);
-    answers[REAL_EXAM] = std::vector<QString>(REAL_EXAM_SIZE);
-    flagged.erase(REAL_EXAM);
-    current_question_index = 0;
-    current_attempt_number = _next_attempt_number(REAL_EXAM);
-    show_exam_window();
+    SittingStart start{REAL_EXAM, MODE_REAL, std::move(*gathered)};
+    start.real_exam_general_subjects = chosen;
+    start.real_exam_profession_subject = profession;
+    _begin_sitting(std::move(start));
 }
 
 }  // namespace quelvo

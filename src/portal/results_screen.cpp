@@ -1,4 +1,3 @@
-#include "exam/exam_keys.h"
 #include "exam/results_rows.h"
 #include "installation_settings.h"
 #include "portal/saved_report.h"
@@ -228,12 +227,11 @@ void focus_results_title(QWidget* screen, const std::vector<ResultRow>& rows) {
 
 }  // namespace
 
-void QUELVO_PRO::show_results(int total, int attempted, int correct, int wrong, double score) {
+void QUELVO_PRO::show_results(const ExamResult& result) {
     _bind_close_x_to([this] { on_result_exit(); });
     clear_widgets();
     _stop_result_blinks();
-    const ResultFigures figures{
-        student_name, current_subject.value_or(QString()), total, attempted, correct, wrong, score};
+    const ResultFigures figures{student_name, sitting_.current_subject.value_or(QString()), result};
     QStringList advice_subjects;
     const std::vector<ResultRow> rows = _result_rows(figures, advice_subjects);
 
@@ -279,18 +277,11 @@ void QUELVO_PRO::_stop_result_blinks() {
 std::vector<ResultRow> QUELVO_PRO::_result_rows(const ResultFigures& figures,
                                                 QStringList& advice_subjects) {
     std::optional<QString> advice;
-    if (current_subject.value_or(QString()) == SIMULATION_EXAM) {
-        try {
-            if (const auto analytics = analyze_simulation_performance()) {
-                advice = simulation_advice_text(analytics->weakest_subjects);
-                advice_subjects = analytics->weakest_subjects;
-            }
-        } catch (const std::exception& e) {
-            console()(QStringLiteral("[WARN] Simulation advice left out: %1")
-                          .arg(QString::fromUtf8(e.what())));
-        }
+    if (const auto analytics = _simulation_analytics()) {
+        advice = simulation_advice_text(analytics->weakest_subjects);
+        advice_subjects = analytics->weakest_subjects;
     }
-    return result_rows(figures, advice, get_mentor_comment(figures.score),
+    return result_rows(figures, advice, get_mentor_comment(figures.figures.score),
                        QString::fromUtf8(settings::MENTOR_NAME),
                        QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER));
 }
@@ -327,10 +318,8 @@ void QUELVO_PRO::_add_results_buttons(QWidget* screen, QVBoxLayout* column,
     column->addSpacing(14);
 
     connect(review, &QPushButton::clicked, this, [this] { show_score_details(); });
-    connect(summary, &QPushButton::clicked, saved, [this, saved, f = figures] {
-        saved->show_outcome(
-            export_results_to_pdf(f.total, f.attempted, f.correct, f.wrong, f.score));
-    });
+    connect(summary, &QPushButton::clicked, saved,
+            [this, saved, f = figures] { saved->show_outcome(export_results_to_pdf(f.figures)); });
     connect(restart, &QPushButton::clicked, this, [this] { restart_exam(); });
     connect(exit, &QPushButton::clicked, this, [this] { on_result_exit(); });
 }

@@ -43,7 +43,7 @@ void QUELVO_PRO::final_submit_confirmation() {
 void QUELVO_PRO::go_to_question_from_review(int index) {
     disable_all_buttons();
     save_current_answer();
-    current_question_index = index;
+    sitting_.current_question_index = index;
     clear_widgets();
     _return_to_exam();
     load_question(index);

@@ -1,3 +1,5 @@
+#include "portal/review_screen.h"
+
 #include "exam/review_rows.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
@@ -37,19 +39,12 @@ struct ReviewedExam {
     int answered = 0;
 };
 
-ReviewedExam reviewed_exam(const std::map<QString, QuestionList>& questions,
-                           const std::map<QString, std::vector<QString>>& answers,
-                           const QString& subject) {
-    static const QuestionList no_questions;
+ReviewedExam reviewed_exam(const Sitting& sitting) {
     ReviewedExam exam;
-    const auto q_it = questions.find(subject);
-    exam.questions = q_it == questions.end() ? &no_questions : &q_it->second;
-    const auto a_it = answers.find(subject);
-    for (std::size_t i = 0; i < exam.questions->size(); ++i) {
-        const bool given = a_it != answers.end() && i < a_it->second.size();
-        exam.answers.push_back(given ? a_it->second[i] : QString());
-        exam.answered += exam.answers.back().isEmpty() ? 0 : 1;
-    }
+    exam.questions = &sitting.exam_questions();
+    for (int i = 0; i < sitting.question_count(); ++i)
+        exam.answers.push_back(sitting.answer_at(i));
+    exam.answered = sitting.attempted();
     return exam;
 }
 
@@ -82,11 +77,11 @@ class ColouredReview : public ReviewModel {
     QFont status_font = BASE_FONT_BOLD();  // at the student's text size
 };
 
-// The page: a pale green frame 20 px inside the portal, with its column.
-QVBoxLayout* build_review_frame(QWidget* portal, QFrame*& frame) {
-    auto* outer = new QVBoxLayout(portal);
+// The page: a pale green frame 20 px inside the screen, with its column.
+QVBoxLayout* build_review_frame(QWidget* screen, QFrame*& frame) {
+    auto* outer = new QVBoxLayout(screen);
     outer->setContentsMargins(20, 20, 20, 20);
-    frame = new QFrame(portal);
+    frame = new QFrame(screen);
     frame->setObjectName(QStringLiteral("review_frame"));
     set_colours(frame, TABLE_SCREEN_BG, QColor());
     outer->addWidget(frame);
@@ -202,24 +197,40 @@ void QUELVO_PRO::show_review_answers() {
     _bind_close_to_leave_exam();
     disable_all_buttons();
     clear_widgets();
-    const QString subject = current_subject.value_or(QString());
-    const ReviewedExam exam = reviewed_exam(questions, answers, subject);
+    auto* screen = new ReviewScreen(*this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(screen);
+    _review_screen = screen;
+    screen->build();
+    enable_all_buttons();
+    _resume_timer();
+}
+
+ReviewScreen::ReviewScreen(QUELVO_PRO& portal) : QWidget(&portal), portal_(portal) {
+    setObjectName(QStringLiteral("review_screen"));
+}
+
+void ReviewScreen::build() {
+    const Sitting& sitting = portal_.sitting();
+    const QString subject = sitting.current_subject.value_or(QString());
+    const ReviewedExam exam = reviewed_exam(sitting);
     const int total = static_cast<int>(exam.questions->size());
 
     QFrame* frame = nullptr;
     QVBoxLayout* column = build_review_frame(this, frame);
-    review_timer_label =
-        add_review_header(frame, column, student_name, subject, total, exam.answered,
-                          flagged_count(), _exam_deadline_ms.has_value() && !_exam_submitted);
-    CellTable* table = build_review_table(frame, option_wrap_width(master));
+    review_timer_label = add_review_header(
+        frame, column, portal_.student_name, subject, total, exam.answered, sitting.flagged_count(),
+        sitting._exam_deadline_ms.has_value() && !portal_._exam_submitted);
+    CellTable* table = build_review_table(frame, option_wrap_width(portal_.master));
     // The rows at the student's text size.
-    table->setFont(_scaled_font(BASE_FONT()));
+    table->setFont(portal_._scaled_font(BASE_FONT()));
     _review_table = table;
     std::vector<ReviewRow> rows = review_rows(*exam.questions, exam.answers);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].flagged = is_flagged(static_cast<int>(i));
+        rows[i].flagged = sitting.is_flagged(static_cast<int>(i));
     auto* model = new ColouredReview(std::move(rows), table);
-    model->status_font = _scaled_font(BASE_FONT_BOLD());
+    model->status_font = portal_._scaled_font(BASE_FONT_BOLD());
     table->setModel(model);
     _add_review_go_buttons(table);
     table->fit_columns();
@@ -241,15 +252,13 @@ void QUELVO_PRO::show_review_answers() {
     _bind_review_keys(frame);
     _add_review_buttons(frame, column);
     table->setFocus(Qt::OtherFocusReason);
-    enable_all_buttons();
-    _resume_timer();
 }
 
 // Each row's GO button, in its row's shade (the selected row's yellow once highlighted). It
 // reads "GO"; a screen reader names the question it opens.
-void QUELVO_PRO::_add_review_go_buttons(CellTable* table) {
+void ReviewScreen::_add_review_go_buttons(CellTable* table) {
     review_row_buttons.clear();
-    const QFont bold = _scaled_font(BASE_FONT_BOLD());
+    const QFont bold = portal_._scaled_font(BASE_FONT_BOLD());
     const int total = table->model()->rowCount();
     review_row_buttons.reserve(static_cast<std::size_t>(total));
     for (int i = 0; i < total; ++i) {
@@ -261,7 +270,8 @@ void QUELVO_PRO::_add_review_go_buttons(CellTable* table) {
         go->set_colours(ColouredReview::row_shade(i), Qt::black);
         go->set_active_colours(QColor("#0d47a1"), Qt::white);
         go->setFont(bold);
-        connect(go, &QPushButton::clicked, this, [this, i] { go_to_question_from_review(i); });
+        connect(go, &QPushButton::clicked, this,
+                [this, i] { portal_.go_to_question_from_review(i); });
         table->setIndexWidget(table->model()->index(i, ReviewModel::GO), go);
         review_row_buttons.emplace_back(go);
     }
@@ -269,8 +279,8 @@ void QUELVO_PRO::_add_review_go_buttons(CellTable* table) {
 
 // Up and Down move the selected row (and scroll while the table has the focus); the table
 // takes the focus, so the move is heard. Return opens the selected row's question.
-void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
-    auto* keys = new ScreenKeys(frame, master);
+void ReviewScreen::_bind_review_keys(QFrame* frame) {
+    auto* keys = new ScreenKeys(frame, portal_.master);
     keys->on(Qt::Key_Up, [this] {
         if (table_focused(_review_table))
             _review_table->verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub);
@@ -283,14 +293,14 @@ void QUELVO_PRO::_bind_review_keys(QFrame* frame) {
     });
     auto open_selected = [this] {
         if (review_selected_row_index)
-            go_to_question_from_review(*review_selected_row_index);
+            portal_.go_to_question_from_review(*review_selected_row_index);
     };
     keys->on(Qt::Key_Return, open_selected);
 }
 
 // "Return to Exam" and "Confirm Final Submit", centred under the table.
-void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
-    const QFont bold = _scaled_font(BASE_FONT_BOLD());
+void ReviewScreen::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
+    const QFont bold = portal_._scaled_font(BASE_FONT_BOLD());
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 0, 15);
     buttons->setSpacing(20);
@@ -302,13 +312,13 @@ void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
     back->setObjectName(QStringLiteral("return_to_exam"));
     back->setFont(bold);
     back->setMinimumWidth(wide);
-    connect(back, &QPushButton::clicked, this, [this] { _return_to_exam(); });
+    connect(back, &QPushButton::clicked, this, [this] { portal_._return_to_exam(); });
     auto* confirm = new FlatButton(QStringLiteral("Confirm Final Submit"), frame);
     confirm->set_colours(ALERT_RED, Qt::white);
     confirm->setObjectName(QStringLiteral("confirm_final_submit"));
     confirm->setFont(bold);
     confirm->setMinimumWidth(wide);
-    connect(confirm, &QPushButton::clicked, this, [this] { final_submit_confirmation(); });
+    connect(confirm, &QPushButton::clicked, this, [this] { portal_.final_submit_confirmation(); });
     buttons->addWidget(back);
     buttons->addWidget(confirm);
     buttons->addStretch(1);
@@ -317,7 +327,7 @@ void QUELVO_PRO::_add_review_buttons(QFrame* frame, QVBoxLayout* column) {
 
 // The GO buttons take their row's colour: yellow for the selected row (the table paints its
 // cells so), white or mint for the others.
-void QUELVO_PRO::_highlight_review_rows() {
+void ReviewScreen::_highlight_review_rows() {
     for (std::size_t r = 0; r < review_row_buttons.size(); ++r) {
         auto* go = qobject_cast<FlatButton*>(review_row_buttons[r].data());
         if (!go)
@@ -330,7 +340,7 @@ void QUELVO_PRO::_highlight_review_rows() {
     }
 }
 
-void QUELVO_PRO::_move_review_selection(int delta) {
+void ReviewScreen::_move_review_selection(int delta) {
     if (!review_selected_row_index || !_review_table || !_review_table->model())
         return;
     const int next = *review_selected_row_index + delta;

@@ -140,14 +140,9 @@ void QUELVO_PRO::show_score_details() {
     _bind_close_to_default();
     clear_widgets();
 
-    static const QuestionList no_questions;
-    static const std::vector<QString> no_answers;
-    const QString subject = current_subject.value_or(QString());
-    const auto q = questions.find(subject);
-    const auto a = answers.find(subject);
-    const QuestionList& exam_questions = q != questions.end() ? q->second : no_questions;
-    const std::vector<QString>& exam_answers = a != answers.end() ? a->second : no_answers;
-    const ScoreFigures figures = score_figures(exam_questions, exam_answers);
+    const QuestionList& exam_questions = sitting_.exam_questions();
+    const std::vector<QString>& exam_answers = sitting_.exam_answers();
+    const ExamResult figures = score_figures(exam_questions, exam_answers);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +167,7 @@ void QUELVO_PRO::show_score_details() {
     CellDelegate* cells = nullptr;
     std::vector<DetailRow> rows = detail_rows(exam_questions, exam_answers);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].flagged = is_flagged(static_cast<int>(i));
+        rows[i].flagged = sitting_.is_flagged(static_cast<int>(i));
     auto* model = new ColouredDetails(std::move(rows));
     CellTable* table = build_details_table(screen, model, cells);
     column->addWidget(table, 1);
@@ -211,22 +206,13 @@ void QUELVO_PRO::show_score_details() {
 
     connect(save, &QPushButton::clicked, saved,
             [this, saved] { saved->show_outcome(export_detailed_results_to_pdf()); });
-    connect(back, &QPushButton::clicked, this, [this, figures] {
-        show_results(figures.total, figures.attempted, figures.correct, figures.wrong,
-                     figures.score);
-    });
+    connect(back, &QPushButton::clicked, this, [this, figures] { show_results(figures); });
 }
 
 void QUELVO_PRO::restart_exam() {
     _bind_close_to_default();
     _journal_abandon();
-    current_question_index = 0;
-    if (current_subject) {
-        const auto q = questions.find(*current_subject);
-        const std::size_t count = q != questions.end() ? q->second.size() : 0;
-        answers[*current_subject] = std::vector<QString>(count);
-        flagged.erase(*current_subject);
-    }
+    sitting_.clear_answers();
     show_subject_selection();
 }
 

@@ -25,10 +25,9 @@ const nlohmann::ordered_json& QUELVO_PRO::_get_student_stats_node() {
     return exam_stats->student_node(student_name);
 }
 
-QUELVO_PRO::AttemptInfo QUELVO_PRO::_get_attempt_info(const QString& exam_key) {
+AttemptFigures QUELVO_PRO::_get_attempt_info(const QString& exam_key) {
     _ensure_stats_loaded();
-    const AttemptFigures figures = exam_stats->attempt_info(student_name, exam_key);
-    return {figures.attempts, figures.best, figures.last};
+    return exam_stats->attempt_info(student_name, exam_key);
 }
 
 int QUELVO_PRO::_next_attempt_number(const QString& exam_key) {
@@ -36,12 +35,12 @@ int QUELVO_PRO::_next_attempt_number(const QString& exam_key) {
         exam_key, [&] { return _get_attempt_info(exam_key).attempts; }, console_);
 }
 
-void QUELVO_PRO::record_exam_result(const QString& exam_key, double score, int total, int attempted,
-                                    int correct, int wrong, const QString& mode,
+void QUELVO_PRO::record_exam_result(const QString& exam_key, const ExamResult& result,
+                                    const QString& mode,
                                     const std::optional<SimulationAnalytics>& analytics) {
     _ensure_stats_loaded();
-    current_attempt_number = exam_stats->record_exam_result(
-        student_name, {exam_key, score, total, attempted, correct, wrong, mode, analytics});
+    sitting_.current_attempt_number =
+        exam_stats->record_exam_result(student_name, {exam_key, result, mode, analytics});
 }
 
 }  // namespace quelvo

@@ -1,19 +1,21 @@
 #pragma once
 
 // The portal controller: one frame that fills the main window, owns every screen of the portal
-// and all state of the student's exam. Each screen is built by one operation into this frame
-// after the previous screen's widgets were cleared. This header is the index of the
-// controller: each section names the source files that hold its operations. The rules of the
-// exam (set sizes, draws, result rows) live in exam/, the shared look in portal/theme.h, the
-// generic widgets in widgets/.
+// and the sitting (exam/sitting.h), the state of the student's exam. Each screen is built by
+// one operation into this frame after the previous screen's widgets were cleared. This header is
+// the index of the controller: each section names the source files that hold its operations. The
+// rules of the exam (set sizes, draws, result rows) live in exam/, the shared look in
+// portal/theme.h, the generic widgets in widgets/.
 
+#include "bank/exam_result.h"
 #include "bank/question_item.h"
 #include "exam/exam_keys.h"
 #include "exam/results_rows.h"
+#include "exam/sitting.h"
 #include "imaging/scaled_picture.h"
 #include "portal/portal_environment.h"
 #include "portal/theme.h"
-#include "records/exam_result.h"
+#include "records/attempt_figures.h"
 #include "records/simulation_analytics.h"
 #include "widgets/main_window.h"
 
@@ -50,6 +52,7 @@ class QBoxLayout;
 namespace quelvo {
 
 class Callout;
+class ReviewScreen;
 class CellTable;
 class StatsStore;
 class JournalClient;
@@ -138,8 +141,6 @@ class QUELVO_PRO : public QFrame {
 
     // ---- the exam screen's tools (exam_tools.cpp): flag for review, hiding the clock ----
     void toggle_flag();
-    bool is_flagged(int index) const;
-    int flagged_count() const;
     void toggle_time_hidden();
     // The question and option text from 100 % to 200 % in steps of 25 %, kept for the student.
     void set_text_size(int percent);
@@ -149,7 +150,7 @@ class QUELVO_PRO : public QFrame {
     //      nothing of it recorded ----
     void start_walkthrough();
 
-    // ---- review (review.cpp; the review screen in review_screen.cpp) and submission
+    // ---- review (review.cpp; the review screen in review_screen.h/.cpp) and submission
     //      (submission.cpp) ----
     void confirm_submit();
     void show_review_answers();
@@ -158,20 +159,17 @@ class QUELVO_PRO : public QFrame {
     void submit_exam();
     void _submit_automatically();
     QString get_mentor_comment(double score) const;
+    // The analysis of the Simulation Exam just sat: none for another exam, or when it fails
+    // (with one [WARN] line).
+    std::optional<SimulationAnalytics> _simulation_analytics();
 
     // ---- statistics store (statistics.cpp) ----
     void _ensure_stats_loaded();
     void _save_stats();
     // The current student's node ("Anonymous" for an empty name); valid until the store changes.
     const nlohmann::ordered_json& _get_student_stats_node();
-    struct AttemptInfo {
-        int attempts = 0;
-        std::optional<double> best;
-        std::optional<double> last;
-    };
-    AttemptInfo _get_attempt_info(const QString& exam_key);
-    void record_exam_result(const QString& exam_key, double score, int total, int attempted,
-                            int correct, int wrong, const QString& mode,
+    AttemptFigures _get_attempt_info(const QString& exam_key);
+    void record_exam_result(const QString& exam_key, const ExamResult& result, const QString& mode,
                             const std::optional<SimulationAnalytics>& analytics);
     // The attempt number of a new attempt at `exam_key` (a store failure counts as none before).
     int _next_attempt_number(const QString& exam_key);
@@ -219,38 +217,33 @@ class QUELVO_PRO : public QFrame {
 
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
-    void show_results(int total, int attempted, int correct, int wrong, double score);
+    void show_results(const ExamResult& result);
     void _add_save_status(QWidget* screen, QVBoxLayout* column);
     void on_result_exit();
     void show_goodbye_and_exit();
     void show_score_details();
     void restart_exam();
     // Both write their report into documents_dir(), open it and return its path ("" on failure).
-    QString export_results_to_pdf(int total, int attempted, int correct, int wrong, double score);
+    QString export_results_to_pdf(const ExamResult& result);
     QString export_detailed_results_to_pdf();
 
-  signals:
-    // An answer of the current exam changed: a choice of the student, stored at once.
-    void answer_recorded(int question_index, const QString& letter);
+    // The exam in progress: its questions, answers, place, attempt, mode and clock.
+    Sitting& sitting() { return sitting_; }
+    const Sitting& sitting() const { return sitting_; }
+    // A new sitting of `start`'s exam (its attempt counted when the start gives none), shown in
+    // the exam window: every exam, study sitting and resumed sitting begins here.
+    void _begin_sitting(SittingStart start);
 
-  public:
     // ================= fields set by the constructor =================
     QPointer<MainWindow> master;
     std::optional<QImage> pro_logo_base;  // RGBA, at most 260 x 260
     std::optional<QPixmap> pro_logo_img;
     QString student_name;
     QuestionBank full_question_bank;
-    std::map<QString, QuestionList> questions;
-    std::map<QString, std::vector<QString>> answers;  // "" = no answer
-    std::optional<QString> current_subject;
-    int current_question_index = 0;
     QPointer<QTimer> timer_id;
     QString selected_option;  // shared by the four option buttons; "" = none
     std::vector<QPointer<QPushButton>> nav_buttons;
     std::map<QString, int> cycle_start_indices;
-    QString current_mode = MODE_PRACTICE;
-    std::optional<QString> current_exam_key;
-    int current_attempt_number = 0;
     std::optional<QPixmap> _bg_tk;
     QPointer<QLabel> _bg_label;
     std::map<QString, QuestionList> shuffled_question_bank;
@@ -295,8 +288,6 @@ class QUELVO_PRO : public QFrame {
     QString prof_subject_var() const;
 
     // ================= REAL EXAM selection =================
-    QStringList real_exam_general_subjects;
-    QString real_exam_profession_subject;
     QPointer<QDialog> _real_exam_dialog;
 
     // ================= exam window, navigation, timer =================
@@ -313,12 +304,8 @@ class QUELVO_PRO : public QFrame {
     std::optional<int> remaining;     // the time left as last shown; none while no tick runs
     bool time_warning_shown = false;  // once per attempt
     bool timer_blink_state = false;
-    // One clock per attempt: the deadline on the steady clock, set by start_timer at the
-    // attempt's first showing of the exam window and dropped when the attempt is submitted.
-    std::optional<qint64> _exam_deadline_ms;
     // Set by the review screen's ways back: the next showing continues the attempt's clock.
     bool _returning_to_exam = false;
-    QPointer<QLabel> review_timer_label;  // "Time left: ..." beside the review's totals
     qint64 _monotonic_ms() const;
     void _resume_timer();
     void _schedule_tick(int delay_ms);
@@ -331,6 +318,8 @@ class QUELVO_PRO : public QFrame {
     void _add_exam_header(QFrame* content, QVBoxLayout* column);
     void _add_real_exam_strip(QFrame* content, QVBoxLayout* column);
     void _add_question_card(QFrame* content, QVBoxLayout* column, int wrap);
+    void _add_question_labels(QVBoxLayout* area_box, int wrap);
+    void _add_option_rows(QVBoxLayout* area_box, int wrap);
     void _add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count);
     void _add_question_buttons(QFrame* content, QVBoxLayout* column, int count);
     // Internals of the exam window (exam_backdrop.cpp, navigation.cpp): the backdrop's scaled
@@ -351,9 +340,6 @@ class QUELVO_PRO : public QFrame {
     std::vector<int> _nav_button_states;
 
     // ================= the exam screen's tools (exam_tools.cpp) =================
-    // The questions flagged for review in each exam, by index: part of the sitting (its file
-    // keeps them), never of the statistics.
-    std::map<QString, std::set<int>> flagged;
     QPointer<QPushButton> flag_button;
     QPointer<QPushButton> hide_time_button;
     QPointer<QLabel> time_hidden_label;
@@ -361,7 +347,6 @@ class QUELVO_PRO : public QFrame {
     void _add_flag_button(QWidget* bar, QLayout* row);
     void _add_hide_time_button(QWidget* header, QLayout* row);
     void _show_flag_state();
-    std::vector<int> _flag_list(const QString& exam_key) const;  // ascending
     void _show_time_hidden_state(std::optional<int> left);
     int text_size_percent = 100;
     bool _text_size_chosen = false;  // chosen in this run: a late read of the setting yields
@@ -385,16 +370,8 @@ class QUELVO_PRO : public QFrame {
     // Once per student, after the login: a callout on the subject selection offers it.
     void _offer_walkthrough();
 
-    // ================= review before submission (review_screen.cpp) =================
-    std::vector<QPointer<QPushButton>> review_row_buttons;
-    std::optional<int> review_selected_row_index;  // the table's current row
-    QPointer<CellTable> _review_table;
-    void _move_review_selection(int delta);
-    void _highlight_review_rows();
-    // The steps of show_review_answers.
-    void _add_review_go_buttons(CellTable* table);
-    void _bind_review_keys(QFrame* frame);
-    void _add_review_buttons(QFrame* frame, QVBoxLayout* column);
+    // ================= review before submission (review_screen.h/.cpp) =================
+    QPointer<ReviewScreen> _review_screen;  // while it is shown
 
     // ================= submission =================
     // Set once the current attempt is recorded; a late confirmation then does nothing.
@@ -418,7 +395,6 @@ class QUELVO_PRO : public QFrame {
     bool _journal_offer_resume();
     void _journal_offer_moved_sittings();
     void _journal_exam_shown();  // each showing of the exam window
-    void _journal_changed();     // an answer recorded, or a move to another question
     // The exam shown, as a sitting of its own (a new token).
     JournalEntry _journal_entry_now();
     // The write-ahead record of a submission, before the statistics write; sets its id.
@@ -484,7 +460,6 @@ class QUELVO_PRO : public QFrame {
     // ================= results screen =================
     QPointer<QScrollArea> _active_results_canvas;
     std::vector<QPointer<QTimer>> _result_blink_states;
-    std::optional<ExamResult> _last_result;
     // The steps of show_results (results_screen.cpp).
     void _stop_result_blinks();
     // The rows, and the subjects the Simulation Advice names (for laying out its bullets).
@@ -493,6 +468,8 @@ class QUELVO_PRO : public QFrame {
     void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 
   private:
+    // The exam in progress; the journal, ended first by the destructor, writes it to the last.
+    Sitting sitting_;
     std::shared_ptr<MessageBoxes> boxes_;
     std::function<QDateTime()> clock_;
     LineSink console_;

@@ -6,6 +6,7 @@
 // per-question records are kept (mode "study"), never a line of the statistics file.
 
 #include "exam/bank_text.h"
+#include "exam/exam_texts.h"
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
 #include "records/scoring.h"
@@ -34,13 +35,6 @@ const QString RIGHT_MARK = QStringLiteral("✓ ");
 const QString WRONG_MARK = QStringLiteral("✗ ");
 const char* const PLAIN_STYLE = "study_plain_style";
 
-QString clock_text(qint64 seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 // A marked option: its own background and a border of the mark's colour, the text kept dark
 // (the row is disabled once checked, and must stay as readable as before).
 QString marked_style(const char* background, const char* border) {
@@ -57,7 +51,7 @@ QString marked_style(const char* background, const char* border) {
 }  // namespace
 
 bool QUELVO_PRO::_in_study() const {
-    return current_mode == MODE_STUDY;
+    return sitting_.current_mode == MODE_STUDY;
 }
 
 // Under the options: the verdict and the explanation; under the card: "Check" and "Next".
@@ -146,19 +140,14 @@ void QUELVO_PRO::_bind_close_to_leave_study() {
 
 // The records of the checked questions only, as a sitting of their own.
 void QUELVO_PRO::_keep_checked_answers() {
-    if (!current_subject)
-        return;
-    const auto q_it = questions.find(*current_subject);
-    const auto a_it = answers.find(*current_subject);
-    if (q_it == questions.end() || a_it == answers.end())
-        return;
+    const QuestionList& list = sitting_.exam_questions();
     QuestionList checked;
     std::vector<QString> given;
-    for (std::size_t i = 0; i < q_it->second.size() && i < _study_checked.size(); ++i) {
+    for (std::size_t i = 0; i < list.size() && i < _study_checked.size(); ++i) {
         if (!_study_checked[i])
             continue;
-        checked.push_back(q_it->second[i]);
-        given.push_back(i < a_it->second.size() ? a_it->second[i] : QString());
+        checked.push_back(list[i]);
+        given.push_back(sitting_.answer_at(static_cast<int>(i)));
     }
     if (checked.empty())
         return;
@@ -166,20 +155,16 @@ void QUELVO_PRO::_keep_checked_answers() {
 }
 
 bool QUELVO_PRO::_study_checked_now() const {
-    const auto index = static_cast<std::size_t>(std::max(0, current_question_index));
+    const auto index = static_cast<std::size_t>(std::max(0, sitting_.current_question_index));
     return index < _study_checked.size() && _study_checked[index];
 }
 
 void QUELVO_PRO::check_answer() {
-    if (!_in_study() || !current_subject || _study_checked_now())
-        return;
-    const auto q = questions.find(*current_subject);
-    if (q == questions.end() || current_question_index < 0 ||
-        current_question_index >= static_cast<int>(q->second.size()))
+    if (!_in_study() || _study_checked_now() || !sitting_.current_question())
         return;
     save_current_answer();
-    _study_checked.resize(q->second.size());
-    _study_checked[static_cast<std::size_t>(current_question_index)] = true;
+    _study_checked.resize(sitting_.exam_questions().size());
+    _study_checked[static_cast<std::size_t>(sitting_.current_question_index)] = true;
     _show_study_state();
     if (_study_next_button)
         _study_next_button->setFocus(Qt::OtherFocusReason);
@@ -199,11 +184,9 @@ void QUELVO_PRO::check_answer() {
 }
 
 void QUELVO_PRO::_study_next() {
-    if (!current_subject)
+    if (!sitting_.current_subject)
         return;
-    const auto q = questions.find(*current_subject);
-    const int count = q == questions.end() ? 0 : static_cast<int>(q->second.size());
-    if (current_question_index + 1 < count)
+    if (sitting_.current_question_index + 1 < sitting_.question_count())
         next_question();
     else
         confirm_submit();  // the last question: the end of the sitting, as with "Submit"
@@ -211,13 +194,10 @@ void QUELVO_PRO::_study_next() {
 
 // The marks of the question shown: none and open before "Check", the verdict after it.
 void QUELVO_PRO::_show_study_state() {
-    if (!_in_study() || !current_subject)
+    const QuestionItem* shown = sitting_.current_question();
+    if (!_in_study() || !shown)
         return;
-    const auto q = questions.find(*current_subject);
-    if (q == questions.end() || current_question_index < 0 ||
-        current_question_index >= static_cast<int>(q->second.size()))
-        return;
-    const QuestionItem& item = q->second[static_cast<std::size_t>(current_question_index)];
+    const QuestionItem& item = *shown;
     const bool checked = _study_checked_now();
     const QString chosen = selected_option;
     for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
@@ -267,7 +247,7 @@ void QUELVO_PRO::_show_study_state() {
 void QUELVO_PRO::_start_study_clock() {
     const bool continuing =
         std::exchange(_returning_to_exam, false) && _study_started_ms.has_value();
-    _exam_deadline_ms.reset();
+    sitting_._exam_deadline_ms.reset();
     remaining.reset();
     if (!continuing) {
         _study_started_ms = _monotonic_ms();
@@ -290,26 +270,21 @@ void QUELVO_PRO::_start_study_clock() {
 
 // The end of a study sitting: its records go to the database's thread; the results stand.
 void QUELVO_PRO::_finish_study_sitting() {
-    static const QuestionList no_questions;
-    static const std::vector<QString> no_answers;
-    const auto q_it = current_subject ? questions.find(*current_subject) : questions.end();
-    const auto a_it = current_subject ? answers.find(*current_subject) : answers.end();
-    const QuestionList& list = q_it == questions.end() ? no_questions : q_it->second;
-    const std::vector<QString>& given = a_it == answers.end() ? no_answers : a_it->second;
+    const QuestionList& list = sitting_.exam_questions();
+    const std::vector<QString>& given = sitting_.exam_answers();
     const ExamResult result = score_exam(list, given);
     _record_study_rows(list, given);
     _study_started_ms.reset();
     _study_checked.clear();
-    show_results(result.total, result.attempted, result.correct, result.wrong,
-                 result.score_percent);
+    show_results(result);
 }
 
 void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<QString>& given) {
     QDateTime taken = now();
     taken = taken.addMSecs(-taken.time().msec());
-    const QString key = current_subject.value_or(QString());
-    const AttemptHeader header{
-        StatsStore::student_key(student_name), key, MODE_STUDY, key, taken, current_attempt_number};
+    const QString key = sitting_.current_subject.value_or(QString());
+    const AttemptHeader header{StatsStore::student_key(student_name), key, MODE_STUDY, key, taken,
+                               sitting_.current_attempt_number};
     _progress_client()->record_sitting(
         records_of_attempt(header, list, given), this,
         [sink = console(), key](std::optional<bool> kept) {
@@ -321,14 +296,9 @@ void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<
 }
 
 void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
-    current_subject = key;
-    current_mode = MODE_STUDY;
-    answers[key] = std::vector<QString>(set.size());
-    questions[key] = std::move(set);
-    current_question_index = 0;
-    current_exam_key = key;
-    current_attempt_number = 1;
-    show_exam_window();
+    SittingStart start{key, MODE_STUDY, std::move(set)};
+    start.attempt_number = 1;
+    _begin_sitting(std::move(start));
 }
 
 void QUELVO_PRO::start_review() {

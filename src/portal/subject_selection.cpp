@@ -399,7 +399,6 @@ void QUELVO_PRO::start_general_practice() {
                                        "bank."));
         return;
     }
-    current_mode = MODE_PRACTICE;
     _study_next_sitting = study_mode_chosen;
     load_questions_for_subject(name);
 }
@@ -416,7 +415,6 @@ void QUELVO_PRO::start_professional_practice() {
                         QStringLiteral("Selected Profession does not exist in the question bank."));
         return;
     }
-    current_mode = MODE_PRACTICE;
     _study_next_sitting = study_mode_chosen;
     load_questions_for_subject(name);
 }

@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <exception>
+
 namespace quelvo {
 
 void QUELVO_PRO::submit_exam() {
@@ -34,7 +36,7 @@ void QUELVO_PRO::_submit_automatically() {
 
 void QUELVO_PRO::_finish_submission() {
     _exam_submitted = true;
-    _exam_deadline_ms.reset();
+    sitting_._exam_deadline_ms.reset();
     remaining.reset();
     if (timer_id) {
         timer_id->stop();
@@ -53,24 +55,14 @@ void QUELVO_PRO::_finish_submission() {
         return;
     }
 
-    static const QuestionList no_questions;
-    static const std::vector<QString> no_answers;
-    const auto q_it = current_subject ? questions.find(*current_subject) : questions.end();
-    const auto a_it = current_subject ? answers.find(*current_subject) : answers.end();
-    const ExamResult result = score_exam(q_it == questions.end() ? no_questions : q_it->second,
-                                         a_it == answers.end() ? no_answers : a_it->second);
+    const ExamResult result = score_exam(sitting_.exam_questions(), sitting_.exam_answers());
 
-    const QString mode = current_mode.isEmpty() ? MODE_PRACTICE : current_mode;
-    const QString key =
-        current_subject && !current_subject->isEmpty() ? *current_subject : SIMULATION_EXAM;
+    const QString mode = sitting_.current_mode.isEmpty() ? MODE_PRACTICE : sitting_.current_mode;
+    const std::optional<QString>& subject = sitting_.current_subject;
+    const QString key = subject && !subject->isEmpty() ? *subject : SIMULATION_EXAM;
     std::optional<SimulationAnalytics> analytics;
-    if (mode == MODE_SIMULATION) {
-        try {
-            analytics = analyze_simulation_performance();
-        } catch (...) {
-            analytics.reset();
-        }
-    }
+    if (mode == MODE_SIMULATION)
+        analytics = _simulation_analytics();
 
     // The scored attempt is written ahead of everything else, to its sitting file: the
     // statistics file and the question rows are then brought up to date from it, and an app
@@ -79,31 +71,39 @@ void QUELVO_PRO::_finish_submission() {
     attempt.student = student_name;
     attempt.exam_key = key;
     attempt.mode = mode;
-    attempt.subject = current_subject.value_or(key);
+    attempt.subject = subject.value_or(key);
     attempt.taken_at = now();
     attempt.taken_at = attempt.taken_at.addMSecs(-attempt.taken_at.time().msec());
     attempt.figures = result;
     attempt.attempt_number = _get_attempt_info(key).attempts + 1;
     if (analytics)
         attempt.analytics = analytics_to_json(*analytics);
-    if (a_it != answers.end())
-        attempt.answers = a_it->second;
-    attempt.answers.resize(q_it == questions.end() ? 0 : q_it->second.size());
+    attempt.answers = sitting_.exam_answers();
+    attempt.answers.resize(sitting_.exam_questions().size());
     _journal_submit(attempt);
 
     _ensure_stats_loaded();
-    current_attempt_number = exam_stats->record_submitted(attempt, /*unless_held=*/false);
-    attempt.attempt_number = current_attempt_number;
+    sitting_.current_attempt_number = exam_stats->record_submitted(attempt, /*unless_held=*/false);
+    attempt.attempt_number = sitting_.current_attempt_number;
     if (_after_statistics_write)
         _after_statistics_write();
     ++_submissions_recorded;
     _journal_statistics_written(attempt.attempt_id);
-    show_results(result.total, result.attempted, result.correct, result.wrong,
-                 result.score_percent);
+    show_results(result);
 }
 
 QString QUELVO_PRO::get_mentor_comment(double score) const {
     return mentor_comment_for(score);
+}
+
+std::optional<SimulationAnalytics> QUELVO_PRO::_simulation_analytics() {
+    try {
+        return analyze_simulation_performance();
+    } catch (const std::exception& e) {
+        console()(QStringLiteral("[WARN] Simulation analysis left out: %1")
+                      .arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
 }
 
 }  // namespace quelvo

@@ -32,19 +32,12 @@ QPushButton* QUELVO_PRO::_walkthrough_button(QWidget* parent) {
 }
 
 void QUELVO_PRO::start_walkthrough() {
-    const QString key = WALKTHROUGH_EXAM;
-    questions[key] = walkthrough_questions();
-    answers[key] = std::vector<QString>(questions[key].size());
-    flagged.erase(key);
-    current_subject = key;
-    current_exam_key = key;
-    current_mode = MODE_PRACTICE;
-    current_question_index = 0;
-    current_attempt_number = 1;
+    SittingStart start{WALKTHROUGH_EXAM, MODE_PRACTICE, walkthrough_questions()};
+    start.attempt_number = 1;
     _walkthrough = true;
     _walkthrough_step = 0;
     // show_exam_window shows the callout of the current step.
-    show_exam_window();
+    _begin_sitting(std::move(start));
 }
 
 void QUELVO_PRO::_show_walkthrough_step(int step) {
@@ -99,18 +92,14 @@ void QUELVO_PRO::_leave_walkthrough() {
     _walkthrough_step = -1;
     // Its clock stops with it.
     _exam_submitted = true;
-    _exam_deadline_ms.reset();
+    sitting_._exam_deadline_ms.reset();
     remaining.reset();
     if (timer_id) {
         timer_id->stop();
         timer_id->deleteLater();
     }
     timer_id.clear();
-    questions.erase(WALKTHROUGH_EXAM);
-    answers.erase(WALKTHROUGH_EXAM);
-    flagged.erase(WALKTHROUGH_EXAM);
-    current_subject.reset();
-    current_exam_key.reset();
+    sitting_.forget();
     if (calculator_window)
         calculator_window->hide();
     show_subject_selection();

@@ -1,8 +1,12 @@
 #include "records/exam_journal.h"
 
+#include "bank/exam_names.h"
+#include "records/timestamp.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -12,7 +16,6 @@ namespace quelvo {
 
 namespace {
 
-constexpr const char* TIME_FORMAT = "yyyy-MM-dd'T'HH:mm:ss";
 // A row's texts larger than this are not read back (no sitting of the app comes near it).
 constexpr qint64 MAX_TEXT_BYTES = 64LL * 1024 * 1024;
 
@@ -50,6 +53,113 @@ QByteArray subjects_to_json(const QStringList& general, const QString& professio
     object[QStringLiteral("general")] = QJsonArray::fromStringList(general);
     object[QStringLiteral("profession")] = profession;
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Whether the student's row is small enough to be read (a row too large for any sitting is not
+// loaded at all); nothing when there is no row or it cannot be measured.
+std::optional<bool> row_fits(const QSqlDatabase& db, const QString& student) {
+    QSqlQuery size(db);
+    size.prepare(QStringLiteral(
+        "SELECT ifnull(length(CAST(questions AS BLOB)), 0) + "
+        "ifnull(length(CAST(answers AS BLOB)), 0) + "
+        "ifnull(length(CAST(real_exam_subjects AS BLOB)), 0) + "
+        "ifnull(length(CAST(exam_key AS BLOB)), 0) + ifnull(length(CAST(mode AS BLOB)), 0) + "
+        "ifnull(length(CAST(written_at AS BLOB)), 0) FROM exam_journal WHERE student = ?"));
+    size.addBindValue(student);
+    if (!size.exec() || !size.next())
+        return std::nullopt;
+    return size.value(0).toLongLong() <= MAX_TEXT_BYTES;
+}
+
+// The whole number in the column when it lies in low..high; otherwise nothing, and `problem`
+// names it.
+std::optional<qint64> whole_in(const QSqlQuery& query, int column, qint64 low, qint64 high,
+                               const char* what, QString& problem) {
+    const QVariant value = query.value(column);
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok || value.typeId() == QMetaType::QString || number < low || number > high) {
+        problem = QStringLiteral("%1 is out of range").arg(QLatin1String(what));
+        return std::nullopt;
+    }
+    return number;
+}
+
+// The sitting's token, current question, attempt, time left, submission mark and recorded
+// count; false when any is out of range (`problem` names the last one that is).
+bool read_counters(const QSqlQuery& query, JournalEntry& entry, QString& problem) {
+    constexpr qint64 LARGEST_INT = std::numeric_limits<int>::max();
+    const auto token = whole_in(query, 0, std::numeric_limits<qint64>::min(),
+                                std::numeric_limits<qint64>::max(), "the sitting", problem);
+    const auto index =
+        whole_in(query, 5, 0, ExamJournal::MAX_QUESTIONS - 1, "the current question", problem);
+    const auto attempt = whole_in(query, 6, 1, LARGEST_INT, "the attempt number", problem);
+    const auto time_left =
+        whole_in(query, 7, 0, ExamJournal::MAX_TIME_LEFT, "the time left", problem);
+    const auto submitting = whole_in(query, 9, 0, 1, "the submission mark", problem);
+    const auto recorded = whole_in(query, 10, 0, LARGEST_INT, "the recorded count", problem);
+    if (!token || !index || !attempt || !time_left || !submitting || !recorded)
+        return false;
+    entry.exam_token = *token;
+    entry.current_index = static_cast<int>(*index);
+    entry.attempt_number = static_cast<int>(*attempt);
+    entry.time_left = static_cast<int>(*time_left);
+    entry.submitting = *submitting == 1;
+    entry.recorded_attempts = static_cast<int>(*recorded);
+    return true;
+}
+
+// The exam's name and mode, its questions and one answer for each, the current question among
+// them.
+bool read_exam(const QSqlQuery& query, JournalEntry& entry, QString& problem) {
+    entry.exam_key = query.value(1).toString();
+    entry.mode = query.value(2).toString();
+    if (entry.exam_key.trimmed().isEmpty()) {
+        problem = QStringLiteral("no exam name");
+        return false;
+    }
+    if (!is_exam_mode(entry.mode)) {
+        problem = QStringLiteral("an unknown mode");
+        return false;
+    }
+    auto questions = questions_from_json(query.value(3).toString().toUtf8(), &problem);
+    if (!questions)
+        return false;
+    entry.questions = std::move(*questions);
+    auto answers = answers_from_json(query.value(4).toString().toUtf8(), &problem);
+    if (!answers)
+        return false;
+    entry.answers = std::move(*answers);
+    if (entry.answers.size() != entry.questions.size()) {
+        problem = QStringLiteral("%1 answers for %2 questions")
+                      .arg(entry.answers.size())
+                      .arg(entry.questions.size());
+        return false;
+    }
+    if (entry.current_index >= static_cast<int>(entry.questions.size())) {
+        problem = QStringLiteral("the current question is out of range");
+        return false;
+    }
+    return true;
+}
+
+// The REAL EXAM's chosen subjects, kept as {"general": [...], "profession": "..."}.
+bool read_real_exam_subjects(const QString& json, JournalEntry& entry, QString& problem) {
+    const QJsonDocument subjects = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonValue general = subjects.object().value(QLatin1String("general"));
+    const QJsonValue profession = subjects.object().value(QLatin1String("profession"));
+    bool readable = subjects.isObject() && general.isArray() && profession.isString();
+    for (const QJsonValue& subject : general.toArray()) {
+        readable = readable && subject.isString();
+        if (readable)
+            entry.real_exam_general_subjects << subject.toString();
+    }
+    if (!readable) {
+        problem = QStringLiteral("the REAL EXAM subjects are not readable");
+        return false;
+    }
+    entry.real_exam_profession_subject = profession.toString();
+    return true;
 }
 
 }  // namespace
@@ -156,7 +266,7 @@ bool ExamJournal::write(const JournalEntry& entry, ProgressDb::Durability durabi
             query.addBindValue(QString::fromUtf8(subjects));
             query.addBindValue(entry.submitting ? 1 : 0);
             query.addBindValue(entry.recorded_attempts);
-            query.addBindValue(entry.written_at.toString(QLatin1String(TIME_FORMAT)));
+            query.addBindValue(timestamp_text(entry.written_at));
             return query.exec();
         },
         durability);
@@ -175,7 +285,7 @@ bool ExamJournal::write_progress(const JournalProgress& progress,
             query.addBindValue(QString::fromUtf8(answers));
             query.addBindValue(progress.current_index);
             query.addBindValue(progress.time_left);
-            query.addBindValue(progress.written_at.toString(QLatin1String(TIME_FORMAT)));
+            query.addBindValue(timestamp_text(progress.written_at));
             query.addBindValue(progress.student);
             query.addBindValue(progress.exam_token);
             if (!query.exec())
@@ -196,7 +306,7 @@ bool ExamJournal::mark_submitting(const QString& student, qint64 exam_token, int
             "UPDATE exam_journal SET submitting = 1, recorded_attempts = ?, written_at = ? "
             "WHERE student = ? AND exam_token = ?"));
         query.addBindValue(recorded_attempts);
-        query.addBindValue(at.toString(QLatin1String(TIME_FORMAT)));
+        query.addBindValue(timestamp_text(at));
         query.addBindValue(student);
         query.addBindValue(exam_token);
         if (!query.exec())
@@ -226,110 +336,26 @@ bool ExamJournal::remove(const QString& student, std::optional<qint64> exam_toke
 std::optional<JournalEntry> ExamJournal::read(const QString& student) {
     if (!db_.is_open())
         return std::nullopt;
-    QString problem;
-    {
-        // The size first: a row too large for any sitting is not loaded at all.
-        QSqlQuery size(db_.database());
-        size.prepare(QStringLiteral(
-            "SELECT ifnull(length(CAST(questions AS BLOB)), 0) + "
-            "ifnull(length(CAST(answers AS BLOB)), 0) + "
-            "ifnull(length(CAST(real_exam_subjects AS BLOB)), 0) + "
-            "ifnull(length(CAST(exam_key AS BLOB)), 0) + ifnull(length(CAST(mode AS BLOB)), 0) + "
-            "ifnull(length(CAST(written_at AS BLOB)), 0) FROM exam_journal WHERE student = ?"));
-        size.addBindValue(student);
-        if (!size.exec() || !size.next())
-            return std::nullopt;
-        if (size.value(0).toLongLong() > MAX_TEXT_BYTES)
-            problem = QStringLiteral("the row is too large");
-    }
-    QSqlQuery query(db_.database());
-    query.prepare(QStringLiteral(
-        "SELECT exam_token, exam_key, mode, questions, answers, current_index, attempt_number, "
-        "time_left, real_exam_subjects, submitting, recorded_attempts, written_at "
-        "FROM exam_journal WHERE student = ?"));
-    query.addBindValue(student);
-    if (problem.isEmpty() && (!query.exec() || !query.next()))
+    const std::optional<bool> fits = row_fits(db_.database(), student);
+    if (!fits)
         return std::nullopt;
-
+    QString problem = *fits ? QString() : QStringLiteral("the row is too large");
     JournalEntry entry;
     entry.student = student;
-    auto whole = [&](int column, qint64 low, qint64 high,
-                     const char* what) -> std::optional<qint64> {
-        const QVariant value = query.value(column);
-        bool ok = false;
-        const qint64 number = value.toLongLong(&ok);
-        if (!ok || value.typeId() == QMetaType::QString || number < low || number > high) {
-            problem = QStringLiteral("%1 is out of range").arg(QLatin1String(what));
+    if (problem.isEmpty()) {
+        QSqlQuery query(db_.database());
+        query.prepare(QStringLiteral(
+            "SELECT exam_token, exam_key, mode, questions, answers, current_index, "
+            "attempt_number, time_left, real_exam_subjects, submitting, recorded_attempts, "
+            "written_at FROM exam_journal WHERE student = ?"));
+        query.addBindValue(student);
+        if (!query.exec() || !query.next())
             return std::nullopt;
-        }
-        return number;
-    };
-    [&] {
-        if (!problem.isEmpty())
-            return;
-        const auto token = whole(0, std::numeric_limits<qint64>::min(),
-                                 std::numeric_limits<qint64>::max(), "the sitting");
-        const auto index = whole(5, 0, MAX_QUESTIONS - 1, "the current question");
-        const auto attempt = whole(6, 1, std::numeric_limits<int>::max(), "the attempt number");
-        const auto time_left = whole(7, 0, MAX_TIME_LEFT, "the time left");
-        const auto submitting = whole(9, 0, 1, "the submission mark");
-        const auto recorded = whole(10, 0, std::numeric_limits<int>::max(), "the recorded count");
-        if (!token || !index || !attempt || !time_left || !submitting || !recorded)
-            return;
-        entry.exam_token = *token;
-        entry.current_index = static_cast<int>(*index);
-        entry.attempt_number = static_cast<int>(*attempt);
-        entry.time_left = static_cast<int>(*time_left);
-        entry.submitting = *submitting == 1;
-        entry.recorded_attempts = static_cast<int>(*recorded);
-        entry.exam_key = query.value(1).toString();
-        entry.mode = query.value(2).toString();
-        if (entry.exam_key.trimmed().isEmpty()) {
-            problem = QStringLiteral("no exam name");
-            return;
-        }
-        if (entry.mode != QLatin1String("practice") && entry.mode != QLatin1String("simulation") &&
-            entry.mode != QLatin1String("real")) {
-            problem = QStringLiteral("an unknown mode");
-            return;
-        }
-        auto questions = questions_from_json(query.value(3).toString().toUtf8(), &problem);
-        if (!questions)
-            return;
-        entry.questions = std::move(*questions);
-        auto answers = answers_from_json(query.value(4).toString().toUtf8(), &problem);
-        if (!answers)
-            return;
-        entry.answers = std::move(*answers);
-        if (entry.answers.size() != entry.questions.size()) {
-            problem = QStringLiteral("%1 answers for %2 questions")
-                          .arg(entry.answers.size())
-                          .arg(entry.questions.size());
-            return;
-        }
-        if (entry.current_index >= static_cast<int>(entry.questions.size())) {
-            problem = QStringLiteral("the current question is out of range");
-            return;
-        }
-        const QJsonDocument subjects = QJsonDocument::fromJson(query.value(8).toString().toUtf8());
-        const QJsonValue general = subjects.object().value(QLatin1String("general"));
-        const QJsonValue profession = subjects.object().value(QLatin1String("profession"));
-        if (!subjects.isObject() || !general.isArray() || !profession.isString()) {
-            problem = QStringLiteral("the REAL EXAM subjects are not readable");
-            return;
-        }
-        for (const QJsonValue& subject : general.toArray()) {
-            if (!subject.isString()) {
-                problem = QStringLiteral("the REAL EXAM subjects are not readable");
-                return;
-            }
-            entry.real_exam_general_subjects << subject.toString();
-        }
-        entry.real_exam_profession_subject = profession.toString();
-        entry.written_at =
-            QDateTime::fromString(query.value(11).toString(), QLatin1String(TIME_FORMAT));
-    }();
-    query.finish();
+        if (read_counters(query, entry, problem) && read_exam(query, entry, problem) &&
+            read_real_exam_subjects(query.value(8).toString(), entry, problem))
+            entry.written_at = timestamp_from(query.value(11).toString());
+        query.finish();
+    }
     if (problem.isEmpty())
         return entry;
 

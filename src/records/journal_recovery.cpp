@@ -2,6 +2,7 @@
 
 #include "records/scoring.h"
 #include "records/sitting_log.h"
+#include "records/timestamp.h"
 
 #include <QSqlQuery>
 
@@ -22,8 +23,7 @@ bool sitting_recorded(const nlohmann::ordered_json& student_node, const JournalE
         return false;
 
     const ExamResult figures = score_exam(entry.questions, entry.answers);
-    const std::string since =
-        entry.written_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+    const std::string since = timestamp_text(entry.written_at).toStdString();
     const std::string mode = entry.mode.toStdString();
     auto same = [](const nlohmann::ordered_json& record, const char* member, long long value) {
         const auto it = record.find(member);

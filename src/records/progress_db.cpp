@@ -1,5 +1,7 @@
 #include "records/progress_db.h"
 
+#include "records/set_aside.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +106,16 @@ ProgressDb::Outcome ProgressDb::classify_failure(const QString& native_code) con
 
 ProgressDb::Outcome ProgressDb::try_open() {
     close();
+    if (const auto failed = check_files())
+        return *failed;
+    if (const auto failed = connect_file())
+        return *failed;
+    if (const auto failed = check_and_set_up())
+        return *failed;
+    return bring_schema_up_to_date();
+}
+
+std::optional<ProgressDb::Outcome> ProgressDb::check_files() {
     const QFileInfo folder_info(folder_);
     if (!folder_info.isDir()) {
         last_error_ = QStringLiteral("the folder does not exist");
@@ -134,21 +146,25 @@ ProgressDb::Outcome ProgressDb::try_open() {
             return Outcome::Bad;
         }
     }
+    return std::nullopt;
+}
 
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        if (!db.isValid()) {
-            last_error_ = QStringLiteral("the SQLite driver of Qt SQL (QSQLITE) is missing");
-            return Outcome::Unwritable;
-        }
-        db.setDatabaseName(path_);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BUSY_TIMEOUT_MS));
-        if (!db.open()) {
-            last_error_ = error_text(db.lastError());
-            return classify_failure(db.lastError().nativeErrorCode());
-        }
+std::optional<ProgressDb::Outcome> ProgressDb::connect_file() {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    if (!db.isValid()) {
+        last_error_ = QStringLiteral("the SQLite driver of Qt SQL (QSQLITE) is missing");
+        return Outcome::Unwritable;
     }
+    db.setDatabaseName(path_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BUSY_TIMEOUT_MS));
+    if (!db.open()) {
+        last_error_ = error_text(db.lastError());
+        return classify_failure(db.lastError().nativeErrorCode());
+    }
+    return std::nullopt;
+}
 
+std::optional<ProgressDb::Outcome> ProgressDb::check_and_set_up() {
     QSqlQuery query(database());
     if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
         last_error_ = error_text(query.lastError());
@@ -175,11 +191,13 @@ ProgressDb::Outcome ProgressDb::try_open() {
     durability_ = Durability::Full;
     if (!run(QStringLiteral("PRAGMA synchronous = FULL")))
         return Outcome::Unwritable;
+    return std::nullopt;
+}
 
+ProgressDb::Outcome ProgressDb::bring_schema_up_to_date() {
     const int version = user_version();
-    if (version < 0) {
+    if (version < 0)
         return Outcome::Bad;
-    }
     if (version > static_cast<int>(steps_.size())) {
         last_error_ = QStringLiteral("schema version %1 is newer than this program's %2")
                           .arg(version)
@@ -263,19 +281,11 @@ bool ProgressDb::migrate() {
 }
 
 bool ProgressDb::set_aside() {
-    const QString base = path_ + QStringLiteral(".unreadable-") +
-                         clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    auto free_set = [](const QString& target) {
-        for (const QString& file : file_set(target)) {
-            const QFileInfo info(file);
-            if (info.exists() || info.isSymLink())
-                return false;
-        }
-        return true;
-    };
-    QString target = base;
-    for (int n = 2; !free_set(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
+    // The database's journal files move with it, so the name must be free for all of them.
+    const QString target = set_aside_name(path_, clock_(), [](const QString& name) {
+        const QStringList files = file_set(name);
+        return std::any_of(files.begin(), files.end(), path_taken);
+    });
 
     const QStringList from = file_set(path_);
     const QStringList to = file_set(target);

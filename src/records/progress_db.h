@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quelvo {
@@ -88,6 +89,14 @@ class ProgressDb {
     enum class Outcome { Ready, Bad, Unwritable, Busy, Newer };
 
     Outcome try_open();
+    // The steps of try_open; each gives nothing when the opening goes on. First the folder
+    // and the files: no link, nothing but files, the main one an SQLite file or empty.
+    std::optional<Outcome> check_files();
+    std::optional<Outcome> connect_file();
+    // quick_check, write-ahead logging, the busy timeout and full synchronous writes.
+    std::optional<Outcome> check_and_set_up();
+    // The schema steps not yet run, or a probe of the write lock when there are none.
+    Outcome bring_schema_up_to_date();
     Outcome classify_failure(const QString& native_code) const;
     bool migrate();
     bool run(const QString& statement);

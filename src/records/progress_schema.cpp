@@ -4,7 +4,8 @@
 namespace quelvo {
 
 // The schema of quelvo_progress.db, one step per change. A step, once shipped, is never edited:
-// a change is a new step at the end (an ALTER TABLE, a new table, an index).
+// a change is a new step at the end (an ALTER TABLE, a new table, an index). The steps stay in
+// this one table, long as it is: read top to bottom it is the file's history, one step a block.
 const std::vector<SchemaStep>& progress_schema_steps() {
     static const std::vector<SchemaStep> steps = {
         // 1: the exam in progress, one row per student name.

@@ -2,6 +2,7 @@
 
 #include "records/fsrs.h"
 #include "records/student_settings.h"
+#include "records/timestamp.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -17,7 +18,6 @@ namespace quelvo {
 
 namespace {
 
-const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
 const QString EXAM_DATE = QStringLiteral("exam_date");
 
 QString day_text(const QDate& day) {
@@ -87,7 +87,7 @@ std::optional<QuestionMemory> read_memory(QSqlQuery& query) {
     memory.stability = query.value(1).toDouble();
     memory.difficulty = query.value(2).toDouble();
     memory.due = QDate::fromString(query.value(3).toString(), Qt::ISODate);
-    memory.last_review = QDateTime::fromString(query.value(4).toString(), TIME_FORMAT);
+    memory.last_review = timestamp_from(query.value(4).toString());
     memory.reps = query.value(5).toInt();
     memory.lapses = query.value(6).toInt();
     return memory;
@@ -141,7 +141,7 @@ bool store_memory(QSqlQuery& store, const QString& student, const QuestionMemory
     store.bindValue(2, memory.stability);
     store.bindValue(3, memory.difficulty);
     store.bindValue(4, day_text(memory.due));
-    store.bindValue(5, memory.last_review.toString(TIME_FORMAT));
+    store.bindValue(5, timestamp_text(memory.last_review));
     store.bindValue(6, memory.reps);
     store.bindValue(7, memory.lapses);
     return store.exec() || fail(store, failure);
@@ -224,7 +224,7 @@ bool review_history(QSqlDatabase& connection, QString* failure) {
         const QString taken_at = query.value(6).toString();
         if (taken_at != taken_at_text) {
             taken_at_text = taken_at;
-            taken_at_time = QDateTime::fromString(taken_at, TIME_FORMAT);
+            taken_at_time = timestamp_from(taken_at);
         }
         row.taken_at = taken_at_time;
         row.attempt_number = query.value(7).toInt();

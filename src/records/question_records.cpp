@@ -1,6 +1,8 @@
 #include "records/question_records.h"
 
+#include "bank/exam_names.h"
 #include "records/question_memory.h"
+#include "records/timestamp.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,8 +14,6 @@ namespace quelvo {
 
 namespace {
 
-const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
-
 // "A".."D" for a letter in either case with blanks around it, else "".
 QString letter_or_none(const QString& text) {
     const QString t = text.trimmed().toUpper();
@@ -24,6 +24,99 @@ QString letter_or_none(const QString& text) {
 QString column_text(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+// Runs the query; false with its error in `failure` when it fails.
+bool ran(QSqlQuery& query, QString& failure) {
+    if (query.exec())
+        return true;
+    failure = query.lastError().text();
+    return false;
+}
+
+bool prepared(QSqlQuery& query, const QString& statement, QString& failure) {
+    if (query.prepare(statement))
+        return true;
+    failure = query.lastError().text();
+    return false;
+}
+
+enum class Claim { First, Before, Failed };
+
+// Notes that the attempt's rows are being written; Before when they were written before.
+Claim claim_attempt(QSqlDatabase& connection, qint64 attempt_id, qint64 rows, QString& failure) {
+    QSqlQuery once(connection);
+    once.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO applied_attempt (attempt_id, rows) VALUES (?, ?)"));
+    once.addBindValue(attempt_id);
+    once.addBindValue(rows);
+    if (!ran(once, failure))
+        return Claim::Failed;
+    return once.numRowsAffected() == 0 ? Claim::Before : Claim::First;
+}
+
+// What every row writes: its record, its question's state and, for a Simulation Exam or a
+// REAL EXAM, its subject's tally.
+class RowStatements {
+  public:
+    explicit RowStatements(QSqlDatabase& connection)
+        : insert_(connection), state_(connection), tally_(connection) {}
+
+    bool prepare(QString& failure) {
+        return prepared(insert_,
+                        QStringLiteral("INSERT INTO question_record (student, exam_key, mode,"
+                                       " subject, question_id, answer, correct, taken_at,"
+                                       " attempt_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        failure) &&
+               prepared(state_,
+                        QStringLiteral("INSERT INTO question_state (student, question_id, missed,"
+                                       " last_right, previous_right) VALUES (?, ?, ?, ?, 0)"
+                                       " ON CONFLICT (student, question_id) DO UPDATE SET"
+                                       " missed = missed OR excluded.missed,"
+                                       " previous_right = last_right,"
+                                       " last_right = excluded.last_right"),
+                        failure) &&
+               prepared(tally_,
+                        QStringLiteral("INSERT INTO subject_tally (student, subject, answered,"
+                                       " correct) VALUES (?, ?, ?, ?)"
+                                       " ON CONFLICT (student, subject) DO UPDATE SET"
+                                       " answered = answered + excluded.answered,"
+                                       " correct = correct + excluded.correct"),
+                        failure);
+    }
+
+    bool write(const QuestionRecord& row, QString& failure) {
+        insert_.bindValue(0, column_text(row.student));
+        insert_.bindValue(1, column_text(row.exam_key));
+        insert_.bindValue(2, column_text(row.mode));
+        insert_.bindValue(3, column_text(row.subject));
+        insert_.bindValue(4, column_text(row.question_id));
+        insert_.bindValue(5, column_text(row.answer));
+        insert_.bindValue(6, column_text(row.correct));
+        insert_.bindValue(7, timestamp_text(row.taken_at));
+        insert_.bindValue(8, row.attempt_number);
+        if (!ran(insert_, failure))
+            return false;
+        const bool right = !row.answer.isEmpty() && row.answer == row.correct;
+        state_.bindValue(0, column_text(row.student));
+        state_.bindValue(1, column_text(row.question_id));
+        state_.bindValue(2, right ? 0 : 1);
+        state_.bindValue(3, right ? 1 : 0);
+        if (!ran(state_, failure))
+            return false;
+        if (row.mode != MODE_SIMULATION && row.mode != MODE_REAL)
+            return true;
+        tally_.bindValue(0, column_text(row.student));
+        tally_.bindValue(1, column_text(row.subject));
+        tally_.bindValue(2, row.answer.isEmpty() ? 0 : 1);
+        tally_.bindValue(3, right ? 1 : 0);
+        return ran(tally_, failure);
+    }
+
+  private:
+    QSqlQuery insert_;
+    QSqlQuery state_;
+    QSqlQuery tally_;
+};
 
 }  // namespace
 
@@ -58,79 +151,17 @@ bool write_question_records(ProgressDb& db, const std::vector<QuestionRecord>& r
     const bool written = db.transaction(
         [&rows, &failure, &attempt_id, &also](QSqlDatabase& connection) {
             if (attempt_id) {
-                QSqlQuery once(connection);
-                once.prepare(QStringLiteral(
-                    "INSERT OR IGNORE INTO applied_attempt (attempt_id, rows) VALUES (?, ?)"));
-                once.addBindValue(*attempt_id);
-                once.addBindValue(static_cast<qint64>(rows.size()));
-                if (!once.exec()) {
-                    failure = once.lastError().text();
-                    return false;
-                }
-                if (once.numRowsAffected() == 0)
-                    return true;  // written before
+                const Claim claim = claim_attempt(connection, *attempt_id,
+                                                  static_cast<qint64>(rows.size()), failure);
+                if (claim != Claim::First)
+                    return claim == Claim::Before;  // written before: nothing to do
             }
-            QSqlQuery insert(connection);
-            if (!insert.prepare(QStringLiteral(
-                    "INSERT INTO question_record (student, exam_key, mode, subject, question_id,"
-                    " answer, correct, taken_at, attempt_number)"
-                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
-                failure = insert.lastError().text();
+            RowStatements statements(connection);
+            if (!statements.prepare(failure))
                 return false;
-            }
-            QSqlQuery state(connection);
-            if (!state.prepare(QStringLiteral(
-                    "INSERT INTO question_state (student, question_id, missed, last_right,"
-                    " previous_right) VALUES (?, ?, ?, ?, 0)"
-                    " ON CONFLICT (student, question_id) DO UPDATE SET"
-                    " missed = missed OR excluded.missed,"
-                    " previous_right = last_right,"
-                    " last_right = excluded.last_right"))) {
-                failure = state.lastError().text();
-                return false;
-            }
-            QSqlQuery tally(connection);
-            if (!tally.prepare(QStringLiteral(
-                    "INSERT INTO subject_tally (student, subject, answered, correct)"
-                    " VALUES (?, ?, ?, ?) ON CONFLICT (student, subject) DO UPDATE SET"
-                    " answered = answered + excluded.answered,"
-                    " correct = correct + excluded.correct"))) {
-                failure = tally.lastError().text();
-                return false;
-            }
             for (const QuestionRecord& row : rows) {
-                insert.bindValue(0, column_text(row.student));
-                insert.bindValue(1, column_text(row.exam_key));
-                insert.bindValue(2, column_text(row.mode));
-                insert.bindValue(3, column_text(row.subject));
-                insert.bindValue(4, column_text(row.question_id));
-                insert.bindValue(5, column_text(row.answer));
-                insert.bindValue(6, column_text(row.correct));
-                insert.bindValue(7, row.taken_at.toString(TIME_FORMAT));
-                insert.bindValue(8, row.attempt_number);
-                if (!insert.exec()) {
-                    failure = insert.lastError().text();
+                if (!statements.write(row, failure))
                     return false;
-                }
-                const bool right = !row.answer.isEmpty() && row.answer == row.correct;
-                state.bindValue(0, column_text(row.student));
-                state.bindValue(1, column_text(row.question_id));
-                state.bindValue(2, right ? 0 : 1);
-                state.bindValue(3, right ? 1 : 0);
-                if (!state.exec()) {
-                    failure = state.lastError().text();
-                    return false;
-                }
-                if (row.mode != QLatin1String("simulation") && row.mode != QLatin1String("real"))
-                    continue;
-                tally.bindValue(0, column_text(row.student));
-                tally.bindValue(1, column_text(row.subject));
-                tally.bindValue(2, row.answer.isEmpty() ? 0 : 1);
-                tally.bindValue(3, right ? 1 : 0);
-                if (!tally.exec()) {
-                    failure = tally.lastError().text();
-                    return false;
-                }
             }
             if (!review_questions(connection, rows, &failure))
                 return false;

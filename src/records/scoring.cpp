@@ -33,7 +33,7 @@ ExamResult score_exam(const QuestionList& questions, const std::vector<QString>&
         else
             ++result.wrong;
     }
-    result.score_percent = score_percentage(result.correct, result.total);
+    result.score = score_percentage(result.correct, result.total);
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bank/exam_result.h"
 #include "bank/question_item.h"
-#include "records/exam_result.h"
 
 #include <QString>
 

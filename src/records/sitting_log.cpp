@@ -1,6 +1,8 @@
 #include "records/sitting_log.h"
 
+#include "bank/exam_names.h"
 #include "records/regular_file.h"
+#include "records/timestamp.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,16 +27,11 @@ namespace quelvo {
 
 namespace {
 
-constexpr const char* TIME_FORMAT = "yyyy-MM-dd'T'HH:mm:ss";
 const QString SITTING_SUFFIX = QStringLiteral(".sitting");
 const QString DONE_SUFFIX = QStringLiteral(".done");
 
-QString stamp(const QDateTime& at) {
-    return at.toString(QLatin1String(TIME_FORMAT));
-}
-
 QDateTime from_stamp(const QJsonValue& value) {
-    return QDateTime::fromString(value.toString(), QLatin1String(TIME_FORMAT));
+    return timestamp_from(value.toString());
 }
 
 QByteArray check_of(const QByteArray& json) {
@@ -125,7 +122,7 @@ QJsonObject entry_to_json(const JournalEntry& entry) {
         object[QStringLiteral("submitting")] = true;
         object[QStringLiteral("recorded_attempts")] = entry.recorded_attempts;
     }
-    object[QStringLiteral("written_at")] = stamp(entry.written_at);
+    object[QStringLiteral("written_at")] = timestamp_text(entry.written_at);
     return object;
 }
 
@@ -155,9 +152,7 @@ std::optional<JournalEntry> entry_from_json(const QJsonObject& object, QString* 
     entry.current_index = index.toInt();
     entry.attempt_number = attempt.toInt();
     entry.time_left = time_left.toInt();
-    if (entry.exam_key.trimmed().isEmpty() ||
-        (entry.mode != QLatin1String("practice") && entry.mode != QLatin1String("simulation") &&
-         entry.mode != QLatin1String("real"))) {
+    if (entry.exam_key.trimmed().isEmpty() || !is_exam_mode(entry.mode)) {
         *problem = QStringLiteral("no exam name or an unknown mode");
         return std::nullopt;
     }
@@ -192,12 +187,12 @@ QJsonObject submitted_to_json(const SubmittedAttempt& attempt) {
     object[QStringLiteral("exam_key")] = attempt.exam_key;
     object[QStringLiteral("mode")] = attempt.mode;
     object[QStringLiteral("subject")] = attempt.subject;
-    object[QStringLiteral("taken_at")] = stamp(attempt.taken_at);
+    object[QStringLiteral("taken_at")] = timestamp_text(attempt.taken_at);
     object[QStringLiteral("total")] = attempt.figures.total;
     object[QStringLiteral("attempted")] = attempt.figures.attempted;
     object[QStringLiteral("correct")] = attempt.figures.correct;
     object[QStringLiteral("wrong")] = attempt.figures.wrong;
-    object[QStringLiteral("score")] = attempt.figures.score_percent;
+    object[QStringLiteral("score")] = static_cast<int>(attempt.figures.score);
     object[QStringLiteral("attempt_number")] = attempt.attempt_number;
     if (attempt.analytics)
         object[QStringLiteral("analytics")] = QString::fromStdString(attempt.analytics->dump());
@@ -221,7 +216,7 @@ std::optional<SubmittedAttempt> submitted_from_json(const QJsonObject& object,
     attempt.figures.attempted = object.value(QLatin1String("attempted")).toInt();
     attempt.figures.correct = object.value(QLatin1String("correct")).toInt();
     attempt.figures.wrong = object.value(QLatin1String("wrong")).toInt();
-    attempt.figures.score_percent = object.value(QLatin1String("score")).toInt();
+    attempt.figures.score = object.value(QLatin1String("score")).toInt();
     attempt.attempt_number = object.value(QLatin1String("attempt_number")).toInt();
     const QJsonValue analytics = object.value(QLatin1String("analytics"));
     if (analytics.isString()) {
@@ -378,7 +373,7 @@ bool SittingLog::append_progress(const JournalProgress& progress, bool durable, 
         line[QStringLiteral("f")] = flags_array(progress.flagged);
     line[QStringLiteral("i")] = progress.current_index;
     line[QStringLiteral("t")] = progress.time_left;
-    line[QStringLiteral("w")] = stamp(progress.written_at);
+    line[QStringLiteral("w")] = timestamp_text(progress.written_at);
     if (!append_line(QJsonDocument(line).toJson(QJsonDocument::Compact), durable, why))
         return false;
     for (std::size_t i = 0; i < written_answers_.size(); ++i)

@@ -4,7 +4,9 @@
 #include "records/lock_place.h"
 #include "records/regular_file.h"
 #include "records/replacing_file.h"
+#include "records/set_aside.h"
 #include "records/stats_parse.h"
+#include "records/timestamp.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -198,18 +200,18 @@ StatsStore::PendingAttempt StatsStore::pending_of(const QString& student_name,
     PendingAttempt pending;
     pending.student = utf8(student_key(student_name));
     pending.exam_key = utf8(attempt.exam_key);
-    pending.score = attempt.score;
+    pending.score = attempt.figures.score;
     pending.mode = utf8(attempt.mode);
     if (attempt.analytics)
         pending.analytics = analytics_to_json(*attempt.analytics);
 
     ordered_json& record = pending.record = ordered_json::object();
-    record["timestamp"] = utf8(at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
-    record["score"] = attempt.score;
-    record["total"] = attempt.total;
-    record["attempted"] = attempt.attempted;
-    record["correct"] = attempt.correct;
-    record["wrong"] = attempt.wrong;
+    record["timestamp"] = utf8(timestamp_text(at));
+    record["score"] = attempt.figures.score;
+    record["total"] = attempt.figures.total;
+    record["attempted"] = attempt.figures.attempted;
+    record["correct"] = attempt.figures.correct;
+    record["wrong"] = attempt.figures.wrong;
     record["mode"] = pending.mode;
     if (pending.analytics)
         record["analytics"] = *pending.analytics;
@@ -235,9 +237,8 @@ bool same_text(const ordered_json& record, const char* member, const std::string
 
 bool record_of(const ordered_json& record, const SubmittedAttempt& attempt) {
     return record.is_object() &&
-           same_text(record, "timestamp",
-                     utf8(attempt.taken_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")))) &&
-           same_number(record, "score", attempt.figures.score_percent) &&
+           same_text(record, "timestamp", utf8(timestamp_text(attempt.taken_at))) &&
+           same_number(record, "score", attempt.figures.score) &&
            same_number(record, "total", attempt.figures.total) &&
            same_number(record, "attempted", attempt.figures.attempted) &&
            same_number(record, "correct", attempt.figures.correct) &&
@@ -283,14 +284,7 @@ int StatsStore::record_submitted(const SubmittedAttempt& attempt, bool unless_he
             write_through(nullptr, 0, BUSY_RETRY_AT_RECORDING_MS);
         return attempt_info(attempt.student, attempt.exam_key).attempts;
     }
-    ExamAttempt figures{attempt.exam_key,
-                        static_cast<double>(attempt.figures.score_percent),
-                        attempt.figures.total,
-                        attempt.figures.attempted,
-                        attempt.figures.correct,
-                        attempt.figures.wrong,
-                        attempt.mode,
-                        std::nullopt};
+    const ExamAttempt figures{attempt.exam_key, attempt.figures, attempt.mode, std::nullopt};
     PendingAttempt pending = pending_of(attempt.student, figures, attempt.taken_at);
     if (attempt.analytics) {
         pending.analytics = *attempt.analytics;
@@ -523,11 +517,7 @@ void StatsStore::report_too_large(qint64 size) {
 }
 
 bool StatsStore::set_aside_unreadable(const QString& reason) {
-    const QString base = path_ + QStringLiteral(".unreadable-") +
-                         clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
+    const QString target = set_aside_name(path_, clock_());
     QFile file(path_);
     if (!file.rename(target)) {
         sink_(QStringLiteral("[ERROR] %1 cannot be read and could not be renamed aside (%2); "

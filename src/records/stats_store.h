@@ -1,6 +1,8 @@
 #pragma once
 
+#include "bank/exam_result.h"
 #include "console/line_sink.h"
+#include "records/attempt_figures.h"
 #include "records/replacing_file.h"
 #include "records/simulation_analytics.h"
 #include "records/stats_writer.h"
@@ -26,20 +28,9 @@ namespace quelvo {
 // One submitted exam, as the statistics file records it.
 struct ExamAttempt {
     QString exam_key;
-    double score = 0;
-    int total = 0;
-    int attempted = 0;
-    int correct = 0;
-    int wrong = 0;
+    ExamResult figures;
     QString mode;
     std::optional<SimulationAnalytics> analytics;
-};
-
-// The previous figures of one student at one exam.
-struct AttemptFigures {
-    int attempts = 0;
-    std::optional<double> best;
-    std::optional<double> last;
 };
 
 // The statistics document: per student name and exam key the attempt count, best and last

@@ -1,5 +1,7 @@
 #include "records/study_sittings.h"
 
+#include "bank/exam_names.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -18,7 +20,7 @@ std::optional<std::vector<StudySitting>> study_sittings(ProgressDb& db, const QS
             " ORDER BY taken_at DESC, exam_key LIMIT ?")))
         return std::nullopt;
     query.addBindValue(student);
-    query.addBindValue(STUDY_RECORD_MODE);
+    query.addBindValue(MODE_STUDY);
     query.addBindValue(limit);
     if (!query.exec())
         return std::nullopt;

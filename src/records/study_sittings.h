@@ -13,9 +13,6 @@
 
 namespace quelvo {
 
-// The mode its records are kept with (the exam rules' MODE_STUDY).
-inline const QString STUDY_RECORD_MODE = QStringLiteral("study");
-
 struct StudySitting {
     QString exam_key;
     QDateTime taken_at;

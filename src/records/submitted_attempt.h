@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/exam_result.h"
+#include "bank/exam_result.h"
 
 #include <QDateTime>
 #include <QString>

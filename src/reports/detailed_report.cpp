@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace quelvo::reports {
@@ -216,15 +217,9 @@ std::optional<QString> write_detailed_report(const DetailedReportData& data) {
     QString subject = data.subject.trimmed();
     if (subject.isEmpty())
         subject = QStringLiteral("Results");
-    const QString safe_name = safe_file_part(name, QStringLiteral("Candidate"));
-    const QString safe_subject = safe_file_part(subject, QStringLiteral("Results"));
-    const QString path = report_file_path(data.folder, QStringLiteral("QUELVO_Detailed_"),
-                                          safe_name, safe_subject, data.timestamp);
     DetailedWriter writer(data, name, subject);
-    const auto bytes = writer.render(safe_name, safe_subject);
-    if (!bytes || !write_report_file(path, *bytes))
-        return std::nullopt;
-    return path;
+    return write_report(data.folder, QStringLiteral("QUELVO_Detailed_"), name, subject,
+                        data.timestamp, std::bind_front(&DetailedWriter::render, &writer));
 }
 
 }  // namespace quelvo::reports

@@ -120,6 +120,18 @@ QString report_file_path(const QString& folder, const QString& prefix, const QSt
     return QDir(folder).filePath(name);
 }
 
+std::optional<QString> write_report(const QString& folder, const QString& prefix,
+                                    const QString& name, const QString& subject,
+                                    const QDateTime& when, const RenderReport& render) {
+    const QString safe_name = safe_file_part(name, QStringLiteral("Candidate"));
+    const QString safe_subject = safe_file_part(subject, QStringLiteral("Results"));
+    const QString path = report_file_path(folder, prefix, safe_name, safe_subject, when);
+    const auto bytes = render(safe_name, safe_subject);
+    if (!bytes || !write_report_file(path, *bytes))
+        return std::nullopt;
+    return path;
+}
+
 bool write_report_file(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quelvo::reports {
@@ -40,6 +41,17 @@ QString report_file_path(const QString& folder, const QString& prefix, const QSt
 // step (an earlier file of the same name is overwritten), so a failed write leaves no partial
 // file. False on any failure.
 bool write_report_file(const QString& path, const QByteArray& bytes);
+
+// The document made by `render` from the file-safe forms of the name and the subject.
+using RenderReport =
+    std::function<std::optional<QByteArray>(const QString& safe_name, const QString& safe_subject)>;
+
+// Renders the report and writes it as report_file_path(folder, prefix, …, when) names it;
+// its path, or nothing when rendering or writing fails. An empty safe form falls back to
+// "Candidate" for the name, "Results" for the subject.
+std::optional<QString> write_report(const QString& folder, const QString& prefix,
+                                    const QString& name, const QString& subject,
+                                    const QDateTime& when, const RenderReport& render);
 
 // How old a report's "<name>.pdf.part" must be to count as left by a write that was killed:
 // a report is written in well under a second, by this copy or another one.

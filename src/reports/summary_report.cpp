@@ -1,5 +1,6 @@
 #include "reports/summary_report.h"
 
+#include "bank/exam_names.h"
 #include "reports/pdf_document.h"
 #include "reports/report_common.h"
 #include "reports/report_files.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -92,17 +94,17 @@ class SummaryWriter {
     }
 
     std::vector<std::pair<QString, QString>> table_rows() const {
-        const double score = report_score(data_.score);
+        const double score = report_score(data_.figures.score);
         std::vector<std::pair<QString, QString>> rows = {
             {QStringLiteral("Name of Candidate:"), name_},
             {QStringLiteral("Subject Attempted:"), subject_},
-            {QStringLiteral("Total Questions:"), QString::number(data_.total)},
-            {QStringLiteral("Attempted:"), QString::number(data_.attempted)},
-            {QStringLiteral("Correct:"), QString::number(data_.correct)},
-            {QStringLiteral("Wrong:"), QString::number(data_.wrong)},
+            {QStringLiteral("Total Questions:"), QString::number(data_.figures.total)},
+            {QStringLiteral("Attempted:"), QString::number(data_.figures.attempted)},
+            {QStringLiteral("Correct:"), QString::number(data_.figures.correct)},
+            {QStringLiteral("Wrong:"), QString::number(data_.figures.wrong)},
             {QStringLiteral("Score (%):"), QString::number(score, 'f', 2)},
         };
-        if (subject_ == QStringLiteral("Simulation Exam")) {
+        if (subject_ == SIMULATION_EXAM) {
             const QString advice = simulation_advice(data_.weakest_subjects);
             if (!advice.isEmpty())
                 rows.emplace_back(QStringLiteral("Simulation Advice:"), advice);
@@ -156,15 +158,9 @@ std::optional<QString> write_summary_report(const SummaryReportData& data) {
     const QString name =
         data.student_name.isEmpty() ? QStringLiteral("Candidate") : data.student_name;
     const QString subject = data.subject.isEmpty() ? QStringLiteral("N/A") : data.subject;
-    const QString safe_name = safe_file_part(name, QStringLiteral("Candidate"));
-    const QString safe_subject = safe_file_part(subject, QStringLiteral("Results"));
-    const QString path = report_file_path(data.folder, QStringLiteral("QUELVO_Summary_"), safe_name,
-                                          safe_subject, data.timestamp);
     SummaryWriter writer(data, name, subject);
-    const auto bytes = writer.render(safe_name, safe_subject);
-    if (!bytes || !write_report_file(path, *bytes))
-        return std::nullopt;
-    return path;
+    return write_report(data.folder, QStringLiteral("QUELVO_Summary_"), name, subject,
+                        data.timestamp, std::bind_front(&SummaryWriter::render, &writer));
 }
 
 }  // namespace quelvo::reports

@@ -2,6 +2,8 @@
 
 // The one-table summary of an exam result, on a portrait US-letter page.
 
+#include "bank/exam_result.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,11 +13,7 @@
 namespace quelvo::reports {
 
 struct SummaryReportData {
-    int total = 0;
-    int attempted = 0;
-    int correct = 0;
-    int wrong = 0;
-    double score = 0;
+    ExamResult figures;
     QString student_name;
     QString subject;
     QString mentor_comment;  // for the score, headline and second line

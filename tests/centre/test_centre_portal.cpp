@@ -162,8 +162,9 @@ void TestCentrePortal::an_exam_goes_on_at_another_pc() {
     QVERIFY2(second.boxes().shown[1].text.startsWith(
                  QStringLiteral("Your Leadership exam is open on PC-A since ")),
              qPrintable(second.boxes().shown[1].text));
-    QCOMPARE(b->current_question_index, 4);
-    QCOMPARE(b->answers[QStringLiteral("Leadership")], a->answers[QStringLiteral("Leadership")]);
+    QCOMPARE(b->sitting().current_question_index, 4);
+    QCOMPARE(b->sitting().answers[QStringLiteral("Leadership")],
+             a->sitting().answers[QStringLiteral("Leadership")]);
     second.answer(QLatin1Char('C'));
     QTRY_COMPARE_WITH_TIMEOUT(answered_on_server(), std::optional<QString>("PC-B 5"), 10000);
 
@@ -220,7 +221,7 @@ void TestCentrePortal::the_server_crashes_in_the_middle_of_an_exam() {
         s.answer(QLatin1Char('C'));
         s.click_next();
     }
-    QCOMPARE(p->current_question_index, 6);
+    QCOMPARE(p->sitting().current_question_index, 6);
     QVERIFY(server.start_again());
     s.boxes().answers = {false, true, true};
     s.click(find<QPushButton>(p, QStringLiteral("submit_button")));

@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "child_process.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,8 +11,6 @@
 
 #include <xcb/xcb.h>
 
-#include <sys/prctl.h>
-#include <csignal>
 #include <cstdlib>
 
 namespace quelvo::testing {
@@ -18,21 +18,6 @@ namespace quelvo::testing {
 namespace {
 
 constexpr int START_TIMEOUT_MS = 15000;
-
-// A child that ends with the test process, even when that one crashes.
-void end_with_parent(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 }  // namespace
 
@@ -46,8 +31,8 @@ XSession::XSession(int width, int height) {
 }
 
 XSession::~XSession() {
-    stop(window_manager_);
-    stop(server_);
+    stop_child(window_manager_);
+    stop_child(server_);
 }
 
 bool XSession::start_server(int width, int height) {

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     // A fixed start; each submission of the tour moves it on by a day.
     auto tour_time = std::make_shared<QDateTime>(QDate(2026, 3, 7), QTime(14, 5, 9));
     environment.clock = [tour_time] { return *tour_time; };
+    // The exam clock stands still at the full time: its digits are the same in every run.
+    environment.monotonic_ms = [] { return qint64{0}; };
     environment.seed = 20260307;  // the same exams, and so the same pictures, at every run
     environment.stats_dir = stats;
     environment.documents_dir = documents;

@@ -1,4 +1,5 @@
 #include "tour_road.h"
+#include "portal/review_screen.h"
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
@@ -153,7 +154,7 @@ void TourRoad::wait_for_exam_window() {
 void TourRoad::answer_questions(int stop_at, const std::function<QString(int)>& letter_for) {
     const int count = static_cast<int>(portal_->nav_buttons.size());
     for (int i = 0; i < count && i < stop_at; ++i) {
-        if (portal_->current_question_index != i)
+        if (portal_->sitting().current_question_index != i)
             throw TourError("the exam window is not on question " + std::to_string(i + 1));
         const int option = letter_index(letter_for(i));
         if (option >= 0) {
@@ -181,7 +182,7 @@ void TourRoad::practice_exam() {
     wait_for_exam_window();
 
     // Most questions answered, a few skipped (red), about four in five right.
-    const QuestionList& exam = portal_->questions.at(subject);
+    const QuestionList& exam = portal_->sitting().questions.at(subject);
     const std::set<int> skipped = {3, 9};
     answer_questions(static_cast<int>(exam.size()) * 3 / 4, [&](int i) -> QString {
         if (skipped.count(i))
@@ -194,8 +195,11 @@ void TourRoad::practice_exam() {
 
     // Yes to "Review Answers": the review table.
     submit_from_exam_window({true});
-    wait_until([&] { return portal_->_review_table && portal_->_review_table->isVisible(); },
-               QStringLiteral("the review table"));
+    wait_until(
+        [&] {
+            return portal_->_review_screen && portal_->_review_screen->_review_table->isVisible();
+        },
+        QStringLiteral("the review table"));
     settle(window_);
     album_.save(window_, QStringLiteral("review"));
 
@@ -228,7 +232,7 @@ void TourRoad::simulation_exam() {
 
     // Every question answered; those of the first two subjects met are all missed, so the
     // advice names them.
-    const QuestionList& exam = portal_->questions.at(QStringLiteral("Simulation Exam"));
+    const QuestionList& exam = portal_->sitting().questions.at(QStringLiteral("Simulation Exam"));
     std::set<QString> weak;
     for (const QuestionItem& item : exam) {
         if (weak.size() == 2)
@@ -296,7 +300,7 @@ void TourRoad::real_exam() {
 
     click(dialog->start_button());
     wait_for_exam_window();
-    const QuestionList& exam = portal_->questions.at(QStringLiteral("REAL EXAM"));
+    const QuestionList& exam = portal_->sitting().questions.at(QStringLiteral("REAL EXAM"));
     answer_questions(6, [&](int i) {
         const QString correct = exam.at(static_cast<std::size_t>(i)).correct;
         return i == 2 ? wrong_letter(correct) : correct;
@@ -328,7 +332,8 @@ void TourRoad::my_progress() {
         choose(child<QComboBox>(portal_, QStringLiteral("mistakes_subject_combobox")), subject);
         click(child<QPushButton>(portal_, QStringLiteral("practise_mistakes_button")));
         wait_for_exam_window();
-        const QuestionList& exam = portal_->questions.at(subject + QStringLiteral(" – Mistakes"));
+        const QuestionList& exam =
+            portal_->sitting().questions.at(subject + QStringLiteral(" – Mistakes"));
         const int count = static_cast<int>(exam.size());
         answer_questions(count, [&](int i) -> QString {
             const QString correct = exam.at(static_cast<std::size_t>(i)).correct;
@@ -372,7 +377,7 @@ void TourRoad::study_mode() {
     album_.save(window_, QStringLiteral("subject_selection_study"));
     click(button(portal_, QStringLiteral("Start General Subject")));
     wait_for_exam_window();
-    const QuestionList& exam = portal_->questions.at(subject);
+    const QuestionList& exam = portal_->sitting().questions.at(subject);
     std::size_t explained = 0;
     while (explained + 1 < exam.size() && exam[explained].explanation.trimmed().isEmpty())
         ++explained;
@@ -437,7 +442,7 @@ void TourRoad::long_option_question() {
     choose(portal_->prof_combobox, subject);
     click(button(portal_, QStringLiteral("Start My Profession")));
     wait_for_exam_window();
-    const QuestionList& exam = portal_->questions.at(subject);
+    const QuestionList& exam = portal_->sitting().questions.at(subject);
     std::size_t longest = 0;
     qsizetype longest_length = -1;
     for (std::size_t i = 0; i < exam.size(); ++i) {
@@ -452,7 +457,7 @@ void TourRoad::long_option_question() {
     if (longest >= portal_->nav_buttons.size())
         throw TourError("the exam has no question with options");
     click(portal_->nav_buttons[longest]);
-    if (portal_->current_question_index != static_cast<int>(longest))
+    if (portal_->sitting().current_question_index != static_cast<int>(longest))
         throw TourError("the numbered button did not open its question");
     // The student has chosen the long option: a click on the last line of its text.
     const QuestionItem& item = exam[longest];

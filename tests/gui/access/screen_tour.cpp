@@ -36,8 +36,8 @@ void start_exam(PortalFixture& f, int count) {
     QUELVO_PRO* p = f.portal();
     p->student_name = QStringLiteral("Chukwuemeka Adebayo-Okonkwo");
     p->load_questions_for_subject(QStringLiteral("Leadership"));
-    if (p->current_subject) {
-        auto& list = p->answers[*p->current_subject];
+    if (p->sitting().current_subject) {
+        auto& list = p->sitting().answers[*p->sitting().current_subject];
         for (std::size_t i = 0; i < list.size() && static_cast<int>(i) < count; i += 2)
             list[i] = QStringLiteral("B");
     }
@@ -202,6 +202,13 @@ QWidget* build_screen(PortalFixture& fixture, const QString& name) {
             return screen.build(fixture);
     }
     return nullptr;
+}
+
+QWidget* build_screen_at(PortalFixture& fixture, int index) {
+    install_bank(fixture.portal(), tour_bank());
+    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(fixture);
+    settle();
+    return top;
 }
 
 }  // namespace quelvo::testing

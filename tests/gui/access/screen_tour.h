@@ -28,6 +28,10 @@ void add_every_screen_rows();
 // The screen of every_screen() called `name`, built in `fixture`; nullptr when none is.
 QWidget* build_screen(PortalFixture& fixture, const QString& name);
 
+// The screen of every_screen() at `index` (a data row's "index"), built in `fixture` on the
+// tour's bank, with its deferred work done; nullptr when it could not be built.
+QWidget* build_screen_at(PortalFixture& fixture, int index);
+
 // The fixture every screen case is built in: a bank with General and Professional subjects.
 std::vector<std::pair<QString, int>> tour_bank();
 

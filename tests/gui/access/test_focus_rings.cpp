@@ -39,10 +39,8 @@ void TestFocusRings::every_focus_is_visible_data() {
 void TestFocusRings::every_focus_is_visible() {
     QFETCH(int, index);
     PortalFixture f;
-    install_bank(f.portal(), tour_bank());
-    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(f);
+    QWidget* top = build_screen_at(f, index);
     QVERIFY(top);
-    settle();
     top->activateWindow();
     QApplication::setActiveWindow(top);
 

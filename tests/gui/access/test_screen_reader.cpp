@@ -54,10 +54,8 @@ void TestScreenReader::every_control_sits_in_its_window_data() {
 void TestScreenReader::every_control_sits_in_its_window() {
     QFETCH(int, index);
     PortalFixture f;
-    install_bank(f.portal(), tour_bank());
-    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(f);
+    QWidget* top = build_screen_at(f, index);
     QVERIFY(top);
-    settle();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(top);
     QVERIFY(window);
     QVERIFY2(window->role() == QAccessible::Window || window->role() == QAccessible::Dialog,

@@ -30,10 +30,8 @@ void TestSmallScreens::every_control_is_reachable_data() {
 void TestSmallScreens::every_control_is_reachable() {
     QFETCH(int, index);
     PortalFixture f;
-    install_bank(f.portal(), tour_bank());
-    QWidget* top = every_screen()[static_cast<std::size_t>(index)].build(f);
+    QWidget* top = build_screen_at(f, index);
     QVERIFY(top);
-    settle();
     // Never larger than the screen (a maximised window may be a little smaller).
     QVERIFY2(top->width() <= 1024 && top->height() <= 576,
              qPrintable(QStringLiteral("%1x%2").arg(top->width()).arg(top->height())));

@@ -103,8 +103,9 @@ ScreenCase my_progress_case() {
                 f.portal()->student_name = QStringLiteral("Chukwuemeka Adebayo-Okonkwo");
                 for (int day = 0; day < 3; ++day) {
                     f.portal()->load_questions_for_subject(QStringLiteral("Leadership"));
-                    if (f.portal()->current_subject) {
-                        auto& list = f.portal()->answers[*f.portal()->current_subject];
+                    if (f.portal()->sitting().current_subject) {
+                        auto& list =
+                            f.portal()->sitting().answers[*f.portal()->sitting().current_subject];
                         for (std::size_t i = 0; i < list.size(); i += 2 + day)
                             list[i] = QStringLiteral("B");
                     }
@@ -250,7 +251,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
     // To the last question by keys: its button is in view.
     for (int i = 0; i < 99; ++i)
         key_through_window(top, Qt::Key_N);
-    QCOMPARE(p->current_question_index, 99);
+    QCOMPARE(p->sitting().current_question_index, 99);
     settle();
     auto* grid = top->findChild<QScrollArea*>(QStringLiteral("nav_buttons_scroll"));
     QVERIFY(grid);
@@ -263,7 +264,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
     QTRY_VERIFY_WITH_TIMEOUT(card->verticalScrollBar()->maximum() > 0, 5000);
     card->verticalScrollBar()->setValue(card->verticalScrollBar()->maximum());
     key_through_window(top, Qt::Key_P);
-    QCOMPARE(p->current_question_index, 98);
+    QCOMPARE(p->sitting().current_question_index, 98);
     QCOMPARE(card->verticalScrollBar()->value(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "paths/path_utils.h"
 #include "portal/real_exam_dialog.h"
+#include "portal/review_screen.h"
 #include "screens/goodbye_screen.h"
 #include "screens/splash_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
@@ -304,29 +305,29 @@ void TestEndToEnd::choose_general_subject(const QString& subject) {
 // Clicks the option that answers the current question right, or a wrong one.
 void TestEndToEnd::answer_current(bool right) {
     QUELVO_PRO* p = portal();
-    const QString key = p->current_subject.value_or(QString());
-    const auto index = static_cast<std::size_t>(p->current_question_index);
-    const int correct = letter_index(p->questions.at(key).at(index).correct);
+    const QString key = p->sitting().current_subject.value_or(QString());
+    const auto index = static_cast<std::size_t>(p->sitting().current_question_index);
+    const int correct = letter_index(p->sitting().questions.at(key).at(index).correct);
     QVERIFY(correct >= 0 && correct < 4);
     const int chosen = right ? correct : (correct + 1) % 4;
     CLICK(p->option_rbs.at(static_cast<std::size_t>(chosen)).data());
-    QCOMPARE(p->answers.at(key).at(index), letter_at(chosen));
+    QCOMPARE(p->sitting().answers.at(key).at(index), letter_at(chosen));
 }
 
 // Answers the current question right from the keyboard: the option takes the focus as from
 // the Tab key, and Space chooses it.
 void TestEndToEnd::answer_current_by_key() {
     QUELVO_PRO* p = portal();
-    const QString key = p->current_subject.value_or(QString());
-    const auto index = static_cast<std::size_t>(p->current_question_index);
-    const int correct = letter_index(p->questions.at(key).at(index).correct);
+    const QString key = p->sitting().current_subject.value_or(QString());
+    const auto index = static_cast<std::size_t>(p->sitting().current_question_index);
+    const int correct = letter_index(p->sitting().questions.at(key).at(index).correct);
     QVERIFY(correct >= 0 && correct < 4);
     QRadioButton* option = p->option_rbs.at(static_cast<std::size_t>(correct)).data();
     QVERIFY(option);
     option->setFocus(Qt::TabFocusReason);
     key_through_window(option, Qt::Key_Space);
     QVERIFY(option->isChecked());
-    QCOMPARE(p->answers.at(key).at(index), letter_at(correct));
+    QCOMPARE(p->sitting().answers.at(key).at(index), letter_at(correct));
 }
 
 // "Submit", No to reviewing, Yes to the final confirmation and Yes to submitting.
@@ -361,9 +362,9 @@ void TestEndToEnd::practice_exam() {
     QUELVO_PRO* p = portal();
     STEP(choose_general_subject(PRACTICE_SUBJECT));
     CLICK(find_button(p, QStringLiteral("Start General Subject")));
-    QCOMPARE(p->current_subject, std::optional<QString>(PRACTICE_SUBJECT));
-    QCOMPARE(p->current_mode, QStringLiteral("practice"));
-    const int total = static_cast<int>(p->questions.at(PRACTICE_SUBJECT).size());
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>(PRACTICE_SUBJECT));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("practice"));
+    const int total = static_cast<int>(p->sitting().questions.at(PRACTICE_SUBJECT).size());
     QVERIFY(total >= 8);
     const QString of_total = QStringLiteral(" of %1").arg(total);
     QVERIFY(window_->isFullScreen());
@@ -371,7 +372,7 @@ void TestEndToEnd::practice_exam() {
     QCOMPARE(text_of(p, "attempt_label"), QStringLiteral("Attempt: 1"));
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 1") + of_total);
     QVERIFY(p->timer_id && p->timer_id->isActive());
-    const auto& list = p->questions.at(PRACTICE_SUBJECT);
+    const auto& list = p->sitting().questions.at(PRACTICE_SUBJECT);
     const auto correct_of = [&list](int i) {
         return letter_index(list.at(static_cast<std::size_t>(i)).correct);
     };
@@ -394,7 +395,7 @@ void TestEndToEnd::practice_exam() {
     CLICK(p->nav_buttons.at(5).data());
     STEP(answer_current(true));
     CLICK(find_button(p, QStringLiteral("Previous Page")));
-    QCOMPARE(p->current_question_index, 4);
+    QCOMPARE(p->sitting().current_question_index, 4);
     STEP(answer_current(false));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 5 / %1").arg(total));
 
@@ -408,7 +409,7 @@ void TestEndToEnd::practice_exam() {
                  .arg(total - 5));
     for (int i = 0; i < 6; ++i)
         key_through_window(keys(), Qt::Key_Down);
-    QCOMPARE(p->review_selected_row_index, std::optional<int>(6));
+    QCOMPARE(p->_review_screen->review_selected_row_index, std::optional<int>(6));
     key_through_window(keys(), Qt::Key_Return);
     settle();
     QVERIFY(!find<QTableView>(p, QStringLiteral("review_table")));
@@ -435,7 +436,7 @@ void TestEndToEnd::score_details_and_reports() {
     QVERIFY(find<QWidget>(p, QStringLiteral("score_details_screen")));
     const auto rows = table_texts(find<QTableView>(p, QStringLiteral("score_details_table")));
     QCOMPARE(static_cast<int>(rows.size()), practice_.total + 1);
-    const auto& list = p->questions.at(PRACTICE_SUBJECT);
+    const auto& list = p->sitting().questions.at(PRACTICE_SUBJECT);
     const QStringList statuses = {"Correct", "Wrong",   "Correct", "Unanswered",
                                   "Wrong",   "Correct", "Correct", "Unanswered"};
     for (int i = 0; i < statuses.size(); ++i) {
@@ -476,15 +477,15 @@ void TestEndToEnd::score_details_and_reports() {
 void TestEndToEnd::simulation_exam() {
     QUELVO_PRO* p = portal();
     CLICK(find_button(p, QStringLiteral("Start Simulation Exam")));
-    QCOMPARE(p->current_subject, std::optional<QString>(SIMULATION));
-    QCOMPARE(p->current_mode, QStringLiteral("simulation"));
-    QCOMPARE(p->questions.at(SIMULATION).size(), std::size_t(100));
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>(SIMULATION));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("simulation"));
+    QCOMPARE(p->sitting().questions.at(SIMULATION).size(), std::size_t(100));
     QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + SIMULATION);
     QCOMPARE(text_of(p, "attempt_label"), QStringLiteral("Attempt: 1"));
 
     // Ten questions in a row, six right and four wrong, moving by button and by key in turn.
     for (int i = 0; i < 10; ++i) {
-        QCOMPARE(p->current_question_index, i);
+        QCOMPARE(p->sitting().current_question_index, i);
         STEP(answer_current(i < 6));
         if (i % 2 == 0)
             CLICK(find_button(p, QStringLiteral("Next Page")));
@@ -495,9 +496,10 @@ void TestEndToEnd::simulation_exam() {
     STEP(submit_through_the_three_questions());
     simulation_ = figures(100, 10, 6);
     STEP(check_results(SIMULATION, simulation_, QStringLiteral("6.00")));
-    QVERIFY2(result_value(p, QStringLiteral("Simulation Advice: "))
-                 .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
-             qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
+    QVERIFY2(
+        result_value(p, QStringLiteral("Simulation Advice: "))
+            .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
+        qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
     QVERIFY(p->general_combobox);
 }
@@ -529,11 +531,11 @@ void TestEndToEnd::real_exam() {
     QVERIFY(dialog.isNull() || !dialog->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
 
-    QCOMPARE(p->current_subject, std::optional<QString>(REAL));
-    QCOMPARE(p->current_mode, QStringLiteral("real"));
-    QCOMPARE(p->questions.at(REAL).size(), std::size_t(70));
-    QCOMPARE(p->real_exam_general_subjects, REAL_GENERAL);
-    QCOMPARE(p->real_exam_profession_subject, REAL_PROFESSION);
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>(REAL));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("real"));
+    QCOMPARE(p->sitting().questions.at(REAL).size(), std::size_t(70));
+    QCOMPARE(p->sitting().real_exam_general_subjects, REAL_GENERAL);
+    QCOMPARE(p->sitting().real_exam_profession_subject, REAL_PROFESSION);
     QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + REAL);
     QVERIFY(find<QLabel>(p, QStringLiteral("real_exam_marquee")));
     QVERIFY(p->remaining && *p->remaining <= 2700 && *p->remaining > 2600);
@@ -541,7 +543,7 @@ void TestEndToEnd::real_exam() {
     // Seven questions, five right and two wrong, moving with the keys and the buttons; the
     // fourth is answered from the keyboard, with Space on the focused option.
     for (int i = 0; i < 7; ++i) {
-        QCOMPARE(p->current_question_index, i);
+        QCOMPARE(p->sitting().current_question_index, i);
         if (i == 3)
             STEP(answer_current_by_key());
         else
@@ -553,9 +555,9 @@ void TestEndToEnd::real_exam() {
     }
     // Back to question 2 by its numbered button and forward again with "Next Page".
     CLICK(p->nav_buttons.at(1).data());
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     CLICK(find_button(p, QStringLiteral("Next Page")));
-    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->sitting().current_question_index, 2);
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 7 / 70"));
     STEP(submit_through_the_three_questions());
     real_ = figures(70, 7, 5);

@@ -13,10 +13,9 @@
 
 namespace quelvo::testing {
 
-// Fills the exam fields the way a set-up does: `count` questions under `key`, none answered.
-// Question i has the options "<i> a" to "<i> d" and the correct letter "A" to "D" in turn.
-inline void set_exam(QUELVO_PRO* portal, const QString& key, int count,
-                     const QString& mode = QStringLiteral("practice")) {
+// `count` questions: question i has the options "<i> a" to "<i> d" and the correct letter "A"
+// to "D" in turn.
+inline QuestionList exam_questions(int count) {
     QuestionList list;
     for (int i = 0; i < count; ++i) {
         QuestionItem item;
@@ -26,12 +25,27 @@ inline void set_exam(QUELVO_PRO* portal, const QString& key, int count,
         item.correct = QString(QChar(u'A' + i % 4));
         list.push_back(item);
     }
-    portal->questions[key] = list;
-    portal->answers[key] = std::vector<QString>(static_cast<std::size_t>(count));
-    portal->current_subject = key;
-    portal->current_mode = mode;
-    portal->current_question_index = 0;
-    portal->current_attempt_number = 2;
+    return list;
+}
+
+// Begins a sitting the way a set-up does, without showing it: `count` questions of
+// exam_questions() under `key`, none answered, attempt 2, the student "Ada".
+inline void set_exam(QUELVO_PRO* portal, const QString& key, int count,
+                     const QString& mode = QStringLiteral("practice")) {
+    SittingStart start{key, mode, exam_questions(count)};
+    start.attempt_number = 2;
+    portal->sitting().begin(std::move(start));
+    portal->student_name = QStringLiteral("Ada");
+}
+
+// A REAL EXAM of `count` questions, begun as set_exam does, with its chosen subjects.
+inline void set_real_exam(QUELVO_PRO* portal, int count, const QStringList& general,
+                          const QString& profession) {
+    SittingStart start{QStringLiteral("REAL EXAM"), QStringLiteral("real"), exam_questions(count)};
+    start.attempt_number = 2;
+    start.real_exam_general_subjects = general;
+    start.real_exam_profession_subject = profession;
+    portal->sitting().begin(std::move(start));
     portal->student_name = QStringLiteral("Ada");
 }
 
@@ -49,7 +63,8 @@ inline QString fill_of(QWidget* widget) {
 
 // Moves the portal's steady clock to `seconds` before the attempt's deadline and runs a tick.
 inline void set_time_left(PortalFixture& f, QUELVO_PRO* portal, int seconds) {
-    f.steady_ms = portal->_exam_deadline_ms.value_or(0) - static_cast<qint64>(seconds) * 1000;
+    f.steady_ms =
+        portal->sitting()._exam_deadline_ms.value_or(0) - static_cast<qint64>(seconds) * 1000;
     portal->update_timer();
 }
 

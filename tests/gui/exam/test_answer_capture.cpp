@@ -80,12 +80,12 @@ void TestAnswerCapture::each_way_records_once() {
     set_exam(p, QStringLiteral("Leadership"), 5);
     p->show_exam_window();
     settle();
-    QSignalSpy recorded(p, &QUELVO_PRO::answer_recorded);
+    QSignalSpy recorded(&p->sitting(), &Sitting::answer_recorded);
 
     choose(p, 1);  // B on question 1
     QCOMPARE(recorded.size(), 1);
     QCOMPARE(recorded.last(), (QList<QVariant>{0, QStringLiteral("B")}));
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("B"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("B"));
     QVERIFY(p->option_rbs[1]->isChecked());
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
 
@@ -98,7 +98,7 @@ void TestAnswerCapture::each_way_records_once() {
     choose(p, 2);
     QCOMPARE(recorded.size(), 2);
     QCOMPARE(recorded.last(), (QList<QVariant>{0, QStringLiteral("C")}));
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("C"));
     QVERIFY(p->option_rbs[2]->isChecked() && !p->option_rbs[1]->isChecked());
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
 
@@ -122,17 +122,17 @@ void TestAnswerCapture::loading_a_question_records_nothing() {
     PortalFixture f;
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 3);
-    p->answers["Leadership"] = {QStringLiteral("D"), QString(), QStringLiteral("A")};
+    p->sitting().answers["Leadership"] = {QStringLiteral("D"), QString(), QStringLiteral("A")};
     p->show_exam_window();
     settle();
-    QSignalSpy recorded(p, &QUELVO_PRO::answer_recorded);
+    QSignalSpy recorded(&p->sitting(), &Sitting::answer_recorded);
     click_in_window(find_button(p, QStringLiteral("Next Page")));
     click_in_window(find_button(p, QStringLiteral("Next Page")));
     QVERIFY(p->option_rbs[0]->isChecked());
     click_in_window(p->nav_buttons[0]);
     QVERIFY(p->option_rbs[3]->isChecked());
     QCOMPARE(recorded.size(), 0);
-    QCOMPARE(p->answers["Leadership"],
+    QCOMPARE(p->sitting().answers["Leadership"],
              (std::vector<QString>{QStringLiteral("D"), QString(), QStringLiteral("A")}));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 2 / 3"));
 }
@@ -146,11 +146,11 @@ void TestAnswerCapture::keys_pass_a_focused_button_and_wait_for_boxes() {
     QPushButton* submit = find_button(p, QStringLiteral("Submit"));
     submit->setFocus(Qt::TabFocusReason);
     key_in_window(p, Qt::Key_D);
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("D"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("D"));
     QPushButton* previous = find_button(p, QStringLiteral("Previous Page"));
     previous->setFocus(Qt::TabFocusReason);
     key_in_window(p, Qt::Key_N);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     QVERIFY(f.boxes().shown.empty());
 
     // While a question is open the keys do nothing.
@@ -162,8 +162,8 @@ void TestAnswerCapture::keys_pass_a_focused_button_and_wait_for_boxes() {
     f.boxes().answers = {false, false};
     key_in_window(p, Qt::Key_S);
     QCOMPARE(titles(f.boxes()), (QStringList{"Review Answers", "Final Confirmation"}));
-    QCOMPARE(p->answers["Leadership"][1], QString());
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().answers["Leadership"][1], QString());
+    QCOMPARE(p->sitting().current_question_index, 1);
 
     // Tooltips name the keys.
     QVERIFY(p->option_rbs[2]->toolTip().contains(QLatin1String("Key C")));

@@ -128,14 +128,14 @@ void TestCalculatorWindow::keys_never_answer_while_it_has_the_focus() {
     type_keys(calculator_, QStringLiteral("2"));
     for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_N, Qt::Key_S, Qt::Key_F})
         key_through_window(calculator_, key);
-    QCOMPARE(p->answers[QStringLiteral("Leadership")], std::vector<QString>(5));
-    QCOMPARE(p->current_question_index, 0);
-    QVERIFY(p->flagged[QStringLiteral("Leadership")].empty());
+    QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")], std::vector<QString>(5));
+    QCOMPARE(p->sitting().current_question_index, 0);
+    QVERIFY(p->sitting().flagged[QStringLiteral("Leadership")].empty());
     QVERIFY(fixture_->boxes().shown.empty());
     QCOMPARE(shown(calculator_), QStringLiteral("2"));
     // The exam window takes its keys again, the calculator staying open beside it.
     key_through_window(p, Qt::Key_C);
-    QCOMPARE(p->answers[QStringLiteral("Leadership")][0], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")][0], QStringLiteral("C"));
     QVERIFY(calculator_->isVisible());
 }
 

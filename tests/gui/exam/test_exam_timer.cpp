@@ -2,6 +2,7 @@
 // warning, the blinking of the last five minutes, time-up with the automatic submission, and
 // one clock per attempt across the review screen.
 #include "exam_helpers.h"
+#include "portal/review_screen.h"
 #include "widgets/cell_table.h"
 
 #include <QTest>
@@ -203,13 +204,15 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     click_in_window(find_button(p, QStringLiteral("Next Page")));
 
     open_review(f, p);
-    QVERIFY(p->review_timer_label && p->review_timer_label->isVisible());
-    QCOMPARE(clock_of(p->review_timer_label).text, QStringLiteral("Time left: 00:35:00"));
-    QCOMPARE(clock_of(p->review_timer_label).colour, YELLOW);
+    QVERIFY(p->_review_screen->review_timer_label &&
+            p->_review_screen->review_timer_label->isVisible());
+    QCOMPARE(clock_of(p->_review_screen->review_timer_label).text,
+             QStringLiteral("Time left: 00:35:00"));
+    QCOMPARE(clock_of(p->_review_screen->review_timer_label).colour, YELLOW);
     // The review is exam time: the clock runs there.
     QVERIFY(p->timer_id);
     pass_time(f, p, 5000);
-    QCOMPARE(p->review_timer_label->text(), QStringLiteral("Time left: 00:34:55"));
+    QCOMPARE(p->_review_screen->review_timer_label->text(), QStringLiteral("Time left: 00:34:55"));
     f.steady_ms += 20 * 60'000;
 
     return_to_exam(p);
@@ -220,9 +223,10 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     QPointer<QTimer> old_tick = p->timer_id;
     open_review(f, p);
     // The table is wider than this small screen: the row's GO is scrolled into view first.
-    p->_review_table->scrollTo(p->_review_table->model()->index(3, 5));
+    p->_review_screen->_review_table->scrollTo(
+        p->_review_screen->_review_table->model()->index(3, 5));
     f.steady_ms += 55'000;
-    click_in_window(p->review_row_buttons[3]);
+    click_in_window(p->_review_screen->review_row_buttons[3]);
     settle();
     QCOMPARE(p->timer_label->text(), QStringLiteral("00:14:00"));
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4 of 5"));
@@ -241,10 +245,11 @@ void TestExamTimer::warning_is_not_repeated_after_a_round_trip() {
 
     open_review(f, p);
     pass_time(f, p, 1000);
-    QCOMPARE(clock_of(p->review_timer_label).text, QStringLiteral("Time left: 00:04:59"));
-    QCOMPARE(clock_of(p->review_timer_label).colour, NAVY);
+    QCOMPARE(clock_of(p->_review_screen->review_timer_label).text,
+             QStringLiteral("Time left: 00:04:59"));
+    QCOMPARE(clock_of(p->_review_screen->review_timer_label).colour, NAVY);
     pass_time(f, p, 1000);
-    QCOMPARE(clock_of(p->review_timer_label).colour, RED);
+    QCOMPARE(clock_of(p->_review_screen->review_timer_label).colour, RED);
     return_to_exam(p);
     QCOMPARE(p->timer_label->text(), QStringLiteral("00:04:58"));
     QCOMPARE(colour_of(p->timer_label, QPalette::WindowText), RED);
@@ -264,11 +269,11 @@ void TestExamTimer::warning_and_time_up_on_the_review_screen() {
 
     tick_at(f, p, 300);  // falls due on the review screen
     QCOMPARE(titles(f.boxes()), (QStringList{"Review Answers", "Time Warning"}));
-    QCOMPARE(clock_of(p->review_timer_label).colour, RED);
+    QCOMPARE(clock_of(p->_review_screen->review_timer_label).colour, RED);
 
     QString shown_while_open;
     f.boxes().while_open = [&](const ScriptedMessageBoxes::Shown&) {
-        shown_while_open = p->review_timer_label->text();
+        shown_while_open = p->_review_screen->review_timer_label->text();
     };
     tick_at(f, p, 1);
     pass_time(f, p, 1000);

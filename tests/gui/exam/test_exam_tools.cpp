@@ -2,6 +2,7 @@
 // numbered button, what a screen reader hears, the review's total and rows, score details),
 // and a clock hidden until the last five minutes.
 #include "exam_helpers.h"
+#include "portal/review_screen.h"
 #include "tests/support/offscreen_screen.h"
 #include "tests/support/table_access.h"
 #include "tests/support/window_input.h"
@@ -101,7 +102,7 @@ void TestExamTools::flag_by_click_and_by_key() {
     key_through_window(p, Qt::Key_F);
     QVERIFY(!flag->isChecked());
     QCOMPARE(description(p, 1), QStringLiteral("answered, current"));
-    QCOMPARE(p->flagged[QStringLiteral("Leadership")], std::set<int>{0});
+    QCOMPARE(p->sitting().flagged[QStringLiteral("Leadership")], std::set<int>{0});
 }
 
 void TestExamTools::flags_on_the_review_and_score_details_not_in_the_statistics() {
@@ -125,9 +126,9 @@ void TestExamTools::flags_on_the_review_and_score_details_not_in_the_statistics(
     QCOMPARE(review_status(p, 1), QStringLiteral("Unanswered"));
     QCOMPARE(review_status(p, 2), QStringLiteral("Unanswered\n⚑ Flagged"));
     // From the review to a flagged question, as to any other.
-    click_in_window(p->review_row_buttons[2]);
+    click_in_window(p->_review_screen->review_row_buttons[2]);
     settle();
-    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->sitting().current_question_index, 2);
     QVERIFY(flag_button(p)->isChecked());
 
     f.boxes().answers = {false, true, true};

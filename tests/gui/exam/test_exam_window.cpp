@@ -109,14 +109,14 @@ void TestExamWindow::scripted_exam_colours_and_counter() {
     PortalFixture f;
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 100);
-    p->current_question_index = 2;
+    p->sitting().current_question_index = 2;
     p->show_exam_window();
     const QString blue = "#0000ff", green = "#008000", red = "#ff0000";
     QCOMPARE(nav_colours(p, 0, 4), QStringList({red, red, blue, red}).join(' '));
 
     // Option B on question 3: stored at once, button 3 stays blue, the counter counts it.
     QTest::mouseClick(p->option_rbs[1], Qt::LeftButton);
-    QCOMPARE(p->answers["Leadership"][2], QStringLiteral("B"));
+    QCOMPARE(p->sitting().answers["Leadership"][2], QStringLiteral("B"));
     QCOMPARE(fill_of(p->nav_buttons[2]), blue);
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
 
@@ -135,14 +135,14 @@ void TestExamWindow::scripted_exam_colours_and_counter() {
     QVERIFY(p->option_rbs[1]->isChecked());
     QCOMPARE(p->selected_option, QStringLiteral("B"));
     QTest::mouseClick(p->option_rbs[2], Qt::LeftButton);
-    QCOMPARE(p->answers["Leadership"][2], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers["Leadership"][2], QStringLiteral("C"));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
     QCOMPARE(nav_colours(p, 2, 3), QStringList({blue, red, red}).join(' '));
 
     // Previous Page from here stores C again and moves.
     QTest::mouseClick(find_button(p, QStringLiteral("Previous Page")), Qt::LeftButton);
-    QCOMPARE(p->current_question_index, 1);
-    QCOMPARE(p->answers["Leadership"][2], QStringLiteral("C"));
+    QCOMPARE(p->sitting().current_question_index, 1);
+    QCOMPARE(p->sitting().answers["Leadership"][2], QStringLiteral("C"));
     QCOMPARE(nav_colours(p, 1, 2), QStringList({blue, green}).join(' '));
 }
 
@@ -150,7 +150,7 @@ void TestExamWindow::question_and_option_texts() {
     PortalFixture f;
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 70);
-    p->questions["Leadership"][69].options[3].clear();
+    p->sitting().questions["Leadership"][69].options[3].clear();
     p->show_exam_window();
     QCOMPARE(p->question_text_label->text(), QStringLiteral("Question text 1?"));
     QCOMPARE(p->option_rbs[0]->text(), QStringLiteral("A. 1 a"));
@@ -171,39 +171,38 @@ void TestExamWindow::arrow_keys_move_and_stop_at_the_ends() {
 
     QTest::keyClick(w, Qt::Key_Left);
     QTest::keyClick(w, Qt::Key_Up);
-    QCOMPARE(p->current_question_index, 0);
+    QCOMPARE(p->sitting().current_question_index, 0);
     QVERIFY(f.boxes().shown.empty());
     QTest::keyClick(w, Qt::Key_Right);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     // Keys reach the window's handling from whichever widget has the focus.
     QTest::keyClick(p->option_rbs[0], Qt::Key_Down);
-    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->sitting().current_question_index, 2);
     QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Right);
-    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->sitting().current_question_index, 2);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 3 of 3"));
     QTest::keyClick(w, Qt::Key_Up);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     QTest::keyClick(w, Qt::Key_Left);
-    QCOMPARE(p->current_question_index, 0);
+    QCOMPARE(p->sitting().current_question_index, 0);
     QVERIFY(f.boxes().shown.empty());
 
     // Once another screen replaces the exam window, its arrow keys do nothing.
     p->show_review_answers();
-    p->current_question_index = 1;
+    p->sitting().current_question_index = 1;
     QTest::keyClick(w, Qt::Key_Left);
     settle();
     QTest::keyClick(w, Qt::Key_Left);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
 }
 
 void TestExamWindow::real_exam_marquee_rotates_and_ends_with_its_label() {
     PortalFixture f;
     auto* p = f.portal();
-    set_exam(p, QStringLiteral("REAL EXAM"), 70, QStringLiteral("real"));
-    p->real_exam_general_subjects = {"Code of Conduct", "Computer Knowledge", "Psychometrics",
-                                     "Public Service Rules"};
-    p->real_exam_profession_subject = QStringLiteral("Nursing Profession");
+    set_real_exam(
+        p, 70, {"Code of Conduct", "Computer Knowledge", "Psychometrics", "Public Service Rules"},
+        QStringLiteral("Nursing Profession"));
     p->show_exam_window();
     const QString line = QStringLiteral(
         "*General Subjects Selected: 1. Code of Conduct, 2. Computer Knowledge, 3. "
@@ -328,7 +327,7 @@ void TestExamWindow::empty_exam() {
     QCOMPARE(p->question_number_label->text(), QString());
     QCOMPARE(p->option_rbs[0]->text(), QString());
     QTest::keyClick(f.window(), Qt::Key_Right);
-    QCOMPARE(p->current_question_index, 0);
+    QCOMPARE(p->sitting().current_question_index, 0);
 }
 
 void TestExamWindow::closing_during_a_sitting_asks_first() {
@@ -375,18 +374,18 @@ void TestExamWindow::the_focus_ring_marks_the_choice() {
     click_through_window(p->option_rbs[3]);
     QVERIFY(p->option_rbs[3]->hasFocus());
     key_through_window(f.window(), Qt::Key_N);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     for (QRadioButton* option : p->option_rbs)
         QVERIFY2(!option->hasFocus(), qPrintable(option->objectName()));
     QCOMPARE(QApplication::focusWidget(), p->question_text_label.data());
 
     click_through_window(p->option_rbs[0]);
     key_through_window(f.window(), Qt::Key_B);
-    QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
+    QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
     QVERIFY(p->option_rbs[1]->hasFocus());
     // Back on question 1 its choice D is shown, and the focus is on its text again.
     key_through_window(f.window(), Qt::Key_P);
-    QCOMPARE(p->current_question_index, 0);
+    QCOMPARE(p->sitting().current_question_index, 0);
     QVERIFY(p->option_rbs[3]->isChecked());
     QCOMPARE(QApplication::focusWidget(), p->question_text_label.data());
 }

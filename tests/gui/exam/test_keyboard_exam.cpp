@@ -4,6 +4,7 @@
 // ends on the results screen with the score of the keys pressed.
 #include "exam_helpers.h"
 #include "paths/path_utils.h"
+#include "portal/review_screen.h"
 #include "widgets/cell_table.h"
 
 #include <QApplication>
@@ -90,19 +91,20 @@ void TestKeyboardExam::whole_exam_by_keyboard() {
     key(Qt::Key_N);
     key(Qt::Key_A);  // question 4: A, wrong; question 5 left unanswered
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 4 / 5"));
-    QCOMPARE(p->answers["Leadership"], (std::vector<QString>{"A", "B", "C", "A", QString()}));
+    QCOMPARE(p->sitting().answers["Leadership"],
+             (std::vector<QString>{"A", "B", "C", "A", QString()}));
 
     // S: "Review Answers", Return = Yes: the review screen; its Return opens the first row.
     BoxKeys boxes;
     boxes.keys = {Qt::Key_Return};
     key(Qt::Key_S);
     QCOMPARE(boxes.titles, QStringList{"Review Answers"});
-    QVERIFY(p->_review_table && p->_review_table->isVisible());
+    QVERIFY(p->_review_screen && p->_review_screen->_review_table->isVisible());
     // The exam window's keys are gone: S and A do nothing on the review screen.
     key(Qt::Key_A);
     key(Qt::Key_S);
     QCOMPARE(boxes.titles.size(), 1);
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("A"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("A"));
     key(Qt::Key_Return);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 1 of 5"));
     QVERIFY(p->option_rbs[0]->isChecked());

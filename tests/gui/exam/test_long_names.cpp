@@ -136,7 +136,7 @@ void TestLongNames::every_screen_keeps_its_controls_on_screen() {
     // Review, results and score details: their one-line titles are cut.
     QVERIFY(find<QWidget>(p, QStringLiteral("review_frame")));
     check_cut_title(p, "review_title", "Review Answers – " + name + " (Leadership)");
-    p->show_results(70, 0, 0, 0, 0.0);
+    p->show_results({70, 0, 0, 0, 0.0});
     settle();
     check_cut_title(p, "results_title", "Exam Results for " + name);
     for (const char* button : {"Save Summary as PDF"})
@@ -165,8 +165,8 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 3);
     const QString huge = QStringLiteral("नि").repeated(50000);  // 100,000 characters
-    p->questions[QStringLiteral("Leadership")][1].question = huge;
-    p->questions[QStringLiteral("Leadership")][1].options[2] = huge;
+    p->sitting().questions[QStringLiteral("Leadership")][1].question = huge;
+    p->sitting().questions[QStringLiteral("Leadership")][1].options[2] = huge;
     p->show_exam_window();
     settle();
     click(p->nav_buttons[1]);
@@ -182,7 +182,7 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     QTest::mouseClick(c->window()->windowHandle(), Qt::LeftButton, {},
                       c->mapTo(c->window(), QPoint(30, c->fontMetrics().height() / 2 + 2)));
     settle();
-    QCOMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")][1], QStringLiteral("C"));
 }
 
 // A name of 7,500 emoji is kept as typed, but the welcome text shows its start, cut at a whole

@@ -46,16 +46,16 @@ QRect in_window(QWidget* widget) {
 }
 
 void show_long_option_exam(QUELVO_PRO* p, const QString& key, const QString& mode) {
-    set_exam(p, key, 5, mode);
-    auto& first = p->questions[key][0];
+    if (key == QLatin1String("REAL EXAM"))
+        set_real_exam(
+            p, 5, {"Code of Conduct", "Computer Knowledge", "Leadership", "Public Service Rules"},
+            QStringLiteral("Nursing Profession"));
+    else
+        set_exam(p, key, 5, mode);
+    auto& first = p->sitting().questions[key][0];
     first.question = QStringLiteral("Which method of procurement does the law prefer?");
     first.options[2] = LONG_OPTION;
     first.options[1] = QStringLiteral("&");
-    if (key == QLatin1String("REAL EXAM")) {
-        p->real_exam_general_subjects = {"Code of Conduct", "Computer Knowledge", "Leadership",
-                                         "Public Service Rules"};
-        p->real_exam_profession_subject = QStringLiteral("Nursing Profession");
-    }
     p->show_exam_window();
     settle();
 }
@@ -159,7 +159,7 @@ void TestOptionRows::long_option_is_shown_whole_and_chosen_by_its_text() {
     click_through_window(c, point_on_last_line(c));
     QVERIFY(c->isChecked());
     QCOMPARE(p->selected_option, QStringLiteral("C"));
-    QCOMPARE(p->answers[key][0], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers[key][0], QStringLiteral("C"));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
 
     // The far end of a short row is part of the row too: a click there chooses D.
@@ -167,7 +167,7 @@ void TestOptionRows::long_option_is_shown_whole_and_chosen_by_its_text() {
     scroll->ensureWidgetVisible(d, 0, 0);
     click_through_window(d, QPoint(d->width() - 4, d->height() / 2));
     QVERIFY(d->isChecked() && !c->isChecked());
-    QCOMPARE(p->answers[key][0], QStringLiteral("D"));
+    QCOMPARE(p->sitting().answers[key][0], QStringLiteral("D"));
 
     // The next question has short options again: every row shrinks back to one line.
     const int one_line = p->option_rbs[0]->height();
@@ -237,7 +237,7 @@ void TestOptionRows::keyboard_and_assistive_tools_still_choose() {
     QVERIFY(c->grab().toImage() != unfocused);
     key_through_window(c, Qt::Key_Space);
     QVERIFY(c->isChecked());
-    QCOMPARE(p->answers[QStringLiteral("Public Procurement")][0], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers[QStringLiteral("Public Procurement")][0], QStringLiteral("C"));
 
     // To an assistive tool a row is the radio button it always was, with its "Toggle" action.
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row(p, 0));
@@ -254,7 +254,7 @@ void TestOptionRows::review_table_shows_long_options_whole() {
     PortalFixture f;
     auto* p = f.portal();
     show_long_option_exam(p, QStringLiteral("Public Procurement"), QStringLiteral("practice"));
-    p->answers[QStringLiteral("Public Procurement")][0] = QStringLiteral("C");
+    p->sitting().answers[QStringLiteral("Public Procurement")][0] = QStringLiteral("C");
     p->load_question(0);
     p->show_review_answers();
     settle();

@@ -2,6 +2,7 @@
 // its keys and wheel, and the rule that each exam is recorded once, also when the time runs out
 // while a question of the road is open.
 #include "exam_helpers.h"
+#include "portal/review_screen.h"
 #include "tests/support/table_access.h"
 #include "widgets/cell_table.h"
 #include "widgets/flat_button.h"
@@ -100,7 +101,7 @@ void TestReviewRoad::road_from_the_exam_window() {
         QCOMPARE(f.boxes().shown[2].text, SUBMIT_Q);
     QCOMPARE(p->_submissions_recorded, recorded);
     QCOMPARE(p->_exam_submitted, recorded == 1);
-    QCOMPARE(p->answers["Leadership"][0], QStringLiteral("C"));
+    QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("C"));
     QVERIFY(!canvas(p));
     if (recorded == 0) {
         // The exam window and its running countdown are unchanged.
@@ -143,11 +144,11 @@ void TestReviewRoad::review_table_contents() {
     PortalFixture f;
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 100);
-    auto& list = p->answers["Leadership"];
+    auto& list = p->sitting().answers["Leadership"];
     for (int i = 0; i < 60; ++i)
         list[static_cast<std::size_t>(i)] = QStringLiteral("A");
     list[1] = QStringLiteral("C");
-    p->questions["Leadership"][3].options[1].clear();
+    p->sitting().questions["Leadership"][3].options[1].clear();
     p->show_review_answers();
 
     QCOMPARE(find<QLabel>(p, "review_title")->text(),
@@ -177,14 +178,15 @@ void TestReviewRoad::review_table_contents() {
              QStringLiteral("#c62828"));
     // Row colours alternate; the first row is highlighted, GO button included.
     settle();
-    QCOMPARE(*p->review_selected_row_index, 0);
+    QCOMPARE(*p->_review_screen->review_selected_row_index, 0);
     QCOMPARE(row_backgrounds(p, 0), QStringList{"#fff59d"});
     QCOMPARE(row_backgrounds(p, 1), QStringList{"#e8f5e9"});
     QCOMPARE(row_backgrounds(p, 2), QStringList{"#ffffff"});
     // Each GO reads "GO" and tells a screen reader which question it opens; every cell has
     // its column's heading and its question's number.
-    QCOMPARE(p->review_row_buttons[5]->text(), QStringLiteral("GO"));
-    QCOMPARE(p->review_row_buttons[6]->accessibleName(), QStringLiteral("Go to question 7"));
+    QCOMPARE(p->_review_screen->review_row_buttons[5]->text(), QStringLiteral("GO"));
+    QCOMPARE(p->_review_screen->review_row_buttons[6]->accessibleName(),
+             QStringLiteral("Go to question 7"));
     QCOMPARE(spoken_cell(canvas(p), 6, 5), QStringLiteral("Go to Question | 7 | Go to question 7"));
     QCOMPARE(spoken_cell(canvas(p), 1, 6), QStringLiteral("Status | 2 | Answered"));
     QCOMPARE(QAccessible::queryAccessibleInterface(canvas(p))->tableInterface()->rowCount(), 100);
@@ -206,15 +208,15 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     v->setValue(3 * v->singleStep());
     QCOMPARE(w->focusWidget(), canvas(p));  // the table takes the focus when built
     QTest::keyClick(w, Qt::Key_Up);
-    QCOMPARE(*p->review_selected_row_index, 0);
+    QCOMPARE(*p->_review_screen->review_selected_row_index, 0);
     QCOMPARE(v->value(), 2 * v->singleStep());
 
     // Down moves the selection, from a GO button too; the table takes the focus and a screen
     // reader hears the row it comes to.
     QTest::keyClick(w, Qt::Key_Down);
-    p->review_row_buttons[1]->setFocus();  // a focused GO button makes its row the current one
-    QTest::keyClick(p->review_row_buttons[1], Qt::Key_Down);
-    QCOMPARE(*p->review_selected_row_index, 2);
+    p->_review_screen->review_row_buttons[1]->setFocus();  // it makes its row the current one
+    QTest::keyClick(p->_review_screen->review_row_buttons[1], Qt::Key_Down);
+    QCOMPARE(*p->_review_screen->review_selected_row_index, 2);
     QCOMPARE(w->focusWidget(), canvas(p));
     QCOMPARE(focused_cell_text(canvas(p)), QStringLiteral("3"));
     // The selected row comes to the top of the view, in yellow; the rows above it lose it.
@@ -229,7 +231,7 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     // Down on the last row keeps the selection.
     for (int i = 0; i < 120; ++i)
         QTest::keyClick(w, Qt::Key_Down);
-    QCOMPARE(*p->review_selected_row_index, 99);
+    QCOMPARE(*p->_review_screen->review_selected_row_index, 99);
     QCOMPARE(v->value(), v->maximum());
 
     // The wheel: one notch away scrolls one unit up; a part notch scrolls nothing.
@@ -258,21 +260,21 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     const int column = canvas(p)->currentIndex().column();
     QTest::keyClick(canvas(p), Qt::Key_Right);
     QCOMPARE(canvas(p)->currentIndex().column(), column + 1);
-    QCOMPARE(*p->review_selected_row_index, 99);
+    QCOMPARE(*p->_review_screen->review_selected_row_index, 99);
 
     // A click on the background frame itself gives the table the focus; a click on the title
     // leaves the focus where it is.
     auto* frame = find<QFrame>(p, "review_frame");
     auto* counts = find<QLabel>(p, "review_counts");
-    p->review_row_buttons[0]->setFocus();
+    p->_review_screen->review_row_buttons[0]->setFocus();
     QTest::mouseClick(find<QLabel>(p, "review_title"), Qt::LeftButton);
-    QCOMPARE(w->focusWidget(), p->review_row_buttons[0].data());
+    QCOMPARE(w->focusWidget(), p->_review_screen->review_row_buttons[0].data());
     const QPoint gap(counts->x() + 5, counts->geometry().bottom() + 5);
     QVERIFY(!frame->childAt(gap));
     QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, gap);
     QCOMPARE(w->focusWidget(), canvas(p));
     // The GO button that had the focus selected its own row.
-    QCOMPARE(*p->review_selected_row_index, 0);
+    QCOMPARE(*p->_review_screen->review_selected_row_index, 0);
 
     // Return opens the selected question.
     QTest::keyClick(w, Qt::Key_Down);
@@ -284,7 +286,7 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     // event loop has shown the new screen, as it has before a student's next key).
     settle();
     QTest::keyClick(w, Qt::Key_Up);
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
 }
 
 void TestReviewRoad::go_and_return_keep_the_answers() {
@@ -299,7 +301,7 @@ void TestReviewRoad::go_and_return_keep_the_answers() {
     f.boxes().answers = {true};
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
 
-    QTest::mouseClick(p->review_row_buttons[41], Qt::LeftButton);
+    QTest::mouseClick(p->_review_screen->review_row_buttons[41], Qt::LeftButton);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 42 of 50"));
     QVERIFY(p->option_rbs[3]->isChecked());
     QCOMPARE(p->timer_label->text(), QStringLiteral("00:03:20"));
@@ -309,7 +311,7 @@ void TestReviewRoad::go_and_return_keep_the_answers() {
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
     QTest::mouseClick(find_button(p, QStringLiteral("Return to Exam")), Qt::LeftButton);
     QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 10 of 50"));
-    QCOMPARE(p->answers["Leadership"][41], QStringLiteral("D"));
+    QCOMPARE(p->sitting().answers["Leadership"][41], QStringLiteral("D"));
     QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 50"));
     QCOMPARE(p->_submissions_recorded, 0);
 }

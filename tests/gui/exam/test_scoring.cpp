@@ -50,7 +50,7 @@ void TestScoring::score_percentage() {
     std::vector<QString> answers(static_cast<std::size_t>(total), QStringLiteral("B"));
     std::fill_n(answers.begin(), correct, QStringLiteral("A"));
     const ExamResult result = score_exam(all_correct_a(total), answers);
-    QCOMPARE(result.score_percent, score);
+    QCOMPARE(result.score, double(score));
     QCOMPARE(result.correct, correct);
     QCOMPARE(result.wrong, total - correct);
 }

@@ -62,7 +62,7 @@ void TestStalledStatisticsLock::
     // The results are up while the other copy still holds the lock, and they respond.
     QVERIFY(find<QLabel>(p, QStringLiteral("results_title")));
     QCOMPARE(other.state(), QProcess::Running);
-    QCOMPARE(p->current_attempt_number, 1);
+    QCOMPARE(p->sitting().current_attempt_number, 1);
     QVERIFY(p->exam_stats->waiting_for_lock());
     QVERIFY(!QFile::exists(stats));
     click(find_button(p, QStringLiteral("Review Results")));

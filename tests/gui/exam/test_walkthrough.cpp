@@ -48,7 +48,7 @@ void submit_an_exam(PortalFixture& f, QUELVO_PRO* p) {
 void start_from_the_subject_selection(QUELVO_PRO* p) {
     click_through_window(find<QPushButton>(p, QStringLiteral("walkthrough_button")));
     settle();
-    QCOMPARE(p->current_subject.value_or(QString()), WALKTHROUGH_EXAM);
+    QCOMPARE(p->sitting().current_subject.value_or(QString()), WALKTHROUGH_EXAM);
     QVERIFY(p->_callout && p->_callout->isVisible());
 }
 
@@ -68,7 +68,7 @@ void TestWalkthrough::from_start_to_end_records_nothing() {
     submit_an_exam(f, p);
     const QString before = stored(f, p);
     start_from_the_subject_selection(p);
-    QCOMPARE(p->questions[WALKTHROUGH_EXAM].size(), std::size_t(5));
+    QCOMPARE(p->sitting().questions[WALKTHROUGH_EXAM].size(), std::size_t(5));
 
     const auto& steps = walkthrough_steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -117,7 +117,7 @@ void TestWalkthrough::skipped_records_nothing() {
     key_through_window(p, Qt::Key_Escape);
     settle();
     QVERIFY(find<QWidget>(p, QStringLiteral("subject_selection_content")));
-    QVERIFY(!p->current_subject);
+    QVERIFY(!p->sitting().current_subject);
     QVERIFY(!p->timer_id);
     // Skipped by its button, the second time.
     start_from_the_subject_selection(p);
@@ -142,7 +142,7 @@ void TestWalkthrough::offered_once() {
     QVERIFY(QApplication::focusWidget() != offer->next_button());  // the focus stays put
     click_through_window(offer->next_button());
     settle();
-    QCOMPARE(p->current_subject.value_or(QString()), WALKTHROUGH_EXAM);
+    QCOMPARE(p->sitting().current_subject.value_or(QString()), WALKTHROUGH_EXAM);
 
     // Not a second time for Ada; a first time for another student.
     p->_leave_walkthrough();

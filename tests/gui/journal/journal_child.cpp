@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     session.login(QString::fromLocal8Bit(argv[3]));
     const bool resumed = !session.boxes().shown.empty();
     if (resumed) {
-        const auto& answers = portal->answers[*portal->current_subject];
+        const auto& answers = portal->sitting().answers[*portal->sitting().current_subject];
         say("resumed " + answer_string(answers) + ' ' +
-            QByteArray::number(portal->current_question_index) + ' ' +
+            QByteArray::number(portal->sitting().current_question_index) + ' ' +
             QByteArray::number(portal->_exam_time_left().value_or(-1)));
     } else {
         session.start_practice();
@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     QTimer step;
     int answered_here = 0;
     QObject::connect(&step, &QTimer::timeout, [&] {
-        if (!portal->current_subject)
+        if (!portal->sitting().current_subject)
             return;
-        const auto& answers = portal->answers[*portal->current_subject];
-        const int index = portal->current_question_index;
+        const auto& answers = portal->sitting().answers[*portal->sitting().current_subject];
+        const int index = portal->sitting().current_question_index;
         if (submit && answered_here >= 10) {
             step.stop();
             session.boxes().answers = {false, true, true};  // no review, submit, submit

@@ -50,7 +50,7 @@ int recorded_attempts(const JournalSession& s, const QString& key = QStringLiter
 
 QStringList questions_of(QUELVO_PRO* p) {
     QStringList list;
-    for (const QuestionItem& item : p->questions[*p->current_subject])
+    for (const QuestionItem& item : p->sitting().questions[*p->sitting().current_subject])
         list << item.question;
     return list;
 }
@@ -91,7 +91,7 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());
     s.start_practice();
-    QCOMPARE(p->current_subject.value_or(QString()), QStringLiteral("Leadership"));
+    QCOMPARE(p->sitting().current_subject.value_or(QString()), QStringLiteral("Leadership"));
     s.answer('B');
     s.click_next();
     s.answer('D');
@@ -100,10 +100,10 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
     s.answer('A');
     QTest::qWait(2300);  // the countdown moves on by two ticks
     const QStringList order = questions_of(p);
-    const std::vector<QString> answers = p->answers[QStringLiteral("Leadership")];
+    const std::vector<QString> answers = p->sitting().answers[QStringLiteral("Leadership")];
     const int left = p->_exam_time_left().value_or(-1);
     QVERIFY(left > 0 && left < 3600);
-    const int attempt = p->current_attempt_number;
+    const int attempt = p->sitting().current_attempt_number;
     QCOMPARE(attempt, 1);
     s.close();  // the main window's close button ends the app during an exam
     QCOMPARE(journal_rows(s), 1);
@@ -120,12 +120,12 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
              QStringLiteral("Ada Obi, you have an unfinished Leadership exam (3 of 100 answered, "
                             "%1 left).\nDo you want to continue it? No discards it.")
                  .arg(hhmmss));
-    QCOMPARE(p->current_question_index, 62);
+    QCOMPARE(p->sitting().current_question_index, 62);
     QCOMPARE(questions_of(p), order);
-    QCOMPARE(p->answers[QStringLiteral("Leadership")], answers);
-    QCOMPARE(p->flagged[QStringLiteral("Leadership")], std::set<int>{1});
+    QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")], answers);
+    QCOMPARE(p->sitting().flagged[QStringLiteral("Leadership")], std::set<int>{1});
     QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("answered, flagged"));
-    QCOMPARE(p->current_attempt_number, attempt);
+    QCOMPARE(p->sitting().current_attempt_number, attempt);
     QCOMPARE(find<QLabel>(p, QStringLiteral("question_number_label"))->text(),
              QStringLiteral("Question 63 of 100"));
     QVERIFY(find<QRadioButton>(p, QStringLiteral("option_A"))->isChecked());
@@ -263,7 +263,7 @@ void TestExamJournal::real_exam_continues_at_question_63_with_its_subjects_and_t
     QCOMPARE(s.boxes().last().text,
              QStringLiteral("Ada Obi, you have an unfinished REAL EXAM exam (62 of 70 answered, "
                             "00:25:00 left).\nDo you want to continue it? No discards it."));
-    QCOMPARE(p->current_mode, QStringLiteral("real"));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("real"));
     QCOMPARE(find<QLabel>(p, QStringLiteral("question_number_label"))->text(),
              QStringLiteral("Question 63 of 70"));
     QCOMPARE(find<QLabel>(p, QStringLiteral("timer_label"))->text(), QStringLiteral("00:25:00"));
@@ -273,8 +273,9 @@ void TestExamJournal::real_exam_continues_at_question_63_with_its_subjects_and_t
                 ->text()
                 .contains(QLatin1String("4. Public Service Rules || My Professional Subject: "
                                         "Nursing Profession.")));
-    QCOMPARE(p->questions[QStringLiteral("REAL EXAM")][39].source_subject.value_or(QString()),
-             QStringLiteral("Code of Conduct"));
+    QCOMPARE(
+        p->sitting().questions[QStringLiteral("REAL EXAM")][39].source_subject.value_or(QString()),
+        QStringLiteral("Code of Conduct"));
     QStringList header;
     for (QLabel* label : find<QWidget>(p, QStringLiteral("exam_header"))->findChildren<QLabel*>())
         header << label->text();

@@ -1,5 +1,7 @@
 #include "orca_session.h"
 
+#include "child_process.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -22,20 +24,6 @@ namespace quelvo::testing {
 namespace {
 
 constexpr int START_TIMEOUT_MS = 30000;
-
-void end_with_parent(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 // The process ids whose parent is this process.
 QList<pid_t> own_children() {
@@ -136,8 +124,8 @@ OrcaSession::~OrcaSession() {
         dir_.setAutoRemove(false);
         std::printf("[INFO] Orca's debug log is kept: %s\n", qPrintable(log_));
     }
-    stop(orca_);
-    stop(bus_);
+    stop_child(orca_);
+    stop_child(bus_);
     desktop_.reset();
     stop_adopted_children();
 }

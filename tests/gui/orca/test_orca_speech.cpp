@@ -119,7 +119,7 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     QTRY_VERIFY(p->question_text_label);
 
     // The exam opens at the first question, read out; N reads the next one.
-    const QuestionList& list = p->questions[QStringLiteral("Leadership")];
+    const QuestionList& list = p->sitting().questions[QStringLiteral("Leadership")];
     QVERIFY(list.size() >= 2);
     const QString of = QStringLiteral(" of %1").arg(list.size());
     QVERIFY_SPOKEN(QStringLiteral("Question 1") + of, list[0].question);
@@ -130,7 +130,7 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     // A letter key: the option chosen is spoken, and that it is selected.
     orca->mark();
     QVERIFY(orca->press(QStringLiteral("b")));
-    QTRY_COMPARE(p->answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
+    QTRY_COMPARE(p->sitting().answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
     QVERIFY_SPOKEN(QStringLiteral("B. ") + list[1].options[1]);
     QVERIFY_SPOKEN(QStringLiteral("selected"));
 

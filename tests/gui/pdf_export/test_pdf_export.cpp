@@ -17,6 +17,8 @@ using namespace quelvo;
 
 namespace {
 
+const QString SUBJECT = QStringLiteral("CBN & Monetary Policy");
+
 QString pdf_text(const QString& path) {
     return QString::fromUtf8(quelvo::testing::run_linux_tool(
         QStringLiteral("pdftotext"),
@@ -48,7 +50,7 @@ class PdfExportTest : public QObject {
         window_ = std::make_unique<MainWindow>();
         portal_ = std::make_unique<QUELVO_PRO>(window_.get(), env);
         portal_->student_name = QStringLiteral("Ada O'Neil/2");
-        portal_->current_subject = QStringLiteral("CBN & Monetary Policy");
+        portal_->sitting().begin({SUBJECT, QStringLiteral("practice"), {}});
     }
 
     void cleanup() {
@@ -57,7 +59,7 @@ class PdfExportTest : public QObject {
     }
 
     void summary_is_written_into_documents_and_opened() {
-        const QString path = portal_->export_results_to_pdf(10, 8, 6, 2, 60);
+        const QString path = portal_->export_results_to_pdf({10, 8, 6, 2, 60});
         QCOMPARE(path, dir_->filePath(QStringLiteral(
                            "home/Documents/QUELVO_Summary_Ada ONeil2_CBN  Monetary Policy_"
                            "20250307_140509.pdf")));
@@ -85,9 +87,11 @@ class PdfExportTest : public QObject {
         q.question = QStringLiteral("Which rule applies?");
         q.options = {QStringLiteral("Rule one"), QStringLiteral("Rule two"), QString(), QString()};
         q.correct = QStringLiteral("B");
-        portal_->questions[*portal_->current_subject] = {q, q};
-        portal_->answers[*portal_->current_subject] = {QStringLiteral("B"), QStringLiteral("A")};
-        portal_->questions[QStringLiteral("Other")] = {q};
+        // An earlier exam of the run stays beside the current one.
+        portal_->sitting().begin({QStringLiteral("Other"), QStringLiteral("practice"), {q}});
+        SittingStart start{SUBJECT, QStringLiteral("practice"), {q, q}};
+        start.answers = {QStringLiteral("B"), QStringLiteral("A")};
+        portal_->sitting().begin(std::move(start));
 
         const QString path = portal_->export_detailed_results_to_pdf();
         QCOMPARE(
@@ -106,7 +110,7 @@ class PdfExportTest : public QObject {
         QFile blocker(dir_->filePath(QStringLiteral("home")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should go
         blocker.close();
-        QCOMPARE(portal_->export_results_to_pdf(1, 1, 1, 0, 100), QString());
+        QCOMPARE(portal_->export_results_to_pdf({1, 1, 1, 0, 100}), QString());
         QCOMPARE(portal_->export_detailed_results_to_pdf(), QString());
         QVERIFY(opened_.isEmpty());
         blocker.remove();

@@ -181,12 +181,12 @@ void TestMyProgress::chart_and_table_from_a_known_history() {
                    {"REAL EXAM", 50, 6}};
     for (const auto& h : history) {
         f.clock_now = QDateTime(QDate(2026, 3, h.day), QTime(9, 30));
-        p->record_exam_result(QString::fromLatin1(h.key), h.score, 10, 10, 0, 0,
+        p->record_exam_result(QString::fromLatin1(h.key), {10, 10, 0, 0, h.score},
                               QStringLiteral("practice"), std::nullopt);
     }
     // Another student's attempt is not shown.
     p->student_name = QStringLiteral("Obi");
-    p->record_exam_result(QStringLiteral("Ethics"), 90, 10, 10, 9, 1, "practice", std::nullopt);
+    p->record_exam_result(QStringLiteral("Ethics"), {10, 10, 9, 1, 90}, "practice", std::nullopt);
     p->student_name = STUDENT;
 
     p->show_my_progress();
@@ -269,7 +269,7 @@ void TestMyProgress::weakest_subjects_from_the_records() {
     show_window(f);
     QUELVO_PRO* p = f.portal();
     p->student_name = STUDENT;
-    p->record_exam_result(QStringLiteral("Simulation Exam"), 50, 10, 10, 5, 5,
+    p->record_exam_result(QStringLiteral("Simulation Exam"), {10, 10, 5, 5, 50},
                           QStringLiteral("simulation"), std::nullopt);
     ProgressWorker* worker = p->_progress_worker();
     QVERIFY(worker);
@@ -335,13 +335,13 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
     p->student_name = STUDENT;
     p->load_questions_for_subject(QStringLiteral("Leadership"));
     settle();
-    QCOMPARE(p->questions.at("Leadership").size(), std::size_t(100));
+    QCOMPARE(p->sitting().questions.at("Leadership").size(), std::size_t(100));
     // Questions 1 and 2 right and 3 wrong from the window; 4 to 8 unanswered; the others
     // given right beforehand.
-    const QuestionList first_set = p->questions.at("Leadership");
+    const QuestionList first_set = p->sitting().questions.at("Leadership");
     const auto letter_of = [](const QuestionItem& q) { return q.correct.at(0).unicode() - u'A'; };
     for (std::size_t i = 8; i < first_set.size(); ++i)
-        p->answers["Leadership"][i] = first_set[i].correct;
+        p->sitting().answers["Leadership"][i] = first_set[i].correct;
     answer(p, letter_of(first_set[0]));
     CLICK(find_button(p, QStringLiteral("Next Page")));
     answer(p, letter_of(first_set[1]));
@@ -373,14 +373,14 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
 
     // The whole exam road, under its own key, with exactly the six missed questions.
     const QString key = QStringLiteral("Leadership – Mistakes");
-    QTRY_COMPARE(p->current_exam_key, std::optional<QString>(key));
-    QCOMPARE(p->current_mode, QStringLiteral("practice"));
-    QCOMPARE(p->current_attempt_number, 1);
+    QTRY_COMPARE(p->sitting().current_subject, std::optional<QString>(key));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("practice"));
+    QCOMPARE(p->sitting().current_attempt_number, 1);
     QSet<QString> missed;
     for (int i = 2; i < 8; ++i)
         missed.insert(first_set[static_cast<std::size_t>(i)].question);
     QSet<QString> asked;
-    for (const QuestionItem& q : p->questions.at(key))
+    for (const QuestionItem& q : p->sitting().questions.at(key))
         asked.insert(q.question);
     QCOMPARE(asked, missed);
     QVERIFY(find_button(p, QStringLiteral("Submit")));
@@ -392,9 +392,9 @@ void TestMyProgress::submission_records_every_question_and_mistakes_are_practise
             CLICK(find<QPushButton>(p, QStringLiteral("open_my_progress_button")));
             CLICK(scrolled_to(p, QStringLiteral("practise_mistakes_button")));
             QTRY_VERIFY(find_button(p, QStringLiteral("Submit")));
-            QCOMPARE(p->current_attempt_number, 2);
+            QCOMPARE(p->sitting().current_attempt_number, 2);
         }
-        const QuestionList set = p->questions.at(key);
+        const QuestionList set = p->sitting().questions.at(key);
         QCOMPARE(set.size(), std::size_t(6));
         for (std::size_t i = 0; i < set.size(); ++i) {
             answer(p, letter_of(set[i]));
@@ -516,7 +516,7 @@ void TestMyProgress::my_progress_waits_for_a_held_database_without_a_pause() {
     QCOMPARE(locker.readLine().trimmed(), QByteArray("locked"));
     show_window(f);
     p->student_name = STUDENT;
-    p->record_exam_result(QStringLiteral("Leadership"), 50, 12, 12, 6, 6,
+    p->record_exam_result(QStringLiteral("Leadership"), {12, 12, 6, 6, 50},
                           QStringLiteral("practice"), std::nullopt);
 
     QElapsedTimer since_tick;
@@ -541,11 +541,12 @@ void TestMyProgress::my_progress_waits_for_a_held_database_without_a_pause() {
     QVERIFY(find<QWidget>(p, QStringLiteral("my_progress_screen")));
 
     // The lock goes: the figures come, then the exam of the three questions.
-    QTRY_VERIFY_WITH_TIMEOUT(p->current_exam_key == QStringLiteral("Leadership – Mistakes"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        p->sitting().current_subject == QStringLiteral("Leadership – Mistakes"), 15000);
     ticks.stop();
     QVERIFY(locker.state() == QProcess::NotRunning || locker.waitForFinished(5000));
     QVERIFY2(longest_gap < 100, qPrintable(QString::number(longest_gap)));
-    QCOMPARE(p->questions.at("Leadership – Mistakes").size(), std::size_t(3));
+    QCOMPARE(p->sitting().questions.at("Leadership – Mistakes").size(), std::size_t(3));
     QVERIFY(f.boxes().shown.empty());
 }
 
@@ -561,9 +562,9 @@ void TestMyProgress::explanation_in_italics_under_the_correct_answer() {
         list[i].correct = QStringLiteral("C");
     }
     list[0].explanation = QStringLiteral("The sun rises in the east.");
-    p->current_subject = QStringLiteral("Leadership");
-    p->questions["Leadership"] = list;
-    p->answers["Leadership"] = {"A", ""};
+    SittingStart start{QStringLiteral("Leadership"), QStringLiteral("practice"), list};
+    start.answers = {"A", ""};
+    p->sitting().begin(std::move(start));
     p->show_score_details();
     settle();
     auto* table = find<QTableView>(p, QStringLiteral("score_details_table"));

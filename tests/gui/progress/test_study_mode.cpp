@@ -104,7 +104,7 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
     QUELVO_PRO* p = f.portal();
     p->student_name = STUDENT;
     // One exam attempt before: the statistics file exists, and must not change.
-    p->record_exam_result(SUBJECT, 50, 12, 12, 6, 6, QStringLiteral("practice"), std::nullopt);
+    p->record_exam_result(SUBJECT, {12, 12, 6, 6, 50}, QStringLiteral("practice"), std::nullopt);
     const QString stats = QDir(f.stats_dir()).filePath(QStringLiteral("quelvo_stats.json"));
     const QByteArray stats_before = file_bytes(stats);
     QVERIFY(stats_before != "(none)");
@@ -118,13 +118,13 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
     combo->setCurrentText(SUBJECT);
     CLICK(find<QPushButton>(p, general ? QStringLiteral("start_general_button")
                                        : QStringLiteral("start_profession_button")));
-    QCOMPARE(p->current_mode, QStringLiteral("study"));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("study"));
     auto* clock = find<QLabel>(p, QStringLiteral("timer_label"));
     QVERIFY(clock && clock->text().startsWith(QStringLiteral("Time spent: 00:00:0")));
     QVERIFY(!p->remaining_seconds());  // no countdown, so no time-up
 
     // An explanation for the first question.
-    QuestionList& set = p->questions.at(SUBJECT);
+    QuestionList& set = p->sitting().questions.at(SUBJECT);
     const QString set_size = QString::number(set.size());  // the 12 and the first 4 again
     set[0].explanation = QStringLiteral("Because the first rule says so.");
     p->load_question(0);
@@ -149,13 +149,13 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
     click_through_window(p->option_rbs.at(other).data());
     key_through_window(p->option_rbs.at(other).data(), Qt::Key(Qt::Key_A + other));
     settle();
-    QCOMPARE(p->answers.at(SUBJECT)[0], set[0].correct);
+    QCOMPARE(p->sitting().answers.at(SUBJECT)[0], set[0].correct);
     QVERIFY(!check->isEnabled());
 
     // 2: wrong, checked by Enter; the right option and the wrong choice are marked by sign,
     // not by colour alone; no explanation given, none shown.
     CLICK(find<QPushButton>(p, QStringLiteral("study_next_button")));
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     QVERIFY(!verdict->isVisible());
     const int right1 = index_of(set[1].correct);
     const int wrong1 = (right1 + 2) % 4;
@@ -224,10 +224,10 @@ void TestStudyMode::review_due_hard_questions_and_the_exam_date() {
     QTRY_VERIFY(due->isVisible());
     QCOMPARE(due->text(), QStringLiteral("Review due: 3 questions"));
     CLICK(find<QPushButton>(p, QStringLiteral("start_review_button")));
-    QTRY_COMPARE(p->current_subject, std::optional<QString>(QStringLiteral("Review")));
-    QCOMPARE(p->current_mode, QStringLiteral("study"));
+    QTRY_COMPARE(p->sitting().current_subject, std::optional<QString>(QStringLiteral("Review")));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("study"));
     QSet<QString> asked;
-    for (const QuestionItem& q : p->questions.at(QStringLiteral("Review"))) {
+    for (const QuestionItem& q : p->sitting().questions.at(QStringLiteral("Review"))) {
         asked.insert(q.question);
         QCOMPARE(q.source_subject, std::optional<QString>(SUBJECT));
     }

@@ -24,7 +24,7 @@ void StatisticsGlueTest::loads_on_first_use() {
     QVERIFY(!portal->exam_stats);
     QVERIFY(portal->_stats_path.isEmpty());
 
-    const QUELVO_PRO::AttemptInfo info = portal->_get_attempt_info("Ethics");
+    const AttemptFigures info = portal->_get_attempt_info("Ethics");
     QCOMPARE(info.attempts, 0);
     QVERIFY(!info.best && !info.last);
     QVERIFY(portal->exam_stats);
@@ -44,16 +44,16 @@ void StatisticsGlueTest::records_and_sets_the_attempt_number() {
     PortalFixture fixture;
     QUELVO_PRO* portal = fixture.portal();
     portal->student_name = QString::fromUtf8("Ọlá");
-    portal->record_exam_result("Ethics", 75, 100, 80, 75, 5, "practice", std::nullopt);
-    QCOMPARE(portal->current_attempt_number, 1);
+    portal->record_exam_result("Ethics", {100, 80, 75, 5, 75}, "practice", std::nullopt);
+    QCOMPARE(portal->sitting().current_attempt_number, 1);
     SimulationAnalytics analytics;
     analytics.per_subject = {{"Psychometrics", {7, 5}}};
     analytics.weakest_subjects = {"Psychometrics"};
     fixture.clock_now = fixture.clock_now.addSecs(60);
-    portal->record_exam_result("Ethics", 80, 100, 85, 80, 5, "simulation", analytics);
-    QCOMPARE(portal->current_attempt_number, 2);
+    portal->record_exam_result("Ethics", {100, 85, 80, 5, 80}, "simulation", analytics);
+    QCOMPARE(portal->sitting().current_attempt_number, 2);
 
-    const QUELVO_PRO::AttemptInfo info = portal->_get_attempt_info("Ethics");
+    const AttemptFigures info = portal->_get_attempt_info("Ethics");
     QCOMPARE(info.attempts, 2);
     QCOMPARE(*info.best, 80.0);
     QCOMPARE(*info.last, 80.0);

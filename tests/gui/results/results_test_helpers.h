@@ -42,11 +42,9 @@ inline void set_exam(QUELVO_PRO* portal, const QString& subject, int count,
         list.push_back(q);
     }
     portal->student_name = QStringLiteral("Ada Obi");
-    portal->current_subject = subject;
-    portal->questions[subject] = list;
-    std::vector<QString> a = answers;
-    a.resize(count);
-    portal->answers[subject] = a;
+    SittingStart start{subject, QStringLiteral("practice"), std::move(list)};
+    start.answers = answers;
+    portal->sitting().begin(std::move(start));
 }
 
 inline void show_window(PortalFixture& f) {

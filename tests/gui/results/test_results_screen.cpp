@@ -87,7 +87,7 @@ void TestResultsScreen::practice_rows_in_order() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "A", "A"});
-    f.portal()->show_results(7, 5, 3, 2, 42);
+    f.portal()->show_results({7, 5, 3, 2, 42});
 
     QCOMPARE(left_texts(f.portal()), PRACTICE_LABELS);
     QCOMPARE(find<QLabel>(f.portal(), QStringLiteral("results_title"))->text(),
@@ -140,14 +140,13 @@ void TestResultsScreen::simulation_exam_shows_advice_row() {
         answers.push_back(i < 3 ? QStringLiteral("B") : QStringLiteral("A"));
     }
     f.portal()->student_name = QStringLiteral("Ada");
-    f.portal()->current_subject = QStringLiteral("Simulation Exam");
-    f.portal()->current_mode = QStringLiteral("simulation");
-    f.portal()->questions[QStringLiteral("Simulation Exam")] = list;
-    f.portal()->answers[QStringLiteral("Simulation Exam")] = answers;
+    SittingStart start{QStringLiteral("Simulation Exam"), QStringLiteral("simulation"), list};
+    start.answers = answers;
+    f.portal()->sitting().begin(std::move(start));
     if (!f.portal()->analyze_simulation_performance())
         QSKIP("PENDING: analyze_simulation_performance() is not merged yet (returns nothing)");
 
-    f.portal()->show_results(6, 6, 3, 3, 50);
+    f.portal()->show_results({6, 6, 3, 3, 50});
     const QStringList labels = left_texts(f.portal());
     QCOMPARE(labels.size(), 11);
     QCOMPARE(labels[7], QStringLiteral("Simulation Advice: "));
@@ -180,7 +179,7 @@ void TestResultsScreen::share_row_blink_rule() {
     QFETCH(bool, blinking);
     PortalFixture f;
     set_exam(f.portal(), QStringLiteral("Leadership"), 100, {});
-    f.portal()->show_results(100, attempted, correct, attempted - correct, score);
+    f.portal()->show_results(ExamResult{100, attempted, correct, attempted - correct, score});
 
     const QString share = QStringLiteral("Share Result: ");
     TableCell* left = label_cell(f.portal(), share);
@@ -198,7 +197,7 @@ void TestResultsScreen::share_row_blink_rule() {
 void TestResultsScreen::blink_alternates_colours() {
     PortalFixture f;
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
-    f.portal()->show_results(4, 4, 4, 0, 100);
+    f.portal()->show_results({4, 4, 4, 0, 100});
     TableCell* cell = value_for(f.portal(), QStringLiteral("Share Result: "));
     QCOMPARE(cell->text_colour(), RED);  // the first tick runs at once
     QTRY_COMPARE_WITH_TIMEOUT(cell->text_colour(), GREEN, 1000);
@@ -211,12 +210,12 @@ void TestResultsScreen::leaving_the_screen_leaves_no_blink_running() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
-    f.portal()->show_results(4, 4, 4, 0, 100);
+    f.portal()->show_results({4, 4, 4, 0, 100});
     const std::vector<QPointer<QTimer>> first = f.portal()->_result_blink_states;
     QCOMPARE(first.size(), std::size_t(2));
 
     // Built again: the earlier animations are cancelled at once, new ones start.
-    f.portal()->show_results(4, 4, 4, 0, 100);
+    f.portal()->show_results({4, 4, 4, 0, 100});
     for (const auto& t : first)
         QVERIFY(!t || !t->isActive());
     settle();
@@ -241,7 +240,7 @@ void TestResultsScreen::scroll_keys_act_only_while_current() {
     f.window()->resize(900, 420);  // the table does not fit: it scrolls
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 12, {"A", "B"});
-    f.portal()->show_results(12, 2, 1, 1, 8);
+    f.portal()->show_results({12, 2, 1, 1, 8});
     auto* canvas = find<QScrollArea>(f.portal(), QStringLiteral("results_canvas"));
     QScrollBar* bar = canvas->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
@@ -282,7 +281,7 @@ void TestResultsScreen::buttons_in_order_and_review_opens_details() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
-    f.portal()->show_results(3, 1, 1, 0, 33);
+    f.portal()->show_results({3, 1, 1, 0, 33});
     settle();
     const QStringList labels = {"Review Results", "Save Summary as PDF", "Restart Exam", "Exit"};
     int previous_x = -1;
@@ -314,7 +313,7 @@ void TestResultsScreen::close_button_takes_the_exit_road() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
-    f.portal()->show_results(3, 1, 1, 0, 33);
+    f.portal()->show_results({3, 1, 1, 0, 33});
     QVERIFY(f.window()->close_bound());
 
     // The close button runs the results screen's exit instead of closing at once.
@@ -341,7 +340,7 @@ void TestResultsScreen::exit_button_shows_goodbye_which_closes_by_itself() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
-    f.portal()->show_results(3, 1, 1, 0, 33);
+    f.portal()->show_results({3, 1, 1, 0, 33});
     settle();
     QSignalSpy closed(f.window(), &MainWindow::closed);
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Exit")), Qt::LeftButton);
@@ -356,7 +355,7 @@ void TestResultsScreen::pdf_buttons_write_and_open_reports() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "C"});
-    f.portal()->show_results(4, 2, 1, 1, 25);
+    f.portal()->show_results({4, 2, 1, 1, 25});
     settle();
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Save Summary as PDF")),
                       Qt::LeftButton);
@@ -382,7 +381,7 @@ void TestResultsScreen::a_saved_report_says_where_it_went() {
         PortalFixture f;
         show_window(f);
         set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "C"});
-        f.portal()->show_results(4, 2, 1, 1, 25);
+        f.portal()->show_results({4, 2, 1, 1, 25});
         if (details)
             f.portal()->show_score_details();
         settle();
@@ -427,7 +426,7 @@ void TestResultsScreen::table_follows_the_area_width() {
     f.window()->resize(1500, 700);
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
-    f.portal()->show_results(4, 4, 4, 0, 100);
+    f.portal()->show_results({4, 4, 4, 0, 100});
     auto* canvas = find<QScrollArea>(f.portal(), QStringLiteral("results_canvas"));
     auto* table = find<QWidget>(f.portal(), QStringLiteral("results_table"));
     TableCell* share = value_for(f.portal(), QStringLiteral("Share Result: "));
@@ -449,7 +448,7 @@ void TestResultsScreen::titles_show_the_name_as_typed() {
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 3, {"A"});
     f.portal()->student_name = QStringLiteral("<b>Ada</b> & <i>Obi</i>");
-    f.portal()->show_results(3, 1, 1, 0, 33);
+    f.portal()->show_results({3, 1, 1, 0, 33});
     const auto check = [](QLabel* title, const QString& expected) {
         QVERIFY(title);
         QCOMPARE(title->text(), expected);

@@ -62,7 +62,7 @@ void TestScoreDetails::cells_and_statuses() {
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"", " a ", "C", "x"});
     // Question 4 without a text and without the text of its correct option (D).
-    QuestionItem& q4 = f.portal()->questions[QStringLiteral("Leadership")][3];
+    QuestionItem& q4 = f.portal()->sitting().questions[QStringLiteral("Leadership")][3];
     q4.question.clear();
     q4.options[3].clear();
     f.portal()->show_score_details();
@@ -161,7 +161,7 @@ void TestScoreDetails::column_widths_and_wrapping() {
     QString long_text;
     for (int i = 0; i < 30; ++i)
         long_text += QStringLiteral("procurement ");
-    f.portal()->questions[QStringLiteral("Leadership")][2].question = long_text.trimmed();
+    f.portal()->sitting().questions[QStringLiteral("Leadership")][2].question = long_text.trimmed();
     f.portal()->show_score_details();
 
     CellTable* table = details_table(f.portal());
@@ -266,7 +266,7 @@ void TestScoreDetails::back_to_results_shows_exact_percentage() {
     show_window(f);
     // Correct letters cycle A, B, C, D: four right, two wrong, one unanswered.
     set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "D", "B", "C", ""});
-    f.portal()->show_results(7, 6, 4, 2, 57);
+    f.portal()->show_results({7, 6, 4, 2, 57});
     settle();
     QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.00"));
 
@@ -291,15 +291,15 @@ void TestScoreDetails::restart_empties_the_answers() {
     PortalFixture f;
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 5, {"A", "B", "", "D", "A"});
-    f.portal()->current_question_index = 3;
-    f.portal()->show_results(5, 4, 2, 2, 40);
+    f.portal()->sitting().current_question_index = 3;
+    f.portal()->show_results({5, 4, 2, 2, 40});
     settle();
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Restart Exam")), Qt::LeftButton);
     settle();
-    QCOMPARE(f.portal()->answers[QStringLiteral("Leadership")], std::vector<QString>(5));
-    QCOMPARE(f.portal()->current_question_index, 0);
-    QCOMPARE(f.portal()->questions[QStringLiteral("Leadership")].size(), std::size_t(5));
-    QCOMPARE(f.portal()->current_subject, std::optional<QString>("Leadership"));
+    QCOMPARE(f.portal()->sitting().answers[QStringLiteral("Leadership")], std::vector<QString>(5));
+    QCOMPARE(f.portal()->sitting().current_question_index, 0);
+    QCOMPARE(f.portal()->sitting().questions[QStringLiteral("Leadership")].size(), std::size_t(5));
+    QCOMPARE(f.portal()->sitting().current_subject, std::optional<QString>("Leadership"));
     QVERIFY(!f.window()->close_bound());
     // Subject selection is the screen shown now.
     QVERIFY(find<QWidget>(f.portal(), QStringLiteral("subject_selection_content")));

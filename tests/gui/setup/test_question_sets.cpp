@@ -62,23 +62,22 @@ void TestQuestionSets::practice_cycles() {
             expected.insert(expected.end(), pool.begin() + first, pool.begin() + last);
         expected_start = (expected_start + 100) % pool_size;
 
-        p->current_question_index = 7;
+        p->sitting().current_question_index = 7;
         p->load_questions_for_subject(subject);
         QVERIFY(fx.boxes().shown.empty());
-        QCOMPARE(p->questions.at(subject).size(), expected.size());
-        QVERIFY2(p->questions.at(subject) == expected, qPrintable(QString::number(k)));
-        QCOMPARE(p->answers.at(subject), std::vector<QString>(expected.size()));
+        QCOMPARE(p->sitting().questions.at(subject).size(), expected.size());
+        QVERIFY2(p->sitting().questions.at(subject) == expected, qPrintable(QString::number(k)));
+        QCOMPARE(p->sitting().answers.at(subject), std::vector<QString>(expected.size()));
         QCOMPARE(p->cycle_start_indices.at(subject), expected_start);
-        QCOMPARE(p->current_subject, std::optional<QString>(subject));
-        QCOMPARE(p->current_exam_key, std::optional<QString>(subject));
-        QCOMPARE(p->current_mode, QStringLiteral("practice"));
-        QCOMPARE(p->current_question_index, 0);
-        QCOMPARE(p->current_attempt_number, 1);  // no previous attempt recorded
+        QCOMPARE(p->sitting().current_subject, std::optional<QString>(subject));
+        QCOMPARE(p->sitting().current_mode, QStringLiteral("practice"));
+        QCOMPARE(p->sitting().current_question_index, 0);
+        QCOMPARE(p->sitting().current_attempt_number, 1);  // no previous attempt recorded
     }
     // Another subject keeps its own cycle; the first subject's set stays under its key.
     p->load_questions_for_subject(QStringLiteral("Code of Conduct"));
-    QCOMPARE(p->current_subject, std::optional<QString>("Code of Conduct"));
-    QVERIFY(p->questions.count(subject) == 1);
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>("Code of Conduct"));
+    QVERIFY(p->sitting().questions.count(subject) == 1);
     QCOMPARE(p->cycle_start_indices.at(QStringLiteral("Code of Conduct")), 100 % 20);
 }
 
@@ -90,7 +89,8 @@ void TestQuestionSets::practice_through_the_start_button() {
     QTest::mouseClick(find_button(fx.portal(), QStringLiteral("Start General Subject")),
                       Qt::LeftButton);
     settle();
-    QCOMPARE(fx.portal()->questions.at(QStringLiteral("Leadership")).size(), std::size_t(100));
+    QCOMPARE(fx.portal()->sitting().questions.at(QStringLiteral("Leadership")).size(),
+             std::size_t(100));
     QCOMPARE(fx.portal()->cycle_start_indices.at(QStringLiteral("Leadership")), 100);
 }
 
@@ -98,18 +98,17 @@ void TestQuestionSets::empty_pool_gives_no_questions() {
     PortalFixture fx;
     install_bank(fx.portal(), {{QStringLiteral("Leadership"), 0}});
     QUELVO_PRO* p = fx.portal();
-    p->current_mode = QStringLiteral("simulation");
+    p->sitting().current_mode = QStringLiteral("simulation");
     p->load_questions_for_subject(QStringLiteral("Leadership"));
     QCOMPARE(fx.boxes().shown.size(), std::size_t(1));
     QCOMPARE(fx.boxes().last().kind, QStringLiteral("error"));
     QCOMPARE(fx.boxes().last().title, QStringLiteral("No Questions"));
     QCOMPARE(fx.boxes().last().text,
              QStringLiteral("No questions available for subject: Leadership"));
-    QCOMPARE(p->current_subject, std::optional<QString>("Leadership"));
-    QCOMPARE(p->current_mode, QStringLiteral("practice"));
-    QVERIFY(p->questions.empty());
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>("Leadership"));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("practice"));
+    QVERIFY(p->sitting().questions.empty());
     QVERIFY(p->cycle_start_indices.empty());
-    QVERIFY(!p->current_exam_key);
 }
 
 void TestQuestionSets::simulation_needs_one_hundred_general_questions() {
@@ -127,9 +126,9 @@ void TestQuestionSets::simulation_needs_one_hundred_general_questions() {
     QCOMPARE(fx.boxes().last().text,
              QStringLiteral("Not enough questions in the question bank (excluding Profession "
                             "subjects) for simulation exam."));
-    QVERIFY(fx.portal()->questions.empty());
-    QVERIFY(!fx.portal()->current_subject);
-    QCOMPARE(fx.portal()->current_mode, QStringLiteral("practice"));
+    QVERIFY(fx.portal()->sitting().questions.empty());
+    QVERIFY(!fx.portal()->sitting().current_subject);
+    QCOMPARE(fx.portal()->sitting().current_mode, QStringLiteral("practice"));
 }
 
 void TestQuestionSets::simulation_draws_tagged_copies() {
@@ -139,17 +138,16 @@ void TestQuestionSets::simulation_draws_tagged_copies() {
                                {QStringLiteral("ICT Profession"), 500}});
     QUELVO_PRO* p = fx.portal();
     // Exactly 100 General questions: all of them, each once, tagged with its subject.
-    p->current_mode = QStringLiteral("real");
+    p->sitting().current_mode = QStringLiteral("real");
     p->load_simulation_exam();
     QVERIFY(fx.boxes().shown.empty());
     const QString key = QStringLiteral("Simulation Exam");
-    QCOMPARE(p->current_subject, std::optional<QString>(key));
-    QCOMPARE(p->current_exam_key, std::optional<QString>(key));
-    QCOMPARE(p->current_mode, QStringLiteral("simulation"));
-    QCOMPARE(p->current_attempt_number, 1);
-    const QuestionList& drawn = p->questions.at(key);
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>(key));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("simulation"));
+    QCOMPARE(p->sitting().current_attempt_number, 1);
+    const QuestionList& drawn = p->sitting().questions.at(key);
     QCOMPARE(drawn.size(), std::size_t(100));
-    QCOMPARE(p->answers.at(key), std::vector<QString>(100));
+    QCOMPARE(p->sitting().answers.at(key), std::vector<QString>(100));
     std::set<QString> texts;
     bool in_bank_order = true;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -183,9 +181,9 @@ void TestQuestionSets::analytics_only_for_the_simulation_exam() {
     p->load_simulation_exam();
     const auto analytics = p->analyze_simulation_performance();
     QVERIFY(analytics.has_value());
-    QCOMPARE(*analytics, analyze_simulation(p->questions.at("Simulation Exam"),
-                                            p->answers.at("Simulation Exam")));
-    p->questions["Simulation Exam"].clear();
+    QCOMPARE(*analytics, analyze_simulation(p->sitting().questions.at("Simulation Exam"),
+                                            p->sitting().answers.at("Simulation Exam")));
+    p->sitting().questions["Simulation Exam"].clear();
     QVERIFY(!p->analyze_simulation_performance());
 }
 

@@ -189,7 +189,7 @@ void TestRealExam::dialog_is_modal_full_screen_and_lists_subjects() {
     QCOMPARE(o.dialog->prof_list()->selectedItems().size(), 1);
     // The portal underneath takes no input while the dialog is open.
     click_through_window(find_button(o.fx.portal(), QStringLiteral("Start Simulation Exam")));
-    QVERIFY(o.fx.portal()->questions.empty());
+    QVERIFY(o.fx.portal()->sitting().questions.empty());
     QVERIFY(o.fx.boxes().shown.empty());
 }
 
@@ -227,10 +227,10 @@ void TestRealExam::cancel_and_window_close_release_the_hold() {
     QVERIFY(!o.fx.portal()->_real_exam_dialog);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(o.fx.boxes().shown.empty());
-    QVERIFY(o.fx.portal()->questions.empty());
+    QVERIFY(o.fx.portal()->sitting().questions.empty());
     // The portal takes input again.
     click_through_window(find_button(o.fx.portal(), QStringLiteral("Start Simulation Exam")));
-    QCOMPARE(o.fx.portal()->current_mode, QStringLiteral("simulation"));
+    QCOMPARE(o.fx.portal()->sitting().current_mode, QStringLiteral("simulation"));
 }
 
 void TestRealExam::hidden_ticks_still_count() {
@@ -267,7 +267,7 @@ void TestRealExam::hidden_ticks_still_count() {
     press_start(o.dialog);
     QCOMPARE(o.fx.boxes().shown.size(), std::size_t(2));
     QCOMPARE(o.fx.boxes().last().title, QStringLiteral("Selection Required"));
-    QVERIFY(o.fx.portal()->questions.empty());
+    QVERIFY(o.fx.portal()->sitting().questions.empty());
 }
 
 void TestRealExam::general_filter_brings_boxes_back_at_the_bottom() {
@@ -331,8 +331,8 @@ void TestRealExam::short_subject_gives_insufficient_questions() {
              QStringLiteral("Unable to build 70 questions from the selected subjects.\nPlease "
                             "confirm the subjects have enough questions."));
     QVERIFY(o.dialog->isVisible());
-    QVERIFY(o.fx.portal()->questions.empty());
-    QVERIFY(!o.fx.portal()->current_subject);
+    QVERIFY(o.fx.portal()->sitting().questions.empty());
+    QVERIFY(!o.fx.portal()->sitting().current_subject);
 }
 
 void TestRealExam::quota_of_ten_and_thirty() {
@@ -344,23 +344,22 @@ void TestRealExam::quota_of_ten_and_thirty() {
     // Ticked in another order than the list's: the list order is what is kept.
     tick(o.dialog, {"Public Service Rules", "Code of Conduct", "Leadership", "Computer Knowledge"});
     select_profession(o.dialog, QStringLiteral("ICT Profession"));
-    p->current_question_index = 5;
+    p->sitting().current_question_index = 5;
     press_start(o.dialog);
 
     QVERIFY(o.fx.boxes().shown.empty());
     QVERIFY(!p->_real_exam_dialog);
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(p->real_exam_general_subjects, general);
-    QCOMPARE(p->real_exam_profession_subject, QStringLiteral("ICT Profession"));
+    QCOMPARE(p->sitting().real_exam_general_subjects, general);
+    QCOMPARE(p->sitting().real_exam_profession_subject, QStringLiteral("ICT Profession"));
     const QString key = QStringLiteral("REAL EXAM");
-    QCOMPARE(p->current_subject, std::optional<QString>(key));
-    QCOMPARE(p->current_exam_key, std::optional<QString>(key));
-    QCOMPARE(p->current_mode, QStringLiteral("real"));
-    QCOMPARE(p->current_question_index, 0);
-    QCOMPARE(p->current_attempt_number, 1);
-    QCOMPARE(p->answers.at(key), std::vector<QString>(70));
+    QCOMPARE(p->sitting().current_subject, std::optional<QString>(key));
+    QCOMPARE(p->sitting().current_mode, QStringLiteral("real"));
+    QCOMPARE(p->sitting().current_question_index, 0);
+    QCOMPARE(p->sitting().current_attempt_number, 1);
+    QCOMPARE(p->sitting().answers.at(key), std::vector<QString>(70));
 
-    const QuestionList& exam = p->questions.at(key);
+    const QuestionList& exam = p->sitting().questions.at(key);
     QCOMPARE(exam.size(), std::size_t(70));
     std::map<QString, int> per_subject;
     std::set<QString> texts;
@@ -386,11 +385,11 @@ void TestRealExam::quota_of_ten_and_thirty() {
     // Page" and an arrow key, each through the window system.
     QVERIFY(p->option_rbs.at(1));
     click_through_window(p->option_rbs.at(1).data());
-    QCOMPARE(p->answers.at(key).at(0), QStringLiteral("B"));
+    QCOMPARE(p->sitting().answers.at(key).at(0), QStringLiteral("B"));
     click_through_window(find_button(p, QStringLiteral("Next Page")));
-    QCOMPARE(p->current_question_index, 1);
+    QCOMPARE(p->sitting().current_question_index, 1);
     key_through_window(p, Qt::Key_Right);
-    QCOMPARE(p->current_question_index, 2);
+    QCOMPARE(p->sitting().current_question_index, 2);
 }
 
 void TestRealExam::boxes_open_above_the_window_in_view_data() {

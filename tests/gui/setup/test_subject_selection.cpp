@@ -140,8 +140,8 @@ void TestSubjectSelection::refusals() {
     QCOMPARE(fx.boxes().last().kind, QStringLiteral("warning"));
     QCOMPARE(fx.boxes().last().title, QStringLiteral("Invalid Selection"));
     QCOMPARE(fx.boxes().last().text, text);
-    QVERIFY(fx.portal()->questions.empty());
-    QVERIFY(!fx.portal()->current_subject);
+    QVERIFY(fx.portal()->sitting().questions.empty());
+    QVERIFY(!fx.portal()->sitting().current_subject);
     // The screen is unchanged, filter and search text included.
     QCOMPARE(r.combo,
              general ? fx.portal()->general_combobox.data() : fx.portal()->prof_combobox.data());
@@ -212,14 +212,14 @@ void TestSubjectSelection::good_choice_starts_practice() {
     PortalFixture fx;
     install_bank(fx.portal(), BANK);
     log_in(fx.portal(), QStringLiteral("Ada"));
-    fx.portal()->current_mode = QStringLiteral("real");
+    fx.portal()->sitting().current_mode = QStringLiteral("real");
     choose(fx.portal()->prof_combobox, QStringLiteral("Nursing Profession"));
     QTest::mouseClick(row(fx.portal(), false).start, Qt::LeftButton);
     settle();
     QVERIFY(fx.boxes().shown.empty());
-    QCOMPARE(fx.portal()->current_subject, std::optional<QString>("Nursing Profession"));
-    QCOMPARE(fx.portal()->current_mode, QStringLiteral("practice"));
-    QCOMPARE(fx.portal()->questions["Nursing Profession"].size(), std::size_t(5));
+    QCOMPARE(fx.portal()->sitting().current_subject, std::optional<QString>("Nursing Profession"));
+    QCOMPARE(fx.portal()->sitting().current_mode, QStringLiteral("practice"));
+    QCOMPARE(fx.portal()->sitting().questions["Nursing Profession"].size(), std::size_t(5));
 }
 
 void TestSubjectSelection::help_box() {

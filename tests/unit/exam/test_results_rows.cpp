@@ -9,7 +9,7 @@
 using namespace quelvo;
 
 TEST(ResultRows, AdviceIsTheEighthRow) {
-    const ResultFigures figures{"Ada", "Simulation Exam", 100, 90, 60, 30, 60};
+    const ResultFigures figures{"Ada", "Simulation Exam", {100, 90, 60, 30, 60}};
     const auto rows = result_rows(figures, QStringLiteral("advice"), "comment", "M", "123");
     ASSERT_EQ(rows.size(), std::size_t(11));
     EXPECT_EQ(rows[7].label, QStringLiteral("Simulation Advice: "));

@@ -10,7 +10,7 @@ TEST(ScoreDetailsRows, FiguresForBackToResults) {
     const QuestionList questions(3, QuestionItem{"q", {"a", "b", "c", "d"}, "B", std::nullopt, {}});
     // A whitespace answer counts as attempted but not correct; answers past the question list
     // count as attempted only.
-    const ScoreFigures f = score_figures(questions, {"b", " ", "", "B"});
+    const ExamResult f = score_figures(questions, {"b", " ", "", "B"});
     EXPECT_EQ(f.total, 3);
     EXPECT_EQ(f.attempted, 3);
     EXPECT_EQ(f.correct, 1);

@@ -67,4 +67,38 @@ TmpfsMount::~TmpfsMount() {
         QProcess::execute(QStringLiteral("umount"), {dir_.path()});
 }
 
+QuestionList sample_questions(int count) {
+    QuestionList list;
+    for (int i = 0; i < count; ++i) {
+        QuestionItem item;
+        item.question = QStringLiteral("Question %1 — “quoted” é ✓ 😀\nsecond line").arg(i + 1);
+        item.options = {QStringLiteral("alpha %1").arg(i), QStringLiteral("beta"), QString(),
+                        QStringLiteral("delta\nline")};
+        item.correct = QString(QChar(u'A' + i % 4));
+        if (i % 3 == 0)
+            item.source_subject = QStringLiteral("Code of Conduct");
+        list.push_back(item);
+    }
+    return list;
+}
+
+JournalEntry sample_entry(int count, qint64 token) {
+    JournalEntry entry;
+    entry.student = QStringLiteral("Ada  Okafor");
+    entry.exam_token = token;
+    entry.exam_key = QStringLiteral("REAL EXAM");
+    entry.mode = QStringLiteral("real");
+    entry.questions = sample_questions(count);
+    entry.answers.assign(static_cast<std::size_t>(count), QString());
+    entry.answers[1] = QStringLiteral("C");
+    entry.current_index = 2;
+    entry.attempt_number = 3;
+    entry.time_left = 1234;
+    entry.real_exam_general_subjects = {QStringLiteral("Leadership"),
+                                        QStringLiteral("Code of Conduct")};
+    entry.real_exam_profession_subject = QStringLiteral("Nursing Profession");
+    entry.written_at = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
+    return entry;
+}
+
 }  // namespace quelvo::testing

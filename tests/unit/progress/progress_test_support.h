@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/exam_journal.h"
 #include "records/progress_db.h"
 #include "tests/support/sql_rows.h"
 
@@ -33,6 +34,14 @@ class ProgressFolder {
   private:
     QTemporaryDir dir_;
 };
+
+// `count` questions with what a sitting's file must carry through unchanged: quotes, accents,
+// emoji, a second line, an empty option and an option of two lines.
+QuestionList sample_questions(int count);
+
+// A REAL EXAM sitting of `count` such questions, the second answered "C", at the third, with
+// its attempt number, time left, subjects and time of writing set.
+JournalEntry sample_entry(int count = 5, qint64 token = 0x7fffffff12345678LL);
 
 // True when the lines hold exactly one line that starts with `prefix`, and no other line that
 // starts with "[WARN]" or "[ERROR]".

@@ -24,40 +24,6 @@
 namespace quelvo::testing {
 namespace {
 
-QuestionList questions(int count) {
-    QuestionList list;
-    for (int i = 0; i < count; ++i) {
-        QuestionItem item;
-        item.question = QStringLiteral("Question %1 — “quoted” é ✓ 😀\nsecond line").arg(i + 1);
-        item.options = {QStringLiteral("alpha %1").arg(i), QStringLiteral("beta"), QString(),
-                        QStringLiteral("delta")};
-        item.correct = QString(QChar(u'A' + i % 4));
-        if (i % 3 == 0)
-            item.source_subject = QStringLiteral("Code of Conduct");
-        list.push_back(item);
-    }
-    return list;
-}
-
-JournalEntry sitting(qint64 token, int count = 5) {
-    JournalEntry entry;
-    entry.student = QStringLiteral("Ada  Okafor");
-    entry.exam_token = token;
-    entry.exam_key = QStringLiteral("REAL EXAM");
-    entry.mode = QStringLiteral("real");
-    entry.questions = questions(count);
-    entry.answers.assign(static_cast<std::size_t>(count), QString());
-    entry.answers[1] = QStringLiteral("C");
-    entry.current_index = 2;
-    entry.attempt_number = 3;
-    entry.time_left = 1234;
-    entry.real_exam_general_subjects = {QStringLiteral("Leadership"),
-                                        QStringLiteral("Code of Conduct")};
-    entry.real_exam_profession_subject = QStringLiteral("Nursing Profession");
-    entry.written_at = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
-    return entry;
-}
-
 SubmittedAttempt submission_of(const JournalEntry& entry) {
     SubmittedAttempt attempt;
     attempt.attempt_id = entry.exam_token;
@@ -87,7 +53,7 @@ JournalProgress answered(const JournalEntry& entry, int index, const char* lette
 TEST(SittingLog, FlagsAreKeptAndOldFilesReadWithoutThem) {
     ProgressFolder folder;
     const QString dir = folder.dir() + QStringLiteral("/quelvo_sittings");
-    JournalEntry entry = sitting(-5, 10);
+    JournalEntry entry = sample_entry(10, -5);
     entry.flagged = {3};
     QString why;
     auto log = SittingLog::create(dir, entry, &why);
@@ -112,7 +78,7 @@ TEST(SittingLog, FlagsAreKeptAndOldFilesReadWithoutThem) {
     EXPECT_TRUE(back->entry.flagged.empty());
 
     // An older file: no "flagged" member at all; a damaged list keeps only what is valid.
-    JournalEntry old = sitting(-6, 10);
+    JournalEntry old = sample_entry(10, -6);
     auto old_log = SittingLog::create(dir, old, &why);
     ASSERT_TRUE(old_log);
     ASSERT_TRUE(old_log->append_progress(old.progress(), true, &why));
@@ -131,7 +97,7 @@ TEST(SittingLog, FlagsAreKeptAndOldFilesReadWithoutThem) {
 TEST(SittingLog, ASittingItsProgressAndItsSubmissionReadBack) {
     ProgressFolder folder;
     const QString dir = folder.dir() + QStringLiteral("/quelvo_sittings");
-    JournalEntry entry = sitting(-77, 100);
+    JournalEntry entry = sample_entry(100, -77);
     QString why;
     auto log = SittingLog::create(dir, entry, &why);
     ASSERT_TRUE(log) << why.toStdString();
@@ -190,7 +156,7 @@ class DamagedSitting : public ::testing::TestWithParam<Damage> {};
 TEST_P(DamagedSitting, LosesOnlyTheDamagedLine) {
     ProgressFolder folder;
     const QString dir = folder.dir() + QStringLiteral("/quelvo_sittings");
-    const JournalEntry entry = sitting(5);
+    const JournalEntry entry = sample_entry(5, 5);
     QString why;
     auto log = SittingLog::create(dir, entry, &why);
     ASSERT_TRUE(log);
@@ -246,8 +212,8 @@ TEST(JournalClient, FoldsProgressOffTheCallingThreadAndKeepsTwoSittingsOfOneName
     });
     std::vector<JournalProgress> committed;
     client.set_commit_observer([&](const JournalProgress& p) { committed.push_back(p); });
-    JournalEntry first = sitting(1, 50);
-    JournalEntry second = sitting(2, 50);  // the same name in another copy of the app
+    JournalEntry first = sample_entry(50, 1);
+    JournalEntry second = sample_entry(50, 2);  // the same name in another copy of the app
     second.written_at = first.written_at.addSecs(60);
     client.begin(first);
     client.begin(second);
@@ -278,7 +244,7 @@ TEST(JournalClient, FoldsProgressOffTheCallingThreadAndKeepsTwoSittingsOfOneName
 TEST(JournalClient, ASubmissionIsRetiredOnceBothStoresHoldIt) {
     ProgressFolder folder;
     JournalClient client(folder.dir() + QStringLiteral("/s"), {});
-    const JournalEntry entry = sitting(8);
+    const JournalEntry entry = sample_entry(5, 8);
     client.begin(entry);
     QString why;
     ASSERT_TRUE(client.submit(entry, submission_of(entry), &why));
@@ -291,7 +257,7 @@ TEST(JournalClient, ASubmissionIsRetiredOnceBothStoresHoldIt) {
     EXPECT_EQ(client.sittings(true).size(), 1u);
 
     // A submission whose sitting never got a file gets one with its record.
-    JournalEntry lone = sitting(9);
+    JournalEntry lone = sample_entry(5, 9);
     ASSERT_TRUE(client.submit(lone, submission_of(lone), &why));
     files = client.sittings();
     ASSERT_EQ(files.size(), 1u);
@@ -308,7 +274,7 @@ TEST(JournalClient, AFullDiskGivesOneErrorAndTheNextChangeCarriesWhatWasLost) {
         std::lock_guard lock(mutex);
         lines << l;
     });
-    const JournalEntry entry = sitting(3, 100);
+    const JournalEntry entry = sample_entry(100, 3);
     client.begin(entry);
     client.flush();
     const QString filler = mount.path() + QStringLiteral("/filler");
@@ -350,8 +316,8 @@ TEST(JournalRecovery, SittingsInTheDatabaseMoveToTheirFilesOnce) {
     auto db = folder.make_db();
     ASSERT_TRUE(db->open());
     ExamJournal journal(*db, {});
-    JournalEntry one = sitting(11);
-    JournalEntry two = sitting(12);
+    JournalEntry one = sample_entry(5, 11);
+    JournalEntry two = sample_entry(5, 12);
     two.student = QStringLiteral("Bola");
     ASSERT_TRUE(journal.write(one, ProgressDb::Durability::Full));
     ASSERT_TRUE(journal.write(two, ProgressDb::Durability::Full));
@@ -376,7 +342,7 @@ TEST(QuestionRecords, AnAttemptIsWrittenOnceHoweverOftenItIsCompleted) {
     const AttemptHeader header{QStringLiteral("Ada"),      QStringLiteral("Leadership"),
                                QStringLiteral("practice"), QStringLiteral("Leadership"),
                                folder.clock_now,           1};
-    const auto rows = records_of_attempt(header, questions(3), {"A", "B", ""});
+    const auto rows = records_of_attempt(header, sample_questions(3), {"A", "B", ""});
     EXPECT_FALSE(attempt_recorded(*db, 42).value());
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(write_question_records(*db, rows, nullptr, 42));
@@ -408,7 +374,7 @@ TEST(ProgressWorker, AWriteWaitsForAHeldDatabaseWithoutHoldingUpReads) {
     const AttemptHeader header{QStringLiteral("Ada"),      QStringLiteral("Leadership"),
                                QStringLiteral("practice"), QStringLiteral("Leadership"),
                                folder.clock_now,           1};
-    const auto rows = records_of_attempt(header, questions(3), {"A", "B", ""});
+    const auto rows = records_of_attempt(header, sample_questions(3), {"A", "B", ""});
     std::atomic<int> tries{0};
     worker.post_write([&](ProgressDb& db) {
         ++tries;
@@ -436,8 +402,8 @@ void leave_a_log(ProgressFolder& folder, const QString& copy) {
     const AttemptHeader header{QStringLiteral("Ada"),      QStringLiteral("Leadership"),
                                QStringLiteral("practice"), QStringLiteral("Leadership"),
                                folder.clock_now,           1};
-    ASSERT_TRUE(
-        write_question_records(*db, records_of_attempt(header, questions(40), {}), nullptr, 5));
+    ASSERT_TRUE(write_question_records(*db, records_of_attempt(header, sample_questions(40), {}),
+                                       nullptr, 5));
     for (const QString& file : ProgressDb::file_set(folder.db_path()))
         QFile::copy(file, copy + QFileInfo(file).fileName().mid(ProgressDb::FILE_NAME.size()));
 }

@@ -41,7 +41,7 @@ QString data_file(const QString& name) {
 
 ExamAttempt practice(const QString& key, double score, int total) {
     const int correct = static_cast<int>(score * total / 100);
-    return {key, score, total, correct, correct, 0, QStringLiteral("practice"), std::nullopt};
+    return {key, {total, correct, correct, 0, score}, QStringLiteral("practice"), std::nullopt};
 }
 
 }  // namespace quelvo::testing

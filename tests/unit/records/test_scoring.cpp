@@ -32,7 +32,7 @@ TEST(Scoring, PercentageIsTheExactWholePart) {
          {Case{100, 29, 29}, Case{100, 57, 57}, Case{100, 58, 58}, Case{70, 35, 50}, Case{3, 2, 66},
           Case{0, 0, 0}, Case{100, 100, 100}, Case{7, 1, 14}, Case{70, 69, 98}}) {
         SCOPED_TRACE(testing::Message() << c.correct << " of " << c.total);
-        EXPECT_EQ(score(c.total, c.correct).score_percent, c.expected);
+        EXPECT_EQ(score(c.total, c.correct).score, c.expected);
     }
     EXPECT_EQ(score_percentage(29, 100), 29);
 }

@@ -19,14 +19,14 @@ TEST(StatsStore, FileMatchesTheGoldenLayoutByteForByte) {
     };
     const QString ca = QStringLiteral("Current Affairs");
     at(7, 14, 5, 9);
-    EXPECT_EQ(store->record_exam_result(YORUBA, {ca, 60, 100, 70, 60, 10, "practice", {}}), 1);
+    EXPECT_EQ(store->record_exam_result(YORUBA, {ca, {100, 70, 60, 10, 60}, "practice", {}}), 1);
     at(7, 15, 0, 0);
-    EXPECT_EQ(store->record_exam_result(YORUBA, {ca, 80, 100, 90, 80, 10, "practice", {}}), 2);
+    EXPECT_EQ(store->record_exam_result(YORUBA, {ca, {100, 90, 80, 10, 80}, "practice", {}}), 2);
     at(8, 9, 30, 45);
-    EXPECT_EQ(store->record_exam_result(YORUBA, {ca, 70, 100, 85, 70, 15, "practice", {}}), 3);
+    EXPECT_EQ(store->record_exam_result(YORUBA, {ca, {100, 85, 70, 15, 70}, "practice", {}}), 3);
     // A clock in UTC still gives the bare local form.
     folder.clock_now = QDateTime(QDate(2025, 3, 8), QTime(10, 0, 0), Qt::UTC);
-    store->record_exam_result(QString(), {"REAL EXAM", 80, 70, 60, 56, 4, "real", {}});
+    store->record_exam_result(QString(), {"REAL EXAM", {70, 60, 56, 4, 80}, "real", {}});
 
     SimulationAnalytics analytics;
     analytics.per_subject = {{"Psychometrics", {7, 5}},
@@ -35,10 +35,10 @@ TEST(StatsStore, FileMatchesTheGoldenLayoutByteForByte) {
     analytics.weakest_subjects = {QString::fromUtf8("Financial Regulations – Basics")};
     const QString sim = QStringLiteral("Simulation Exam");
     at(9, 23, 59, 59);
-    store->record_exam_result(EMOJI_RTL, {sim, 29, 100, 100, 29, 71, "simulation", analytics});
+    store->record_exam_result(EMOJI_RTL, {sim, {100, 100, 29, 71, 29}, "simulation", analytics});
     // Without analytics the entry loses "last_analytics"; the first record keeps its own.
     folder.clock_now = QDateTime(QDate(2025, 3, 10), QTime(0, 0, 1));
-    EXPECT_EQ(store->record_exam_result(EMOJI_RTL, {sim, 50, 100, 60, 50, 10, "simulation", {}}),
+    EXPECT_EQ(store->record_exam_result(EMOJI_RTL, {sim, {100, 60, 50, 10, 50}, "simulation", {}}),
               2);
 
     const QByteArray golden = folder.read(testing::data_file("golden_stats.json"));

@@ -32,11 +32,7 @@ class SummaryReport : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        data.total = 100;
-        data.attempted = 80;
-        data.correct = 75;
-        data.wrong = 5;
-        data.score = 75;
+        data.figures = {100, 80, 75, 5, 75};
         data.student_name = QStringLiteral("Ada Obi");
         data.subject = QStringLiteral("REAL EXAM");
         data.mentor_comment = PATHFINDER;
@@ -112,7 +108,7 @@ TEST_F(SummaryReport, ScoreIsClampedAndShownWithTwoDecimals) {
                  {std::numeric_limits<double>::quiet_NaN(), "0.00"},
                  {57.142857, "57.14"}};
     for (const auto& c : cases) {
-        data.score = c.score;
+        data.figures.score = c.score;
         const QString text = pdf_text(write());
         EXPECT_TRUE(has(text, QStringLiteral("Score \\(%\\): +") +
                                   QRegularExpression::escape(QString::fromLatin1(c.shown)) +
