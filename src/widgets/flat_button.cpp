@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <utility>
+
 namespace quelvo {
 
 namespace {
@@ -29,20 +31,17 @@ void FlatButton::set_colours(const QColor& background, const QColor& text) {
 }
 
 void FlatButton::set_active_colours(const QColor& background, const QColor& text) {
-    active_background_ = background;
-    active_text_ = text;
+    active_ = {background, text};
     update();
 }
 
 void FlatButton::set_pressed_colours(const QColor& background, const QColor& text) {
-    pressed_background_ = background;
-    pressed_text_ = text;
+    pressed_ = {background, text};
     update();
 }
 
 void FlatButton::set_disabled_colours(const QColor& background, const QColor& text) {
-    disabled_background_ = background;
-    disabled_text_ = text;
+    disabled_ = {background, text};
     update();
 }
 
@@ -92,24 +91,24 @@ QSize FlatButton::sizeHint() const {
                  metrics.height() + 2 * PAD_Y + extra);
 }
 
+QColor FlatButton::state_colour(QColor StateColours::*which, const QColor& usual) const {
+    // Disabled before pressed before pressed-or-hovered; a state that leaves a colour invalid
+    // leaves it to the next.
+    const std::pair<bool, const StateColours*> states[] = {
+        {!isEnabled(), &disabled_}, {isDown(), &pressed_}, {isDown() || hovered_, &active_}};
+    for (const auto& [applies, colours] : states) {
+        if (applies && (colours->*which).isValid())
+            return colours->*which;
+    }
+    return usual;
+}
+
 QColor FlatButton::fill_colour() const {
-    if (!isEnabled() && disabled_background_.isValid())
-        return disabled_background_;
-    if (isDown() && pressed_background_.isValid())
-        return pressed_background_;
-    if (active_background_.isValid() && (isDown() || hovered_))
-        return active_background_;
-    return background_;
+    return state_colour(&StateColours::background, background_);
 }
 
 QColor FlatButton::ink_colour() const {
-    if (!isEnabled() && disabled_text_.isValid())
-        return disabled_text_;
-    if (isDown() && pressed_text_.isValid())
-        return pressed_text_;
-    if (active_text_.isValid() && (isDown() || hovered_))
-        return active_text_;
-    return text_;
+    return state_colour(&StateColours::text, text_);
 }
 
 void FlatButton::paint_flat(QPainter& painter, QRect area) {

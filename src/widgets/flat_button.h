@@ -48,18 +48,20 @@ class FlatButton : public QPushButton {
     void leaveEvent(QEvent* event) override;
 
   private:
+    struct StateColours {
+        QColor background;
+        QColor text;
+    };
+    QColor state_colour(QColor StateColours::*which, const QColor& usual) const;
     QColor fill_colour() const;
     QColor ink_colour() const;
     void paint_flat(QPainter& painter, QRect area);
 
     QColor background_ = Qt::lightGray;
     QColor text_ = Qt::black;
-    QColor active_background_;
-    QColor active_text_;
-    QColor pressed_background_;
-    QColor pressed_text_;
-    QColor disabled_background_;
-    QColor disabled_text_;
+    StateColours active_;
+    StateColours pressed_;
+    StateColours disabled_;
     bool flat_look_ = false;
     QSize padding_;
     int outline_ = 0;
