@@ -5,6 +5,7 @@
 #include "installation_settings.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
@@ -152,12 +153,12 @@ QFrame* QUELVO_PRO::_build_login_card() {
     _build_name_entry(card, column);
     _build_pin_entry(card, column);
     _build_login_guidance(card, column);
-    auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
+    auto* start = new FlatButton(QStringLiteral("Start Exam"), card);
     start->setObjectName(QStringLiteral("start_exam_button"));
     start->setFont(BASE_FONT_BOLD());
-    start->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
-        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
+    start->set_colours(QColor(EXAM_NAV_BG), Qt::white);
+    start->set_pressed_colours(TABLE_TEXT, Qt::white);
+    start->set_flat_look(14, 6);
     connect(start, &QPushButton::clicked, this, &QUELVO_PRO::start_exam);
     column->addSpacing(5);
     column->addWidget(start, 0, Qt::AlignHCenter);
