@@ -90,6 +90,7 @@ bool Sitting::record_answer(int index, const QString& letter) {
     list[at] = letter;
     if (changed)
         emit answer_recorded(index, letter);
+    emit answer_stored(index);
     return true;
 }
 

@@ -59,8 +59,8 @@ class Sitting : public QObject {
     QString answer_at(int index) const;            // "" when none
     int attempted() const;
 
-    // Stores the answer of question `index`; answer_recorded follows when it changed. False
-    // when there is no such question.
+    // Stores the answer of question `index`: answer_recorded follows when it changed, then
+    // answer_stored in any case. False when there is no such question.
     bool record_answer(int index, const QString& letter);
     // The question shown is `index` now (moved follows, also when it stays the same).
     void move_to(int index);
@@ -90,6 +90,8 @@ class Sitting : public QObject {
   signals:
     // An answer of the current exam changed: a choice of the student, stored at once.
     void answer_recorded(int question_index, const QString& letter);
+    // The answer of a question was stored, changed or not (it is stored again before each move).
+    void answer_stored(int question_index);
     // A question of the current exam was shown.
     void moved(int question_index);
     // A flag of the current exam was set or taken off.

@@ -21,6 +21,8 @@ struct Signals {
         QObject::connect(&sitting, &Sitting::answer_recorded, [this](int i, const QString& l) {
             seen << QStringLiteral("answer %1 %2").arg(i).arg(l);
         });
+        QObject::connect(&sitting, &Sitting::answer_stored,
+                         [this](int i) { seen << QStringLiteral("stored %1").arg(i); });
         QObject::connect(&sitting, &Sitting::moved,
                          [this](int i) { seen << QStringLiteral("moved %1").arg(i); });
         QObject::connect(&sitting, &Sitting::flags_changed,
@@ -83,7 +85,8 @@ TEST(Sitting, AnswersAreRecordedOnceAndOnlyForItsQuestions) {
     for (const auto& c : cases)
         EXPECT_EQ(sitting.record_answer(c.index, QString::fromLatin1(c.letter)), c.stored)
             << c.index << c.letter;
-    EXPECT_EQ(heard.seen, (QStringList{"answer 2 B", "answer 2 C", "answer 2 "}));
+    EXPECT_EQ(heard.seen, (QStringList{"answer 2 B", "stored 2", "stored 2", "answer 2 C",
+                                       "stored 2", "answer 2 ", "stored 2"}));
     EXPECT_EQ(sitting.exam_answers(), std::vector<QString>(3));
     EXPECT_EQ(sitting.attempted(), 0);
 }
