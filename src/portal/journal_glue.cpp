@@ -5,6 +5,7 @@
 // start when the app stopped in between.
 
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 
 #include "bank/bank_loader.h"
 #include "centre/centre_rows.h"
@@ -496,8 +497,8 @@ void QUELVO_PRO::_journal_abandon() {
 void QUELVO_PRO::_journal_offer_moved_sittings() {
     // Offered where a login would have offered them: a student on the subject selection, with
     // no exam going on.
-    if (student_name.isEmpty() || _journal_live() || !general_combobox ||
-        !general_combobox->isVisible())
+    const QWidget* selection = subject_selection_screen();
+    if (student_name.isEmpty() || _journal_live() || !selection || !selection->isVisible())
         return;
     _journal_offer_resume();
 }

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -147,6 +148,14 @@ void QUELVO_PRO::clear_widgets() {
     }
     _bg_label.clear();
     _bg_tk.reset();
+}
+
+void QUELVO_PRO::show_screen(QWidget* screen) {
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(screen);
+    frame->activate();  // at the frame's size before it is first painted
+    screen->show();
 }
 
 void QUELVO_PRO::disable_all_buttons() {

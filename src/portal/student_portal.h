@@ -54,6 +54,8 @@ namespace quelvo {
 class Callout;
 class ReviewScreen;
 class CellTable;
+class LoginScreen;
+class SubjectSelectionScreen;
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
@@ -76,6 +78,8 @@ class QUELVO_PRO : public QFrame {
 
     // ---- controller and its seams (student_portal.cpp) ----
     void clear_widgets();
+    // `screen`, a child of this frame, shown as the one child filling it (after clear_widgets).
+    void show_screen(QWidget* screen);
     void disable_all_buttons();
     void enable_all_buttons();
     void _bind_close_x_to(std::function<void()> handler);
@@ -95,21 +99,21 @@ class QUELVO_PRO : public QFrame {
     QuestionBank load_full_question_bank();
     void audit_loaded_subjects();
 
-    // ---- login and subject selection (login_page.cpp, subject_selection.cpp) ----
+    // ---- login and subject selection (login_page.cpp, subject_selection.cpp; the screens in
+    //      login_screen.h, subject_selection_screen.h/.cpp) ----
     void show_login_page();
     void start_exam();
     void show_subject_selection();
     void show_exam_help();
     void show_about();  // about_box.cpp, as is the button that opens it
-    QPushButton* _about_button(QWidget* parent);
     void filter_general_subjects();
     void filter_prof_subjects();
     void start_general_practice();
     void start_professional_practice();
     void close_subject_selection();
-    // The "Study mode" box under the two rows it applies to, with "Review due" beside it
-    // (study_mode.cpp).
-    void _add_study_mode_box(QWidget* parent, QVBoxLayout* column);
+    // The screens while they are shown, else null.
+    LoginScreen* login_screen() const;
+    SubjectSelectionScreen* subject_selection_screen() const;
 
     // ---- question sets (question_sets.cpp); REAL EXAM selection (real_exam_setup.cpp, its
     //      window in real_exam_dialog.h/.cpp) ----
@@ -247,40 +251,15 @@ class QUELVO_PRO : public QFrame {
     std::map<QString, QuestionList> shuffled_question_bank;
 
     // ================= login page =================
-    QPointer<QLineEdit> name_entry;
-    std::optional<QPixmap> login_bg_image;
-    QPointer<QLabel> login_logo_label;
-    std::optional<QPixmap> _login_logo_ref;
-    // The steps of show_login_page (login_page.cpp).
+    // The main window maximized, or given the screen's area (login_page.cpp).
     void _maximize_main_window();
-    QLabel* _build_login_background();  // nullptr without a logo
-    QFrame* _build_login_card();
-    void _build_login_title(QFrame* card, QVBoxLayout* column);
-    void _build_name_entry(QFrame* card, QVBoxLayout* column);
-    void _build_login_guidance(QFrame* card, QVBoxLayout* column);
-    QLabel* _build_login_footer(const QColor& page);
-    void _place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer);
-    std::function<void()> _place_login;  // again, after the card changed
-    // The centre edition's PIN step (login_pin.cpp).
-    struct PinStep;
-    std::shared_ptr<PinStep> _pin_step;
-    void _build_pin_entry(QFrame* card, QVBoxLayout* column);
-    bool _pin_login(const QString& name);  // false: the login goes on by the name alone
-    void _pin_ask(const QString& name, int ask);
-    void _pin_submit();
-    void _pin_busy(bool busy);
-    void _login_note(const QString& text);
-    bool _centre_remembers_roster() const;
-    void _centre_remember_roster(bool has_roster);
+    // A name accepted by the login page: the student's settings, an unfinished exam offered,
+    // else the subject selection.
     void _login_as(const QString& name);
 
     // ================= subject selection =================
     QStringList all_general_subjects;
     QStringList all_professional_subjects;
-    QPointer<QComboBox> general_combobox;
-    QPointer<QLineEdit> general_search_var;  // the General search field
-    QPointer<QComboBox> prof_combobox;
-    QPointer<QLineEdit> prof_search_var;  // the Profession search field
     // The current texts of the two drop-down lists.
     QString general_subject_var() const;
     QString prof_subject_var() const;

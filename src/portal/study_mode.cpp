@@ -8,6 +8,7 @@
 #include "exam/bank_text.h"
 #include "exam/exam_texts.h"
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 #include "records/progress_client.h"
 #include "records/scoring.h"
 #include "widgets/screen_keys.h"
@@ -16,8 +17,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -306,8 +305,9 @@ void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
 
 void QUELVO_PRO::start_review() {
     QWidget* asker = _my_progress_shown();
-    if (!asker && general_combobox && general_combobox->isVisibleTo(window()))
-        asker = general_combobox;
+    if (QWidget* selection = subject_selection_screen();
+        !asker && selection && selection->isVisibleTo(window()))
+        asker = selection;
     if (!asker)
         asker = this;
     _progress_client()->due_questions(
@@ -326,25 +326,6 @@ void QUELVO_PRO::start_review() {
             }
             _start_study_sitting(REVIEW_KEY, std::move(set));
         });
-}
-
-void QUELVO_PRO::_add_study_mode_box(QWidget* parent, QVBoxLayout* column) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, 0, 8, 0);
-    auto* box = new QCheckBox(QStringLiteral("Study mode"), parent);
-    box->setObjectName(QStringLiteral("study_mode_check"));
-    box->setFont(BASE_FONT_BOLD());
-    box->setChecked(study_mode_chosen);
-    box->setToolTip(
-        QStringLiteral("For both Start buttons above: check each answer at once, "
-                       "with the explanation; no exam attempt is recorded."));
-    connect(box, &QCheckBox::toggled, this, [this](bool on) { study_mode_chosen = on; });
-    row->addWidget(box);
-    row->addStretch(1);
-    row->addSpacing(12);
-    _add_review_due(parent, row);  // the questions due, when there are any
-    column->addLayout(row);
-    column->addSpacing(3);
 }
 
 }  // namespace quelvo

@@ -175,7 +175,7 @@ void TestCentrePortal::an_exam_goes_on_at_another_pc() {
     QCOMPARE(first.boxes().last().text,
              QStringLiteral("Your Leadership exam was taken over on PC-B and goes on there. It "
                             "cannot go on on this PC."));
-    QVERIFY(a->general_combobox);  // back on the subject selection
+    QVERIFY(a->subject_selection_screen());  // back on the subject selection
     QCOMPARE(answered_on_server(), std::optional<QString>("PC-B 5"));
     QVERIFY(first.settle_storage());
     QVERIFY(first.sittings().empty());
@@ -280,7 +280,7 @@ void TestCentrePortal::an_exam_finished_elsewhere_is_not_offered_again() {
     wait_until_connected(a);
     first.login(NAME);
     QCOMPARE(first.boxes().shown.size(), std::size_t(0));
-    QVERIFY(a->general_combobox);
+    QVERIFY(a->subject_selection_screen());
     QVERIFY(first.settle_storage());
     QVERIFY(first.sittings().empty());
     QCOMPARE(first.console.filter(QStringLiteral("was finished on PC-B")).size(), 1);

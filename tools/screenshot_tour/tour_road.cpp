@@ -3,7 +3,9 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
+#include "portal/login_screen.h"
 #include "portal/real_exam_dialog.h"
+#include "portal/subject_selection_screen.h"
 #include "screens/goodbye_screen.h"
 #include "screens/splash_screen.h"
 #include "tour_input.h"
@@ -130,16 +132,20 @@ void TourRoad::login_and_selection() {
     wait_until(
         [&] {
             portal_ = window_ ? window_->findChild<QUELVO_PRO*>() : nullptr;
-            return portal_ && portal_->name_entry && portal_->name_entry->isVisible();
+            return portal_ && portal_->login_screen() && portal_->login_screen()->isVisible();
         },
         QStringLiteral("the login page"));
     settle(window_);
-    type(portal_->name_entry, QStringLiteral("Ada Obi"));
+    type(portal_->login_screen()->name_entry, QStringLiteral("Ada Obi"));
     shot(window_, QStringLiteral("login"));
 
     click(button(portal_, QStringLiteral("Start Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection"));
     settle(window_);
     shot(window_, QStringLiteral("subject_selection"));
 }
@@ -177,7 +183,7 @@ void TourRoad::submit_from_exam_window(std::deque<bool> answers) {
 void TourRoad::practice_exam() {
     // A pool of 20: the practice set is the whole pool, each question once.
     const QString subject = QStringLiteral("Financial Regulations");
-    choose(portal_->general_combobox, subject);
+    choose(portal_->subject_selection_screen()->general_combobox, subject);
     click(button(portal_, QStringLiteral("Start General Subject")));
     wait_for_exam_window();
 
@@ -221,8 +227,12 @@ void TourRoad::practice_exam() {
     wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
                QStringLiteral("the results screen again"));
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection after the restart"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection after the restart"));
     settle(window_);
 }
 
@@ -255,8 +265,12 @@ void TourRoad::simulation_exam() {
     album_.save(window_, QStringLiteral("results_simulation"));
 
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection after the Simulation Exam"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection after the Simulation Exam"));
     settle(window_);
 }
 
@@ -319,7 +333,10 @@ void TourRoad::my_progress() {
     const auto open_my_progress = [&] {
         click(button(portal_, QStringLiteral("Restart Exam")));
         wait_until(
-            [&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
+            [&] {
+                return portal_->subject_selection_screen() &&
+                       portal_->subject_selection_screen()->isVisible();
+            },
             QStringLiteral("the subject selection"));
         click(button(portal_, QStringLiteral("Open My Progress")));
         wait_until(
@@ -363,8 +380,12 @@ void TourRoad::study_mode() {
     // explanation; then My Progress with the review due, and the review itself.
     const QString subject = QStringLiteral("Computer Knowledge");
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection"));
     wait_until(
         [&] {
             auto* due = child<QWidget>(portal_, QStringLiteral("review_due_label"));
@@ -372,7 +393,7 @@ void TourRoad::study_mode() {
         },
         QStringLiteral("the review due"));
     click(child<QCheckBox>(portal_, QStringLiteral("study_mode_check")));
-    choose(portal_->general_combobox, subject);
+    choose(portal_->subject_selection_screen()->general_combobox, subject);
     settle(window_);
     album_.save(window_, QStringLiteral("subject_selection_study"));
     click(button(portal_, QStringLiteral("Start General Subject")));
@@ -394,8 +415,12 @@ void TourRoad::study_mode() {
     settle(window_);
 
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection"));
     click(button(portal_, QStringLiteral("Open My Progress")));
     wait_until(
         [&] {
@@ -439,7 +464,7 @@ void TourRoad::long_option_question() {
     // The Public Procurement Profession bank has the demo's longest options (over 130
     // characters): its practice exam, at the question that holds the longest one.
     const QString subject = QStringLiteral("Public Procurement Profession");
-    choose(portal_->prof_combobox, subject);
+    choose(portal_->subject_selection_screen()->prof_combobox, subject);
     click(button(portal_, QStringLiteral("Start My Profession")));
     wait_for_exam_window();
     const QuestionList& exam = portal_->sitting().questions.at(subject);
