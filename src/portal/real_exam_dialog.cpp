@@ -3,6 +3,7 @@
 #include "portal/real_exam_dialog.h"
 
 #include "portal/student_portal.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 #include "widgets/wrapping_check_box.h"
@@ -167,13 +168,16 @@ void RealExamDialog::_add_buttons(QVBoxLayout* outer) {
     buttons->setContentsMargins(0, 10, 0, 10);
     buttons->setSpacing(20);
     buttons->addStretch(1);
-    start_button_ = new QPushButton(QStringLiteral("Start REAL EXAM"), this);
+    auto* start = new FlatButton(QStringLiteral("Start REAL EXAM"), this);
+    start_button_ = start;
     start_button_->setObjectName(QStringLiteral("start_real_exam_button"));
     start_button_->setFont(BASE_FONT_BOLD());
     start_button_->setAutoDefault(false);
-    start_button_->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #228B22; border: 1px solid #228B22;"
-        " padding: 5px 14px; } QPushButton:pressed { background: #1b6e1b; }"));
+    const QColor green(0x22, 0x8b, 0x22);
+    start->set_colours(green, Qt::white);
+    start->set_ring(1, green, green);  // a 1 px edge that stays green while pressed
+    start->set_pressed_colours(QColor(0x1b, 0x6e, 0x1b), QColor());
+    start->set_flat_look(14, 5);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel_real_exam_button"));
     cancel->setFont(BASE_FONT());

@@ -1,13 +1,14 @@
 #include "portal/results_screen.h"
 
 #include "installation_settings.h"
-#include "portal/long_text.h"
 #include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "screens/goodbye_screen.h"
 #include "widgets/cell_table.h"
+#include "widgets/elided_label.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/scroll_control.h"
 #include "widgets/widget_colours.h"
 
@@ -47,14 +48,7 @@ QWidget* framed(QWidget* inner, const QColor& colour, const QMargins& margins) {
 }
 
 QPushButton* results_button(const QString& text, const char* background, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(segoe(14, false));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                       "padding: 8px 18px; }")
-            .arg(QLatin1String(background)));
-    return button;
+    return action_button(text, QColor(QLatin1String(background)), segoe(14, false), 18, 8, parent);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "portal/score_details.h"
 
 #include "exam/score_details_rows.h"
-#include "portal/long_text.h"
 #include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/cell_table.h"
+#include "widgets/elided_label.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/scroll_control.h"
 #include "widgets/widget_colours.h"
@@ -74,14 +75,7 @@ class ColouredDetails : public ScoreDetailsModel {
 };
 
 QPushButton* details_button(const QString& text, const char* background, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(BASE_FONT());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                       "padding: 6px 16px; }")
-            .arg(QLatin1String(background)));
-    return button;
+    return action_button(text, QColor(QLatin1String(background)), BASE_FONT(), 16, 6, parent);
 }
 
 // The short columns as wide as their widest cell (and at least half their least width); the

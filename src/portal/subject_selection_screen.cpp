@@ -3,7 +3,6 @@
 #include "portal/subject_selection_screen.h"
 #include "exam/bank_text.h"
 #include "exam/subject_lists.h"
-#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"

@@ -4,8 +4,8 @@
 #include "exam/bank_text.h"
 #include "exam_helpers.h"
 #include "portal/login_screen.h"
-#include "portal/long_text.h"
 #include "tests/support/offscreen_screen.h"
+#include "widgets/elided_label.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

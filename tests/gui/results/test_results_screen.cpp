@@ -7,6 +7,7 @@
 #include "tests/gui/results/results_test_helpers.h"
 #include "tests/support/table_access.h"
 #include "tests/support/window_input.h"
+#include "widgets/flat_button.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -293,8 +294,13 @@ void TestResultsScreen::buttons_in_order_and_review_opens_details() {
         previous_x = x;
         QCOMPARE(b->font().pointSize(), 14);
     }
-    QVERIFY(find_button(f.portal(), "Review Results")->styleSheet().contains("#0277bd"));
-    QVERIFY(find_button(f.portal(), "Exit")->styleSheet().contains("#c62828"));
+    const auto background = [&](const char* label) {
+        auto* button =
+            qobject_cast<FlatButton*>(find_button(f.portal(), QString::fromLatin1(label)));
+        return button ? button->background() : QColor();
+    };
+    QCOMPARE(background("Review Results"), QColor("#0277bd"));
+    QCOMPARE(background("Exit"), QColor("#c62828"));
 
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();

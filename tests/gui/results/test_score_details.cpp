@@ -26,11 +26,12 @@ int wrap_of(CellTable* table, int column) {
     return qobject_cast<CellDelegate*>(table->itemDelegate())->column(column).wrap;
 }
 
+// A wheel event over `target`, delivered to its top-level QWindow as the window system does.
 void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF pos(5, 5);
-    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    const QPointF pos = target->mapTo(target->window(), QPointF(5, 5));
+    QWheelEvent event(pos, target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target->window()->windowHandle(), &event);
 }
 
 }  // namespace
@@ -212,7 +213,7 @@ void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {
 }
 
 // Up and Down go from row to row, bringing the row to the top; End and Home to the last and
-// the first; the wheel scrolls a line from anywhere in the application, Shift sideways.
+// the first; the wheel scrolls a line from anywhere in the window, Shift sideways.
 void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
     PortalFixture f;
     f.window()->resize(600, 600);
@@ -238,7 +239,7 @@ void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
     QCOMPARE(table->currentIndex().row(), 0);
     QCOMPARE(v->value(), 0);
 
-    // The wheel scrolls one line per event, from anywhere in the application.
+    // The wheel scrolls one line per event, from anywhere in the window.
     QWidget* elsewhere = find<QLabel>(f.portal(), QStringLiteral("score_details_title"));
     wheel(elsewhere, -120);
     QCOMPARE(v->value(), v->singleStep());
