@@ -8,9 +8,10 @@
 
 namespace quelvo {
 
-QStringList roster_schema_statements() {
-    // Functions that run with the owner's rights name their schema and keep others out of
-    // their search path.
+namespace {
+
+// The staff who may sign in with a PIN.
+QStringList roster_tables() {
     return {
         QStringLiteral("CREATE TABLE roster ("
                        " staff_number text PRIMARY KEY,"
@@ -23,6 +24,13 @@ QStringList roster_schema_statements() {
                        " pin_set_at timestamptz,"
                        " added_at timestamptz NOT NULL DEFAULT now())"),
         QStringLiteral("CREATE UNIQUE INDEX roster_by_name ON roster (lower(name))"),
+    };
+}
+
+// Functions that run with the owner's rights name their schema and keep others out of
+// their search path.
+QStringList pin_functions() {
+    return {
         QStringLiteral(
             "CREATE FUNCTION quelvo_pin_state(p_name text,"
             " OUT state text, OUT salt bytea, OUT rounds integer, OUT locked_seconds integer)"
@@ -95,6 +103,12 @@ QStringList roster_schema_statements() {
                        " bytea, integer, bytea), quelvo_check_pin(text, bytea),"
                        " quelvo_reset_pin(text) FROM PUBLIC"),
     };
+}
+
+}  // namespace
+
+QStringList roster_schema_statements() {
+    return roster_tables() + pin_functions();
 }
 
 QStringList roster_presence_statements() {
