@@ -5,6 +5,7 @@
 #include "portal/subject_selection_screen.h"
 
 #include "third_party_notices.h"
+#include "widgets/flat_button.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,17 +47,18 @@ QString about_quelvo_pro_text() {
 }  // namespace
 
 QPushButton* SubjectSelectionScreen::_about_button(QWidget* parent) {
-    auto* about = new QPushButton(ABOUT_TITLE, parent);
+    auto* about = new FlatButton(ABOUT_TITLE, parent);
     about->setObjectName(QStringLiteral("about_button"));
     about->setFlat(true);
     about->setCursor(Qt::PointingHandCursor);
     // Painted in the colour of the bar it stands on rather than left transparent: the focus
     // ring picks its colours from what the button itself paints.
-    about->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { color: #1565c0; background: %1; border: none; padding: 3px 6px;"
-            " text-decoration: underline; } QPushButton:pressed { color: #0d47a1; }")
-            .arg(QApplication::palette().color(QPalette::Window).name()));
+    about->set_colours(QApplication::palette().color(QPalette::Window), QColor(0x15, 0x65, 0xc0));
+    about->set_pressed_colours(QColor(), QColor(0x0d, 0x47, 0xa1));
+    about->set_flat_look(6, 3);
+    QFont underlined;  // the inherited font, underlined
+    underlined.setUnderline(true);
+    about->setFont(underlined);
     connect(about, &QPushButton::clicked, &portal_, &QUELVO_PRO::show_about);
     return about;
 }

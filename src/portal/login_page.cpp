@@ -6,6 +6,7 @@
 #include "portal/login_screen.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
@@ -281,12 +282,13 @@ void LoginScreen::_build_login_guidance(QFrame* card, QVBoxLayout* column) {
 }
 
 void LoginScreen::_build_start_button(QFrame* card, QVBoxLayout* column) {
-    start_button_ = new QPushButton(QStringLiteral("Start Exam"), card);
+    auto* start = new FlatButton(QStringLiteral("Start Exam"), card);
+    start->set_colours(QColor(EXAM_NAV_BG), Qt::white);
+    start->set_pressed_colours(TABLE_TEXT, Qt::white);
+    start->set_flat_look(14, 6);
+    start_button_ = start;
     start_button_->setObjectName(QStringLiteral("start_exam_button"));
     start_button_->setFont(BASE_FONT_BOLD());
-    start_button_->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
-        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
     connect(start_button_, &QPushButton::clicked, &portal_, &QUELVO_PRO::start_exam);
     column->addSpacing(5);
     column->addWidget(start_button_, 0, Qt::AlignHCenter);

@@ -6,6 +6,7 @@
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
 #include "widgets/fitting_scroll_area.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 
@@ -97,12 +98,13 @@ QLabel* row_description(QWidget* row, const QString& text) {
 
 QPushButton* coloured_button(QWidget* parent, const QString& text, const QString& background,
                              const QString& pressed) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new FlatButton(text, parent);
     button->setFont(BASE_FONT_BOLD());
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: #ffffff; background: %1; border: 1px solid %1;"
-                       " padding: 5px 12px; } QPushButton:pressed { background: %2; }")
-            .arg(background, pressed));
+    // A 1 px edge in the button's own colour, which stays while it is pressed.
+    button->set_colours(QColor(background), Qt::white);
+    button->set_ring(1, QColor(background), QColor(background));
+    button->set_pressed_colours(QColor(pressed), QColor());
+    button->set_flat_look(12, 5);
     return button;
 }
 
@@ -191,15 +193,15 @@ void SubjectSelectionScreen::_add_top_bar() {
     top->addSpacing(10);
     top->addWidget(portal_._walkthrough_button(content_));
     top->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("\u2715"), content_);
+    auto* close = new FlatButton(QStringLiteral("\u2715"), content_);
     close->setObjectName(QStringLiteral("close_subject_selection_button"));
     close->setAccessibleName(QStringLiteral("Close"));
     QFont close_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
     close->setFont(close_font);
     close->setFlat(true);
-    close->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #c62828; border: none; padding: 3px; }"
-        " QPushButton:pressed { background: #b71c1c; }"));
+    close->set_colours(ALERT_RED, Qt::white);
+    close->set_pressed_colours(QColor(0xb7, 0x1c, 0x1c), QColor());
+    close->set_flat_look(3, 3);
     close->setFixedWidth(char_width(close_font, 3) + 8);
     connect(close, &QPushButton::clicked, &portal_, &QUELVO_PRO::close_subject_selection);
     top->addWidget(close);
