@@ -101,11 +101,14 @@ class TestFlatButton : public QObject {
             QCOMPARE(image.pixelColor(outline), c.at_outline);
             QCOMPARE(image.pixelColor(outline - QPoint(1, 1)), c.at_corner);
         }
-        // Some of the text is drawn in white.
+        // The text is drawn in white: somewhere in the text area a pixel is far lighter than the
+        // dark fill (how far depends on the platform's font smoothing).
         const QImage image = button->grab().toImage();
         bool white = false;
-        for (int x = 18; x < button->width() - 18 && !white; ++x)
-            white = image.pixelColor(x, button->height() / 2) == QColor(Qt::white);
+        for (int y = 6; y < button->height() - 6 && !white; ++y) {
+            for (int x = 16; x < button->width() - 16 && !white; ++x)
+                white = qGray(image.pixel(x, y)) > 170;
+        }
         QVERIFY(white);
     }
 };
