@@ -616,20 +616,23 @@ void QUELVO_PRO::_start_real_exam_marquee(QLabel* label, const QString& text, in
     if (text.isEmpty() || !label)
         return;
     const QString cycle = text + QStringLiteral("   ");
+    const int step_ms = std::max(1, speed_ms);
+    // The line moves one character per step of the steady clock since it started, however
+    // late a tick comes: a slow event loop shows it where it should be, not behind.
+    const qint64 started_ms = _monotonic_ms();
     // The steps are owned by the label: they end when the label is destroyed, and they stop
     // as soon as the label leaves the controller (a screen switch detaches it first).
     auto* step_timer = new QTimer(label);
-    step_timer->setInterval(std::max(1, speed_ms));
-    auto position = std::make_shared<int>(0);
+    step_timer->setInterval(step_ms);
     QPointer<QLabel> target(label);
-    auto step = [this, target, cycle, position, step_timer] {
+    auto step = [this, target, cycle, started_ms, step_ms, step_timer] {
         if (!target || !isAncestorOf(target)) {
             step_timer->stop();
             return;
         }
-        const int p = *position;
+        const qint64 steps = std::max<qint64>(0, _monotonic_ms() - started_ms) / step_ms;
+        const int p = static_cast<int>(steps % cycle.size());
         target->setText(cycle.mid(p) + cycle.left(p));
-        *position = (p + 1) % cycle.size();
     };
     connect(step_timer, &QTimer::timeout, label, step);
     step();

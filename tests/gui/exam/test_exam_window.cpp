@@ -217,10 +217,17 @@ void TestExamWindow::real_exam_marquee_rotates_and_ends_with_its_label() {
     QVERIFY(steps && steps->isActive());
     QCOMPARE(steps->interval(), 150);
     const QString cycle = line + "   ";
-    QMetaObject::invokeMethod(steps, "timeout");
-    QCOMPARE(marquee->text(), cycle.mid(1) + cycle.left(1));
-    for (int i = 1; i < cycle.size(); ++i)
+    // The line follows the steady clock, one character per 150 ms, whatever ticks arrive:
+    // a tick before the step is due leaves it, a late one catches up, and it comes round.
+    const qint64 started = f.steady_ms;
+    for (const qint64 after : {149, 150, 3 * 150 + 20}) {
+        f.steady_ms = started + after;
         QMetaObject::invokeMethod(steps, "timeout");
+        const int shift = static_cast<int>(after / 150);
+        QCOMPARE(marquee->text(), cycle.mid(shift) + cycle.left(shift));
+    }
+    f.steady_ms = started + 150 * cycle.size();
+    QMetaObject::invokeMethod(steps, "timeout");
     QCOMPARE(marquee->text(), cycle);
 
     // Leaving the window stops the steps at once, and they die with the label.
