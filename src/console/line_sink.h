@@ -16,4 +16,9 @@ using LineSink = std::function<void(const QString&)>;
 // Prints each line to standard output as UTF-8 and flushes.
 LineSink stdout_sink();
 
+// `sink` behind a lock: lines handed over from several threads (the event thread, the
+// database's and the journal's) reach it one at a time, never interleaved. Copies share the
+// lock.
+LineSink one_line_at_a_time(LineSink sink);
+
 }  // namespace quelvo

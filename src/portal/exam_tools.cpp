@@ -5,8 +5,7 @@
 #include "portal/calculator_window.h"
 #include "portal/exam_screen.h"
 #include "portal/student_portal.h"
-#include "records/progress_worker.h"
-#include "records/student_settings.h"
+#include "records/progress_client.h"
 #include "widgets/option_row.h"
 #include "widgets/widget_colours.h"
 
@@ -189,12 +188,7 @@ void QUELVO_PRO::set_text_size(int percent) {
         return;
     text_size_percent = size;
     _apply_text_size();
-    if (ProgressWorker* worker = _progress_worker()) {
-        worker->post_write([student = student_name, size](ProgressDb& db) {
-            set_student_setting(db, student, TEXT_SIZE_SETTING, QString::number(size));
-            return true;
-        });
-    }
+    _progress_client()->set_text_size(student_name, size);
 }
 
 // The question's number, text and options at the student's size; the card scrolls when they
@@ -223,26 +217,13 @@ void QUELVO_PRO::_apply_text_size() {
 void QUELVO_PRO::_load_student_settings() {
     text_size_percent = TEXT_SIZE_MIN;
     _text_size_chosen = false;
-    ProgressWorker* worker = _progress_worker();
-    if (!worker)
-        return;
-    // The answer comes back to the event thread; the worker's thread ends before the portal.
-    worker->post([this, student = student_name](ProgressDb& db) {
-        const std::optional<QString> value = student_setting(db, student, TEXT_SIZE_SETTING);
-        bool ok = false;
-        const int percent = value ? value->toInt(&ok) : 0;
-        if (!ok)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, student, percent] {
-                if (student != student_name || _text_size_chosen)
-                    return;
-                text_size_percent = valid_text_size(percent);
-                _apply_text_size();
-            },
-            Qt::QueuedConnection);
-    });
+    _progress_client()->text_size(student_name, this,
+                                  [this, student = student_name](std::optional<int> percent) {
+                                      if (!percent || student != student_name || _text_size_chosen)
+                                          return;
+                                      text_size_percent = valid_text_size(*percent);
+                                      _apply_text_size();
+                                  });
 }
 
 }  // namespace quelvo

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 namespace quelvo {
 
@@ -55,27 +54,30 @@ struct QUELVO_PRO::JournalState {
     std::unique_ptr<CentreSync> centre;  // with a centre server only; stops first
     std::optional<CentreIdentity> centre_identity;
     bool centre_looked_up = false;
-    std::unique_ptr<ProgressWorker> worker;  // opened on first use
-    std::unique_ptr<JournalClient> client;   // outlives the worker, whose jobs report to it
-    std::optional<JournalEntry> live;        // the sitting being written, if any
-    std::optional<int> resume_seconds;       // the time left the next countdown starts from
+    std::unique_ptr<JournalClient> client;  // outlives the worker, whose jobs report to it
+    std::optional<JournalEntry> live;       // the sitting being written, if any
+    std::optional<int> resume_seconds;      // the time left the next countdown starts from
     std::map<qint64, Submission> submissions;
     QPointer<QTimer> clock_writes;
     QPointer<QTimer> completion;
     bool completed_at_start = false;
 
-    ~JournalState() {
+    // The app is closing (the main window was closed): the sitting keeps its last state.
+    // (The controller's destructor calls this first, while its fields still exist.)
+    void last_write() {
         if (clock_writes)
             clock_writes->stop();
         if (completion)
             completion->stop();
-        // The app is closing (the main window was closed): the sitting keeps its last state.
-        // (The controller's destructor ends the journal first, while its fields still exist.)
         if (live && portal)
             write(*portal, true);
-        // The database's last jobs report to the journal and wake the sync: the worker goes
-        // first.
-        worker.reset();
+        portal = nullptr;
+    }
+
+    ~JournalState() {
+        last_write();
+        // The database's thread has ended (the controller's destructor): the sync goes before
+        // the journal it reports to.
         centre.reset();
         client.reset();
     }
@@ -140,12 +142,7 @@ JournalClient* QUELVO_PRO::_journal_client() {
         _journal_state.reset(new JournalState);
         JournalState& state = *_journal_state;
         state.portal = this;
-        // The lines come from the journal's and the database's threads as well: one at a time.
-        state.sink = [console = console_,
-                      mutex = std::make_shared<std::mutex>()](const QString& line) {
-            std::lock_guard lock(*mutex);
-            console(line);
-        };
+        state.sink = console_;  // lines from the journal's thread too: one at a time
         state.client =
             std::make_unique<JournalClient>(SittingLog::folder_in(stats_dir()), state.sink);
         // The sitting being written follows every stored answer, move and flag at once.
@@ -161,27 +158,32 @@ JournalClient* QUELVO_PRO::_journal_client() {
 }
 
 ProgressWorker* QUELVO_PRO::_progress_worker() {
-    _journal_client();
-    JournalState& state = *_journal_state;
-    if (!state.worker) {
-        state.worker = std::make_unique<ProgressWorker>(
-            stats_dir(), [clock = clock_] { return clock(); }, state.sink);
+    if (!_progress_thread) {
+        _progress_thread = std::make_unique<ProgressWorker>(
+            stats_dir(), [clock = clock_] { return clock(); }, console_);
         // Sittings an earlier version kept in the database move to their files. Usually that is
         // done before anyone has logged in; when the database was slow to open, the sittings it
         // gave up are offered as soon as they are in their files. The worker stops before the
-        // portal goes (~JournalState), so `this` outlives the job.
-        state.worker->post(
-            [this, folder = state.client->folder(), sink = state.sink](ProgressDb& db) {
+        // portal goes (~QUELVO_PRO), so `this` outlives the job.
+        _progress_thread->post(
+            [this, folder = SittingLog::folder_in(stats_dir()), sink = console_](ProgressDb& db) {
                 if (move_database_sittings(db, folder, sink) > 0)
                     QMetaObject::invokeMethod(
                         this, [this] { _journal_offer_moved_sittings(); }, Qt::QueuedConnection);
             });
         _start_centre_sync();
     }
-    return state.worker->available() ? state.worker.get() : nullptr;
+    return _progress_thread->available() ? _progress_thread.get() : nullptr;
+}
+
+void QUELVO_PRO::_journal_last_write() {
+    if (_journal_state)
+        _journal_state->last_write();
 }
 
 void QUELVO_PRO::_start_centre_sync() {
+    // The centre's sync goes with the sittings it sends: it is kept with the journal.
+    _journal_client();
     JournalState& state = *_journal_state;
     if (state.centre_looked_up)
         return;
@@ -193,7 +195,7 @@ void QUELVO_PRO::_start_centre_sync() {
     state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
     state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
     // A student's settings written on the database's thread are queued for the server too.
-    state.worker->post([sink = state.sink](ProgressDb& db) {
+    _progress_thread->post([sink = state.sink](ProgressDb& db) {
         QSqlDatabase connection = db.database();
         QString why;
         if (!queue_settings_on(connection, &why))
@@ -201,7 +203,7 @@ void QUELVO_PRO::_start_centre_sync() {
                                 "(%1)")
                      .arg(why));
     });
-    // The sync worker stops before the portal goes (~JournalState): `this` outlives it.
+    // The sync worker stops before the portal goes (~QUELVO_PRO): `this` outlives it.
     state.centre->set_moved_observer([this](qint64) {
         QMetaObject::invokeMethod(
             this, [this] { _centre_check_moved(); }, Qt::QueuedConnection);

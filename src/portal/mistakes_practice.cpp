@@ -4,19 +4,17 @@
 #include "exam/exam_keys.h"
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
-#include "records/stats_store.h"
-
-#include <QScrollArea>
 
 namespace quelvo {
 
 void QUELVO_PRO::practise_mistakes(const QString& subject) {
     // The questions are read on the database's thread; the exam starts when they come, if the
     // screen that asked is still the one shown.
-    QWidget* asker = _active_progress_canvas ? static_cast<QWidget*>(_active_progress_canvas)
-                                             : static_cast<QWidget*>(this);
+    QWidget* asker = _my_progress_shown();
+    if (!asker)
+        asker = this;
     _progress_client()->questions_to_practise(
-        StatsStore::student_key(student_name), asker,
+        ProgressClient::student_key(student_name), asker,
         [this, subject, asker = QPointer<QWidget>(asker)](std::optional<QSet<QString>> ids) {
             if (!asker || !asker->isVisibleTo(asker->window()))
                 return;

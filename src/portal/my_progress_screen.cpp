@@ -1,11 +1,11 @@
-// The My Progress screen: the student's scores over time as a chart and as a table beside it,
-// the weakest subjects from the per-question records, and the way into practising mistakes.
-// The figures come from records/progress_rows; this file only lays them out.
+// The My Progress screen's scores: the chart, the table beside it, the weakest subjects and
+// the way into practising mistakes. The figures come from the storage client; this file only
+// lays them out.
+
+#include "portal/my_progress_screen.h"
 
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
-#include "records/progress_rows.h"
-#include "records/stats_store.h"
 #include "widgets/event_hook.h"
 #include "widgets/label_metrics.h"
 #include "widgets/line_chart.h"
@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace quelvo {
 
@@ -54,17 +56,6 @@ void fill_background(QWidget* widget, const QColor& colour) {
     p.setColor(QPalette::Window, colour);
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
-}
-
-QLabel* text_label(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);  // subject names and the student's name as typed
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, TEXT_COLOUR);
-    label->setPalette(p);
-    return label;
 }
 
 QPushButton* screen_button(const QString& text, const char* background, QWidget* parent) {
@@ -174,252 +165,305 @@ void stack_when_narrow(QBoxLayout* pair, QWidget* room, QWidget* first, QWidget*
 
 }  // namespace
 
-QLabel* QUELVO_PRO::_loading_label(QWidget* parent) {
-    auto* label = text_label(LOADING_TEXT, BASE_FONT(), parent);
-    label->setObjectName(QStringLiteral("my_progress_loading"));
+QLabel* MyProgressScreen::text_line(const QString& text, const QFont& font, QWidget* parent,
+                                    const char* name) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);  // subject names and the student's name as typed
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, TEXT_COLOUR);
+    label->setPalette(p);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
     return label;
 }
+
+QLabel* MyProgressScreen::loading_label(QWidget* parent) {
+    return text_line(LOADING_TEXT, BASE_FONT(), parent, "my_progress_loading");
+}
+
+template <class Field>
+Field* MyProgressScreen::labelled_field(const QString& text, const char* name, QHBoxLayout* row) {
+    auto* label = text_line(text, BASE_FONT_BOLD(), content_);
+    label->setWordWrap(false);
+    auto* field = new Field(content_);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(text);
+    label->setBuddy(field);
+    field->setFont(BASE_FONT());
+    row->addWidget(label);
+    row->addWidget(field);
+    return field;
+}
+
+template QComboBox* MyProgressScreen::labelled_field<QComboBox>(const QString&, const char*,
+                                                                QHBoxLayout*);
+template QDateEdit* MyProgressScreen::labelled_field<QDateEdit>(const QString&, const char*,
+                                                                QHBoxLayout*);
 
 void QUELVO_PRO::show_my_progress() {
     _bind_close_x_to([this] { on_result_exit(); });
     clear_widgets();
-
-    const QString student = StatsStore::student_key(student_name);
-    std::vector<ExamProgress> exams;
-    try {
-        exams = exam_progress(_get_student_stats_node());
-    } catch (const std::exception& error) {
-        console()(QStringLiteral("[WARN] My Progress could not read the statistics: %1")
-                      .arg(QString::fromUtf8(error.what())));
-    }
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new QWidget(this);
-    screen->setObjectName(QStringLiteral("my_progress_screen"));
-    fill_background(screen, SCREEN_BG);
-    outer->addWidget(screen);
-    auto* column = new QVBoxLayout(screen);
+    outer->addWidget(new MyProgressScreen(*this, this));
+}
+
+QWidget* QUELVO_PRO::_my_progress_shown() const {
+    auto* screen = findChild<MyProgressScreen*>(QString(), Qt::FindDirectChildrenOnly);
+    return screen && screen->isVisibleTo(window()) ? screen : nullptr;
+}
+
+MyProgressScreen::MyProgressScreen(QUELVO_PRO& portal, QWidget* parent)
+    : QFrame(parent),
+      portal_(portal),
+      client_(*portal._progress_client()),
+      student_(ProgressClient::student_key(portal.student_name)) {
+    setObjectName(QStringLiteral("my_progress_screen"));
+    setAccessibleName(QStringLiteral("My Progress"));
+    fill_background(this, SCREEN_BG);
+    const std::vector<ExamProgress> exams = client_.history(portal.student_name);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-
-    auto* title = text_label(QStringLiteral("My Progress for ") + student_name,
-                             QFont(QStringLiteral("Montserrat"), 20, QFont::Bold), screen);
-    title->setObjectName(QStringLiteral("my_progress_title"));
-    column->addWidget(title);
-    column->addSpacing(12);
-
-    auto* canvas = new QScrollArea(screen);
-    canvas->setObjectName(QStringLiteral("my_progress_canvas"));
-    canvas->setFrameShape(QFrame::NoFrame);
-    canvas->setWidgetResizable(true);
-    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    column->addWidget(canvas, 1);
-    auto* content = new QWidget;
-    fill_background(content, SCREEN_BG);
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(10);
-    canvas->setWidget(content);
-
+    add_title(column);
+    QVBoxLayout* body = add_canvas(column);
     if (exams.empty()) {
-        auto* empty = text_label(EMPTY_TEXT, BASE_FONT_LARGE(), content);
-        empty->setObjectName(QStringLiteral("my_progress_empty"));
-        body->addWidget(empty);
+        add_empty_text(body);
     } else {
-        // ---- which exam the chart shows ----
-        auto* pick_row = new QHBoxLayout;
-        auto* pick_label = text_label(QStringLiteral("Show:"), BASE_FONT_BOLD(), content);
-        pick_label->setWordWrap(false);
-        auto* pick = new QComboBox(content);
-        pick->setObjectName(QStringLiteral("my_progress_exam_combobox"));
-        pick->setAccessibleName(QStringLiteral("Show:"));
-        pick_label->setBuddy(pick);
-        pick->setFont(BASE_FONT());
-        pick->addItem(ALL_EXAMS);
-        for (const ExamProgress& exam : exams)
-            pick->addItem(exam.exam_key);
-        pick->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        pick_row->addWidget(pick_label);
-        pick_row->addWidget(pick);
-        pick_row->addStretch(1);
-        body->addLayout(pick_row);
-
-        // ---- the chart, and the table beside it ----
-        auto* figures = new QBoxLayout(QBoxLayout::LeftToRight);
-        figures->setSpacing(12);
-        LineChart* chart = progress_chart(exams, content);
-        figures->addWidget(chart, 3);
-        std::map<QString, QColor> colours;
-        for (const ExamProgress& exam : exams)
-            colours[exam.exam_key] = chart->colour_of(exam.exam_key);
-        QTableWidget* table = progress_table(exams, colours, content);
-        figures->addWidget(table, 2);
-        body->addLayout(figures, 1);  // the chart and the table take the room there is
-        stack_when_narrow(figures, canvas->viewport(), chart, table);
-        auto* key = text_label(
-            QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
-                           "marks your best score in each exam; the dashed red line is 50 %."),
-            BASE_FONT(), content);
-        key->setObjectName(QStringLiteral("my_progress_chart_key"));
-        body->addWidget(key);
-        connect(pick, &QComboBox::currentIndexChanged, chart,
-                [chart = QPointer<LineChart>(chart), pick = QPointer<QComboBox>(pick)](int index) {
-                    if (chart && pick)
-                        chart->show_only(index <= 0 ? QString() : pick->itemText(index));
-                });
-
-        // ---- the weakest subjects, from the database: filled in when they come ----
-        body->addSpacing(6);
-        auto* weak_title =
-            text_label(QStringLiteral("Weakest subjects (Simulation Exam and REAL EXAM):"),
-                       BASE_FONT_BOLD(), content);
-        body->addWidget(weak_title);
-        auto* weak_box = new QWidget(content);
-        weak_box->setObjectName(QStringLiteral("weak_subjects"));
-        auto* weak_rows = new QVBoxLayout(weak_box);
-        weak_rows->setContentsMargins(0, 0, 0, 0);
-        weak_rows->setSpacing(4);
-        auto* weak_loading = _loading_label(weak_box);
-        weak_rows->addWidget(weak_loading);
-        body->addWidget(weak_box);
-        _progress_client()->weakest_subjects(
-            student, weak_box,
-            [this, weak_box, weak_rows, weak_loading](std::optional<std::vector<WeakSubject>> got) {
-                delete weak_loading;
-                const std::vector<WeakSubject> weak = got.value_or(std::vector<WeakSubject>());
-                if (weak.empty())
-                    weak_rows->addWidget(text_label(NO_WEAK_TEXT, BASE_FONT(), weak_box));
-                for (std::size_t i = 0; i < weak.size(); ++i) {
-                    const WeakSubject& w = weak[i];
-                    auto* row = new QHBoxLayout;
-                    auto* line = text_label(QStringLiteral("%1. %2: %3 right of %4 answered")
-                                                .arg(i + 1)
-                                                .arg(w.subject, percent_text(w.share))
-                                                .arg(w.answered),
-                                            BASE_FONT(), weak_box);
-                    line->setObjectName(QStringLiteral("weak_subject_%1").arg(i + 1));
-                    row->addWidget(line, 1);
-                    auto* practise =
-                        screen_button(QStringLiteral("Practise my mistakes"), "#6a1b9a", weak_box);
-                    practise->setObjectName(QStringLiteral("practise_weak_%1").arg(i + 1));
-                    practise->setAccessibleName(QStringLiteral("Practise my mistakes: ") +
-                                                w.subject);
-                    connect(practise, &QPushButton::clicked, this,
-                            [this, subject = w.subject] { practise_mistakes(subject); });
-                    row->addWidget(practise);
-                    weak_rows->addLayout(row);
-                }
-            });
-
-        // ---- practising the mistakes of any subject ----
-        body->addSpacing(6);
-        auto* mistakes_row = new QHBoxLayout;
-        mistakes_row->setSpacing(8);
-        auto* mistakes_label =
-            text_label(QStringLiteral("Practise my mistakes:"), BASE_FONT_BOLD(), content);
-        mistakes_label->setWordWrap(false);
-        auto* subjects = new QComboBox(content);
-        subjects->setObjectName(QStringLiteral("mistakes_subject_combobox"));
-        subjects->setAccessibleName(QStringLiteral("Practise my mistakes:"));
-        mistakes_label->setBuddy(subjects);
-        subjects->setFont(BASE_FONT());
-        // The subjects that have questions; once the questions to practise again are known,
-        // the first one that has some is chosen (unless the student has chosen one by then).
-        for (const auto& [subject, list] : full_question_bank) {
-            if (!list.empty())
-                subjects->addItem(subject);
-        }
-        // 40 characters where the row has the room; narrower on a small screen.
-        subjects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        subjects->setMinimumContentsLength(40);
-        subjects->setMinimumWidth(char_width(subjects->font(), 14));
-        auto* count = text_label(QString(), BASE_FONT(), content);
-        count->setObjectName(QStringLiteral("mistakes_count_label"));
-        count->setWordWrap(false);
-        auto* practise = screen_button(QStringLiteral("Practise my mistakes"), "#1565c0", content);
-        practise->setObjectName(QStringLiteral("practise_mistakes_button"));
-        // The button beside its list, the count under them.
-        mistakes_row->addWidget(mistakes_label);
-        mistakes_row->addWidget(subjects);
-        mistakes_row->addWidget(practise);
-        mistakes_row->addStretch(1);
-        body->addLayout(mistakes_row);
-        body->addWidget(count);
-
-        auto ids = std::make_shared<std::optional<QSet<QString>>>();
-        // Once the list is read, the button works only for a subject with something to practise
-        // again (a click while it is read waits for it).
-        const auto show_count = [this, ids, count = QPointer<QLabel>(count),
-                                 subjects = QPointer<QComboBox>(subjects),
-                                 practise = QPointer<QPushButton>(practise)] {
-            if (!count || !subjects || !practise)
-                return;
-            if (!ids->has_value()) {
-                count->setText(LOADING_TEXT);
-                return;
-            }
-            const QuestionList* list = find_subject(full_question_bank, subjects->currentText());
-            const int n = list ? count_to_practise(*list, **ids) : 0;
-            count->setText(n == 1 ? QStringLiteral("1 question to practise again")
-                                  : QStringLiteral("%1 questions to practise again").arg(n));
-            practise->setEnabled(n > 0);
-        };
-        show_count();
-        auto chosen = std::make_shared<bool>(false);
-        connect(subjects, &QComboBox::activated, count, [chosen] { *chosen = true; });
-        connect(subjects, &QComboBox::currentIndexChanged, count, show_count);
-        _progress_client()->questions_to_practise(
-            student, count,
-            [this, ids, chosen, show_count,
-             subjects = QPointer<QComboBox>(subjects)](std::optional<QSet<QString>> got) {
-                *ids = got.value_or(QSet<QString>());
-                if (subjects && !*chosen && subjects->currentIndex() == 0) {
-                    for (int i = 0; i < subjects->count(); ++i) {
-                        const QuestionList* list =
-                            find_subject(full_question_bank, subjects->itemText(i));
-                        if (list && count_to_practise(*list, **ids) > 0) {
-                            subjects->setCurrentIndex(i);
-                            break;
-                        }
-                    }
-                }
-                show_count();
-            });
-        connect(practise, &QPushButton::clicked, this,
-                [this, subjects = QPointer<QComboBox>(subjects)] {
-                    if (subjects)
-                        practise_mistakes(subjects->currentText());
-                });
+        add_figures(body, exams, add_exam_choice(body, exams));
+        add_weakest_subjects(body);
+        add_mistakes_row(body);
     }
-
-    _add_study_sections(content, body);
+    add_study_sections(body);
     if (exams.empty())
         body->addStretch(1);
+    bind_scroll_keys();
+    add_back_button(column);
+    focus_first_control();
+}
 
-    _active_progress_canvas = canvas;
-    // The screen's scroll keys, except while a list, the table or the chart has the focus:
-    // those keep their arrow keys for choosing.
+void MyProgressScreen::add_title(QVBoxLayout* column) {
+    auto* title =
+        text_line(QStringLiteral("My Progress for ") + portal_.student_name,
+                  QFont(QStringLiteral("Montserrat"), 20, QFont::Bold), this, "my_progress_title");
+    column->addWidget(title);
+    column->addSpacing(12);
+}
+
+QVBoxLayout* MyProgressScreen::add_canvas(QVBoxLayout* column) {
+    canvas_ = new QScrollArea(this);
+    canvas_->setObjectName(QStringLiteral("my_progress_canvas"));
+    canvas_->setFrameShape(QFrame::NoFrame);
+    canvas_->setWidgetResizable(true);
+    canvas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    column->addWidget(canvas_, 1);
+    content_ = new QWidget;
+    fill_background(content_, SCREEN_BG);
+    auto* body = new QVBoxLayout(content_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    canvas_->setWidget(content_);
+    return body;
+}
+
+// Nothing to show yet: the text says how the screen fills, and is where the focus starts.
+void MyProgressScreen::add_empty_text(QVBoxLayout* body) {
+    auto* empty = text_line(EMPTY_TEXT, BASE_FONT_LARGE(), content_, "my_progress_empty");
+    empty->setFocusPolicy(Qt::StrongFocus);
+    empty->setContentsMargins(4, 3, 4, 3);  // room for the focus ring around the text
+    body->addWidget(empty);
+    first_control_ = empty;
+}
+
+// Which exam the chart shows.
+QComboBox* MyProgressScreen::add_exam_choice(QVBoxLayout* body,
+                                             const std::vector<ExamProgress>& exams) {
+    auto* pick_row = new QHBoxLayout;
+    auto* pick =
+        labelled_field<QComboBox>(QStringLiteral("Show:"), "my_progress_exam_combobox", pick_row);
+    pick->addItem(ALL_EXAMS);
+    for (const ExamProgress& exam : exams)
+        pick->addItem(exam.exam_key);
+    pick->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    pick_row->addStretch(1);
+    body->addLayout(pick_row);
+    first_control_ = pick;
+    return pick;
+}
+
+// The chart, and the table beside it; the choice above picks the chart's exam.
+void MyProgressScreen::add_figures(QVBoxLayout* body, const std::vector<ExamProgress>& exams,
+                                   QComboBox* pick) {
+    auto* figures = new QBoxLayout(QBoxLayout::LeftToRight);
+    figures->setSpacing(12);
+    LineChart* chart = progress_chart(exams, content_);
+    figures->addWidget(chart, 3);
+    std::map<QString, QColor> colours;
+    for (const ExamProgress& exam : exams)
+        colours[exam.exam_key] = chart->colour_of(exam.exam_key);
+    QTableWidget* table = progress_table(exams, colours, content_);
+    figures->addWidget(table, 2);
+    body->addLayout(figures, 1);  // the chart and the table take the room there is
+    stack_when_narrow(figures, canvas_->viewport(), chart, table);
+    auto* key = text_line(
+        QStringLiteral("Each exam’s line has the colour shown by its name in the table. A star "
+                       "marks your best score in each exam; the dashed red line is 50 %."),
+        BASE_FONT(), content_, "my_progress_chart_key");
+    body->addWidget(key);
+    connect(pick, &QComboBox::currentIndexChanged, chart,
+            [chart = QPointer<LineChart>(chart), pick = QPointer<QComboBox>(pick)](int index) {
+                if (chart && pick)
+                    chart->show_only(index <= 0 ? QString() : pick->itemText(index));
+            });
+}
+
+// The weakest subjects, from the database: filled in when they come.
+void MyProgressScreen::add_weakest_subjects(QVBoxLayout* body) {
+    body->addSpacing(6);
+    body->addWidget(text_line(QStringLiteral("Weakest subjects (Simulation Exam and REAL EXAM):"),
+                              BASE_FONT_BOLD(), content_));
+    auto* weak_box = new QWidget(content_);
+    weak_box->setObjectName(QStringLiteral("weak_subjects"));
+    auto* weak_rows = new QVBoxLayout(weak_box);
+    weak_rows->setContentsMargins(0, 0, 0, 0);
+    weak_rows->setSpacing(4);
+    auto* weak_loading = loading_label(weak_box);
+    weak_rows->addWidget(weak_loading);
+    body->addWidget(weak_box);
+    client_.weakest_subjects(
+        student_, weak_box,
+        [this, weak_box, weak_rows, weak_loading](std::optional<std::vector<WeakSubject>> got) {
+            delete weak_loading;
+            const std::vector<WeakSubject> weak = got.value_or(std::vector<WeakSubject>());
+            if (weak.empty())
+                weak_rows->addWidget(text_line(NO_WEAK_TEXT, BASE_FONT(), weak_box));
+            for (std::size_t i = 0; i < weak.size(); ++i) {
+                const WeakSubject& w = weak[i];
+                auto* row = new QHBoxLayout;
+                auto* line = text_line(QStringLiteral("%1. %2: %3 right of %4 answered")
+                                           .arg(i + 1)
+                                           .arg(w.subject, percent_text(w.share))
+                                           .arg(w.answered),
+                                       BASE_FONT(), weak_box);
+                line->setObjectName(QStringLiteral("weak_subject_%1").arg(i + 1));
+                row->addWidget(line, 1);
+                auto* practise =
+                    screen_button(QStringLiteral("Practise my mistakes"), "#6a1b9a", weak_box);
+                practise->setObjectName(QStringLiteral("practise_weak_%1").arg(i + 1));
+                practise->setAccessibleName(QStringLiteral("Practise my mistakes: ") + w.subject);
+                connect(practise, &QPushButton::clicked, this,
+                        [this, subject = w.subject] { portal_.practise_mistakes(subject); });
+                row->addWidget(practise);
+                weak_rows->addLayout(row);
+            }
+        });
+}
+
+// Practising the mistakes of any subject: a list of the subjects, the button beside it, the
+// count of questions to practise again under them.
+void MyProgressScreen::add_mistakes_row(QVBoxLayout* body) {
+    body->addSpacing(6);
+    auto* mistakes_row = new QHBoxLayout;
+    mistakes_row->setSpacing(8);
+    auto* subjects = labelled_field<QComboBox>(QStringLiteral("Practise my mistakes:"),
+                                               "mistakes_subject_combobox", mistakes_row);
+    // The subjects that have questions; once the questions to practise again are known, the
+    // first one that has some is chosen (unless the student has chosen one by then).
+    for (const auto& [subject, list] : portal_.full_question_bank) {
+        if (!list.empty())
+            subjects->addItem(subject);
+    }
+    // 40 characters where the row has the room; narrower on a small screen.
+    subjects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    subjects->setMinimumContentsLength(40);
+    subjects->setMinimumWidth(char_width(subjects->font(), 14));
+    auto* count = text_line(QString(), BASE_FONT(), content_, "mistakes_count_label");
+    count->setWordWrap(false);
+    auto* practise = screen_button(QStringLiteral("Practise my mistakes"), "#1565c0", content_);
+    practise->setObjectName(QStringLiteral("practise_mistakes_button"));
+    mistakes_row->addWidget(practise);
+    mistakes_row->addStretch(1);
+    body->addLayout(mistakes_row);
+    body->addWidget(count);
+
+    auto ids = std::make_shared<std::optional<QSet<QString>>>();
+    const QuestionBank& bank = portal_.full_question_bank;
+    // Once the list is read, the button works only for a subject with something to practise
+    // again (a click while it is read waits for it).
+    const auto show_count = [&bank, ids, count = QPointer<QLabel>(count),
+                             subjects = QPointer<QComboBox>(subjects),
+                             practise = QPointer<QPushButton>(practise)] {
+        if (!count || !subjects || !practise)
+            return;
+        if (!ids->has_value()) {
+            count->setText(LOADING_TEXT);
+            return;
+        }
+        const QuestionList* list = find_subject(bank, subjects->currentText());
+        const int n = list ? count_to_practise(*list, **ids) : 0;
+        count->setText(n == 1 ? QStringLiteral("1 question to practise again")
+                              : QStringLiteral("%1 questions to practise again").arg(n));
+        practise->setEnabled(n > 0);
+    };
+    show_count();
+    auto chosen = std::make_shared<bool>(false);
+    connect(subjects, &QComboBox::activated, count, [chosen] { *chosen = true; });
+    connect(subjects, &QComboBox::currentIndexChanged, count, show_count);
+    client_.questions_to_practise(
+        student_, count,
+        [&bank, ids, chosen, show_count,
+         subjects = QPointer<QComboBox>(subjects)](std::optional<QSet<QString>> got) {
+            *ids = got.value_or(QSet<QString>());
+            if (subjects && !*chosen && subjects->currentIndex() == 0) {
+                for (int i = 0; i < subjects->count(); ++i) {
+                    const QuestionList* list = find_subject(bank, subjects->itemText(i));
+                    if (list && count_to_practise(*list, **ids) > 0) {
+                        subjects->setCurrentIndex(i);
+                        break;
+                    }
+                }
+            }
+            show_count();
+        });
+    connect(practise, &QPushButton::clicked, this,
+            [this, subjects = QPointer<QComboBox>(subjects)] {
+                if (subjects)
+                    portal_.practise_mistakes(subjects->currentText());
+            });
+}
+
+// The screen's scroll keys, except while a list, the table or the chart has the focus: those
+// keep their arrow keys for choosing.
+void MyProgressScreen::bind_scroll_keys() {
     new WindowScrollKeys(
-        master, canvas,
-        [this, canvas = QPointer<QScrollArea>(canvas)] {
-            if (!canvas || _active_progress_canvas != canvas)
+        portal_.master, canvas_,
+        [this] {
+            if (!isVisible())
                 return false;
             QWidget* focus = QApplication::focusWidget();
             return !qobject_cast<QAbstractItemView*>(focus) && !qobject_cast<QComboBox*>(focus) &&
                    !qobject_cast<LineChart*>(focus);
         },
-        screen);
+        this);
+}
 
+void MyProgressScreen::add_back_button(QVBoxLayout* column) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* back = screen_button(QStringLiteral("Back"), "#00796b", screen);
+    auto* back = screen_button(QStringLiteral("Back"), "#00796b", this);
     back->setObjectName(QStringLiteral("my_progress_back_button"));
     buttons->addWidget(back);
     buttons->addStretch(1);
     column->addSpacing(12);
     column->addLayout(buttons);
-    connect(back, &QPushButton::clicked, this, [this] { show_subject_selection(); });
+    connect(back, &QPushButton::clicked, this, [this] { portal_.show_subject_selection(); });
+}
+
+void MyProgressScreen::focus_first_control() {
+    if (first_control_)
+        first_control_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quelvo

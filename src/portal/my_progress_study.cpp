@@ -5,9 +5,9 @@
 // until its answer comes.
 
 #include "exam/bank_text.h"
+#include "portal/my_progress_screen.h"
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
-#include "records/stats_store.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -19,21 +19,7 @@ namespace quelvo {
 
 namespace {
 
-const QColor TEXT_COLOUR(QStringLiteral("#1b5e20"));
 constexpr int HARD_QUESTIONS_SHOWN = 20;
-
-QLabel* line(const QString& text, const QFont& font, QWidget* parent, const char* name = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, TEXT_COLOUR);
-    label->setPalette(p);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 QPushButton* action(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -65,7 +51,7 @@ QString outlook_text(const ExamOutlook& o) {
 QVBoxLayout* section(QWidget* parent, QVBoxLayout* body, const QString& title, const char* name,
                      QWidget*& box) {
     body->addSpacing(6);
-    body->addWidget(line(title, BASE_FONT_BOLD(), parent));
+    body->addWidget(MyProgressScreen::text_line(title, BASE_FONT_BOLD(), parent));
     box = new QWidget(parent);
     box->setObjectName(QString::fromLatin1(name));
     auto* rows = new QVBoxLayout(box);
@@ -78,7 +64,8 @@ QVBoxLayout* section(QWidget* parent, QVBoxLayout* body, const QString& title, c
 }  // namespace
 
 void QUELVO_PRO::_add_review_due(QWidget* parent, QBoxLayout* row) {
-    auto* due = line(QString(), BASE_FONT_BOLD(), parent, "review_due_label");
+    auto* due =
+        MyProgressScreen::text_line(QString(), BASE_FONT_BOLD(), parent, "review_due_label");
     due->setWordWrap(false);
     due->hide();
     auto* start = action(QStringLiteral("Start review"), "start_review_button", parent);
@@ -87,7 +74,7 @@ void QUELVO_PRO::_add_review_due(QWidget* parent, QBoxLayout* row) {
     row->addWidget(start);
     connect(start, &QPushButton::clicked, this, [this] { start_review(); });
     _progress_client()->due_count(
-        StatsStore::student_key(student_name), now(), due,
+        ProgressClient::student_key(student_name), now(), due,
         [due, start = QPointer<QPushButton>(start)](std::optional<int> n) {
             if (!n || *n <= 0 || !start)
                 return;
@@ -97,140 +84,141 @@ void QUELVO_PRO::_add_review_due(QWidget* parent, QBoxLayout* row) {
         });
 }
 
-void QUELVO_PRO::_add_study_sections(QWidget* content, QVBoxLayout* body) {
-    const QString student = StatsStore::student_key(student_name);
-
+void MyProgressScreen::add_study_sections(QVBoxLayout* body) {
     // ---- review due ----
     auto* review_row = new QHBoxLayout;
     review_row->setSpacing(8);
-    _add_review_due(content, review_row);
+    portal_._add_review_due(content_, review_row);
     review_row->addStretch(1);
     body->addSpacing(6);
     body->addLayout(review_row);
 
-    // ---- the exam date and the run-up to it ----
+    add_exam_date(body);
+    add_hard_questions(body);
+    add_study_sittings(body);
+}
+
+// The exam date and the run-up to it.
+void MyProgressScreen::add_exam_date(QVBoxLayout* body) {
     auto* date_row = new QHBoxLayout;
     date_row->setSpacing(8);
-    auto* date_label = line(QStringLiteral("Exam date:"), BASE_FONT_BOLD(), content);
-    date_label->setWordWrap(false);
-    auto* date = new QDateEdit(content);
-    date->setObjectName(QStringLiteral("exam_date_edit"));
-    date->setAccessibleName(QStringLiteral("Exam date:"));
-    date_label->setBuddy(date);
-    date->setFont(BASE_FONT());
+    auto* date =
+        labelled_field<QDateEdit>(QStringLiteral("Exam date:"), "exam_date_edit", date_row);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setMinimumDate(now().date());
-    date->setDate(now().date().addDays(30));
+    date->setMinimumDate(portal_.now().date());
+    date->setDate(portal_.now().date().addDays(30));
     date->setEnabled(false);  // until the date kept is known
-    auto* set = action(QStringLiteral("Set exam date"), "set_exam_date_button", content);
-    auto* clear = action(QStringLiteral("Clear exam date"), "clear_exam_date_button", content);
+    auto* set = action(QStringLiteral("Set exam date"), "set_exam_date_button", content_);
+    auto* clear = action(QStringLiteral("Clear exam date"), "clear_exam_date_button", content_);
     set->setEnabled(false);
     clear->setEnabled(false);
-    date_row->addWidget(date_label);
-    date_row->addWidget(date);
     date_row->addWidget(set);
     date_row->addWidget(clear);
     date_row->addStretch(1);
     body->addSpacing(6);
     body->addLayout(date_row);
-    auto* outlook = line(QString(), BASE_FONT(), content, "exam_outlook_label");
+    auto* outlook = text_line(QString(), BASE_FONT(), content_, "exam_outlook_label");
     outlook->hide();
     body->addWidget(outlook);
 
-    const auto show_outlook = [this, student, outlook = QPointer<QLabel>(outlook)] {
+    const auto show_outlook = [this, outlook = QPointer<QLabel>(outlook)] {
         if (!outlook)
             return;
-        _progress_client()->exam_outlook(student, now(), outlook,
-                                         [outlook](std::optional<ExamOutlook> o) {
-                                             const bool ahead = o && o->days_left >= 0;
-                                             outlook->setText(ahead ? outlook_text(*o) : QString());
-                                             outlook->setVisible(ahead);
-                                         });
+        client_.exam_outlook(student_, portal_.now(), outlook,
+                             [outlook](std::optional<ExamOutlook> o) {
+                                 const bool ahead = o && o->days_left >= 0;
+                                 outlook->setText(ahead ? outlook_text(*o) : QString());
+                                 outlook->setVisible(ahead);
+                             });
     };
-    _progress_client()->exam_date(
-        student, date,
-        [date, set = QPointer<QPushButton>(set), clear = QPointer<QPushButton>(clear),
-         show_outlook](std::optional<QDate> kept) {
-            if (kept && kept->isValid())
-                date->setDate(*kept);
-            date->setEnabled(true);
-            if (set)
-                set->setEnabled(true);
-            if (clear)
-                clear->setEnabled(kept && kept->isValid());
-            show_outlook();
-        });
-    const auto keep = [this, student, date = QPointer<QDateEdit>(date),
-                       clear = QPointer<QPushButton>(clear), show_outlook](bool clearing) {
+    client_.exam_date(student_, date,
+                      [date, set = QPointer<QPushButton>(set), clear = QPointer<QPushButton>(clear),
+                       show_outlook](std::optional<QDate> kept) {
+                          if (kept && kept->isValid())
+                              date->setDate(*kept);
+                          date->setEnabled(true);
+                          if (set)
+                              set->setEnabled(true);
+                          if (clear)
+                              clear->setEnabled(kept && kept->isValid());
+                          show_outlook();
+                      });
+    const auto keep = [this, date = QPointer<QDateEdit>(date), clear = QPointer<QPushButton>(clear),
+                       show_outlook](bool clearing) {
         if (!date)
             return;
-        _progress_client()->set_exam_date(student, clearing ? QDate() : date->date(), date,
-                                          [clear, clearing, show_outlook](std::optional<bool>) {
-                                              if (clear)
-                                                  clear->setEnabled(!clearing);
-                                              show_outlook();
-                                          });
+        client_.set_exam_date(student_, clearing ? QDate() : date->date(), date,
+                              [clear, clearing, show_outlook](std::optional<bool>) {
+                                  if (clear)
+                                      clear->setEnabled(!clearing);
+                                  show_outlook();
+                              });
     };
     connect(set, &QPushButton::clicked, this, [keep] { keep(false); });
     connect(clear, &QPushButton::clicked, this, [keep] { keep(true); });
+}
 
-    // ---- hard questions ----
+// The questions answered wrong again and again, with their answers and explanations.
+void MyProgressScreen::add_hard_questions(QVBoxLayout* body) {
     QWidget* hard_box = nullptr;
     QVBoxLayout* hard_rows =
-        section(content, body, QStringLiteral("Hard questions"), "hard_questions", hard_box);
-    QLabel* hard_loading = _loading_label(hard_box);
+        section(content_, body, QStringLiteral("Hard questions"), "hard_questions", hard_box);
+    QLabel* hard_loading = loading_label(hard_box);
     hard_rows->addWidget(hard_loading);
-    _progress_client()->leeches(
-        student, hard_box,
+    client_.leeches(
+        student_, hard_box,
         [this, hard_box, hard_rows, hard_loading](std::optional<std::vector<Leech>> got) {
             delete hard_loading;
             std::vector<QString> ids;
             for (const Leech& leech : got.value_or(std::vector<Leech>()))
                 ids.push_back(leech.question_id);
-            const QuestionList hard = questions_by_ids(full_question_bank, ids);
+            const QuestionList hard = questions_by_ids(portal_.full_question_bank, ids);
             if (hard.empty())
                 hard_rows->addWidget(
-                    line(QStringLiteral("None yet: a question you answer wrong four times or more "
-                                        "is listed here, with its explanation."),
-                         BASE_FONT(), hard_box));
+                    text_line(QStringLiteral("None yet: a question you answer wrong four times or "
+                                             "more is listed here, with its explanation."),
+                              BASE_FONT(), hard_box));
             QFont italic = BASE_FONT();
             italic.setItalic(true);
             for (std::size_t i = 0; i < hard.size() && i < HARD_QUESTIONS_SHOWN; ++i) {
                 const QuestionItem& q = hard[i];
                 const QString answer = shown_bank_text(q.option(q.correct.at(0)));
-                auto* text = line(QStringLiteral("%1. %2 (%3)\nAnswer: %4. %5")
-                                      .arg(i + 1)
-                                      .arg(shown_bank_text(q.question),
-                                           q.source_subject.value_or(QString()), q.correct, answer),
-                                  BASE_FONT(), hard_box);
+                auto* text =
+                    text_line(QStringLiteral("%1. %2 (%3)\nAnswer: %4. %5")
+                                  .arg(i + 1)
+                                  .arg(shown_bank_text(q.question),
+                                       q.source_subject.value_or(QString()), q.correct, answer),
+                              BASE_FONT(), hard_box);
                 text->setObjectName(QStringLiteral("hard_question_%1").arg(i + 1));
                 hard_rows->addWidget(text);
                 const QString why = shown_bank_text(q.explanation.trimmed());
                 if (!why.isEmpty())
-                    hard_rows->addWidget(line(why, italic, hard_box));
+                    hard_rows->addWidget(text_line(why, italic, hard_box));
             }
         });
+}
 
-    // ---- study sittings, apart from the exams ----
+// The study sittings, apart from the exams.
+void MyProgressScreen::add_study_sittings(QVBoxLayout* body) {
     QWidget* study_box = nullptr;
     QVBoxLayout* study_rows =
-        section(content, body, QStringLiteral("Study sittings (not exam attempts):"),
+        section(content_, body, QStringLiteral("Study sittings (not exam attempts):"),
                 "study_sittings", study_box);
-    QLabel* study_loading = _loading_label(study_box);
+    QLabel* study_loading = loading_label(study_box);
     study_rows->addWidget(study_loading);
-    _progress_client()->study_sittings(
-        student, study_box,
+    client_.study_sittings(
+        student_, study_box,
         [study_box, study_rows, study_loading](std::optional<std::vector<StudySitting>> got) {
             delete study_loading;
             const std::vector<StudySitting> sittings = got.value_or(std::vector<StudySitting>());
             if (sittings.empty())
-                study_rows->addWidget(
-                    line(QStringLiteral("None yet: tick “Study mode” on the subject selection."),
-                         BASE_FONT(), study_box));
+                study_rows->addWidget(text_line(
+                    QStringLiteral("None yet: tick “Study mode” on the subject selection."),
+                    BASE_FONT(), study_box));
             for (std::size_t i = 0; i < sittings.size(); ++i) {
                 const StudySitting& s = sittings[i];
-                auto* text = line(
+                auto* text = text_line(
                     QStringLiteral("%1  %2: %3 right of %4")
                         .arg(s.taken_at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), s.exam_key)
                         .arg(s.correct)

@@ -5,6 +5,7 @@
 #include "console/line_sink.h"
 #include "imaging/resample.h"
 #include "paths/path_utils.h"
+#include "records/progress_worker.h"
 #include "records/stats_store.h"
 #include "widgets/accessibility.h"
 #include "widgets/focus_ring.h"
@@ -95,7 +96,8 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
     boxes_ =
         environment_.boxes ? environment_.boxes : std::make_shared<QtMessageBoxes>(main_window);
     clock_ = environment_.clock ? environment_.clock : [] { return QDateTime::currentDateTime(); };
-    console_ = environment_.console ? environment_.console : stdout_sink();
+    // Lines come from the database's and the journal's threads as well: one at a time.
+    console_ = one_line_at_a_time(environment_.console ? environment_.console : stdout_sink());
 
     // The optional font-theme hook is not part of this build: nothing to call.
     master->setWindowTitle(QStringLiteral("QUELVO PRO"));
@@ -122,6 +124,10 @@ QUELVO_PRO::QUELVO_PRO(MainWindow* main_window, PortalEnvironment environment)
 
 QUELVO_PRO::~QUELVO_PRO() {
     // The journal's last write reads the exam fields and the clock: it runs while they exist.
+    _journal_last_write();
+    // The database's last jobs report to the journal and wake the centre's sync: its thread
+    // ends before they go.
+    _progress_thread.reset();
     _journal_state.reset();
 }
 

@@ -180,20 +180,18 @@ class QUELVO_PRO : public QFrame {
     // again at the next start.
     void _record_question_rows(const SubmittedAttempt& attempt, const QuestionList& questions);
 
-    // ---- My Progress (my_progress_screen.cpp) and practising mistakes (mistakes_practice.cpp)
-    // ----
+    // ---- My Progress (the screen class MyProgressScreen, my_progress_screen.h) and practising
+    //      mistakes (mistakes_practice.cpp) ----
     void show_my_progress();
+    // The My Progress screen when it is the one shown, else null.
+    QWidget* _my_progress_shown() const;
     void practise_mistakes(const QString& subject);
     void _practise_mistakes_of(const QString& subject, const std::optional<QSet<QString>>& ids);
-    // The screens' door to the progress database: nothing it does waits (progress_glue.cpp).
+    // The screens' one door to what is kept of the student (the progress database, the
+    // history in the statistics file): nothing it does waits (progress_glue.cpp).
     ProgressClient* _progress_client();
-    // "Loading…": what a part of a screen shows until its figures come from the database.
-    QLabel* _loading_label(QWidget* parent);
-    // The study parts of My Progress: review due, exam date, hard questions, study sittings
-    // (my_progress_study.cpp).
-    void _add_study_sections(QWidget* content, QVBoxLayout* body);
     // "Review due: N questions" with "Start review" in `row` once the count is known and not
-    // zero (my_progress_study.cpp).
+    // zero: on My Progress and the subject selection (my_progress_study.cpp).
     void _add_review_due(QWidget* parent, QBoxLayout* row);
 
     // ---- study mode (study_mode.cpp): feedback at once, no statistics line ----
@@ -362,10 +360,14 @@ class QUELVO_PRO : public QFrame {
     std::optional<int> _exam_time_left() const;
     int _exam_start_seconds();
     // The progress database's thread, opened on first use (null when there is no database):
-    // what is kept in quelvo_progress.db is written there, off the event thread.
+    // what is kept in quelvo_progress.db is written there, off the event thread. It needs
+    // nothing of the journal; it ends before the journal does (~QUELVO_PRO).
     ProgressWorker* _progress_worker();
+    std::unique_ptr<ProgressWorker> _progress_thread;
     // The journal: one sitting file per exam in progress or submission not yet complete.
     JournalClient* _journal_client();
+    // The exam in progress written as it stands, when the app closes.
+    void _journal_last_write();
     // After the login: offers the student's unfinished exam; true when it was resumed.
     bool _journal_offer_resume();
     void _journal_offer_moved_sittings();
@@ -418,8 +420,7 @@ class QUELVO_PRO : public QFrame {
     std::unique_ptr<StatsStore> exam_stats;
     QString _stats_path;
 
-    // ================= My Progress =================
-    QPointer<QScrollArea> _active_progress_canvas;
+    // ================= the storage client =================
     QPointer<ProgressClient> _progress_client_;
 
     // ================= study mode =================

@@ -11,7 +11,6 @@
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
 #include "records/scoring.h"
-#include "records/stats_store.h"
 #include "widgets/screen_keys.h"
 #include "widgets/widget_colours.h"
 
@@ -289,7 +288,11 @@ void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<
     QDateTime taken = now();
     taken = taken.addMSecs(-taken.time().msec());
     const QString key = sitting_.current_subject.value_or(QString());
-    const AttemptHeader header{StatsStore::student_key(student_name), key, MODE_STUDY, key, taken,
+    const AttemptHeader header{ProgressClient::student_key(student_name),
+                               key,
+                               MODE_STUDY,
+                               key,
+                               taken,
                                sitting_.current_attempt_number};
     _progress_client()->record_sitting(
         records_of_attempt(header, list, given), this,
@@ -308,13 +311,13 @@ void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
 }
 
 void QUELVO_PRO::start_review() {
-    QWidget* asker = static_cast<QWidget*>(this);
-    if (_active_progress_canvas && _active_progress_canvas->isVisibleTo(window()))
-        asker = _active_progress_canvas;
-    else if (general_combobox && general_combobox->isVisibleTo(window()))
+    QWidget* asker = _my_progress_shown();
+    if (!asker && general_combobox && general_combobox->isVisibleTo(window()))
         asker = general_combobox;
+    if (!asker)
+        asker = this;
     _progress_client()->due_questions(
-        StatsStore::student_key(student_name), now(), REVIEW_SIZE, asker,
+        ProgressClient::student_key(student_name), now(), REVIEW_SIZE, asker,
         [this, asker = QPointer<QWidget>(asker)](std::optional<std::vector<DueQuestion>> due) {
             if (!asker || !asker->isVisibleTo(window()))
                 return;

@@ -6,8 +6,7 @@
 #include "exam/exam_keys.h"
 #include "portal/exam_screen.h"
 #include "portal/student_portal.h"
-#include "records/progress_worker.h"
-#include "records/student_settings.h"
+#include "records/progress_client.h"
 #include "widgets/callout.h"
 
 #include <QPushButton>
@@ -106,42 +105,29 @@ void QUELVO_PRO::_leave_walkthrough() {
 }
 
 void QUELVO_PRO::_offer_walkthrough() {
-    ProgressWorker* worker = _progress_worker();
-    if (!worker)
-        return;
-    // Read and marked in one job, so that it is offered once whatever happens next. The
-    // answer comes back to the event thread; the worker's thread ends before the portal.
-    worker->post([this, student = student_name](ProgressDb& db) {
-        const std::optional<QString> offered =
-            student_setting(db, student, WALKTHROUGH_OFFERED_SETTING);
-        if (!offered || !offered->isEmpty() ||
-            !set_student_setting(db, student, WALKTHROUGH_OFFERED_SETTING, QStringLiteral("1")))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, student] {
-                // Only on the subject selection it was meant for, and without taking the
-                // focus from what the student is doing there.
-                auto* content = findChild<QWidget*>(QStringLiteral("subject_selection_content"));
-                auto* button =
-                    content ? content->findChild<QPushButton*>(QStringLiteral("walkthrough_button"))
-                            : nullptr;
-                if (student != student_name || !button)
-                    return;
-                auto* offer = new Callout(content, BUTTON_TEXT, QStringLiteral("Not now"));
-                offer->setObjectName(QStringLiteral("walkthrough_offer"));
-                offer->setFont(BASE_FONT());
-                connect(offer, &Callout::next_requested, this,
-                        [this] { QTimer::singleShot(0, this, [this] { start_walkthrough(); }); });
-                connect(offer, &Callout::skip_requested, offer, &QObject::deleteLater);
-                offer->point_at(button,
-                                QStringLiteral("New here? Try the exam screen on five sample "
-                                               "questions before your first exam. It stays "
-                                               "here under “Try the exam screen”."),
-                                BUTTON_TEXT, /*take_focus=*/false);
-            },
-            Qt::QueuedConnection);
-    });
+    // Read and marked in one job, so that it is offered once whatever happens next.
+    _progress_client()->offer_walkthrough_once(
+        student_name, this, [this, student = student_name](std::optional<bool> offer_now) {
+            // Only on the subject selection it was meant for, and without taking the focus
+            // from what the student is doing there.
+            auto* content = findChild<QWidget*>(QStringLiteral("subject_selection_content"));
+            auto* button =
+                content ? content->findChild<QPushButton*>(QStringLiteral("walkthrough_button"))
+                        : nullptr;
+            if (!offer_now.value_or(false) || student != student_name || !button)
+                return;
+            auto* offer = new Callout(content, BUTTON_TEXT, QStringLiteral("Not now"));
+            offer->setObjectName(QStringLiteral("walkthrough_offer"));
+            offer->setFont(BASE_FONT());
+            connect(offer, &Callout::next_requested, this,
+                    [this] { QTimer::singleShot(0, this, [this] { start_walkthrough(); }); });
+            connect(offer, &Callout::skip_requested, offer, &QObject::deleteLater);
+            offer->point_at(button,
+                            QStringLiteral("New here? Try the exam screen on five sample "
+                                           "questions before your first exam. It stays "
+                                           "here under “Try the exam screen”."),
+                            BUTTON_TEXT, /*take_focus=*/false);
+        });
 }
 
 }  // namespace quelvo

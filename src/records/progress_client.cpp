@@ -1,6 +1,8 @@
 #include "records/progress_client.h"
 
 #include "records/progress_worker.h"
+#include "records/stats_store.h"
+#include "records/student_settings.h"
 
 #include <QMetaObject>
 
@@ -30,8 +32,13 @@ struct ProgressClient::Delivery {
     }
 };
 
-ProgressClient::ProgressClient(std::function<ProgressWorker*()> worker, QObject* parent)
-    : QObject(parent), worker_(std::move(worker)) {
+ProgressClient::ProgressClient(std::function<ProgressWorker*()> worker,
+                               std::function<StatsStore*()> statistics, LineSink console,
+                               QObject* parent)
+    : QObject(parent),
+      worker_(std::move(worker)),
+      statistics_(std::move(statistics)),
+      console_(std::move(console)) {
     mailbox_->client = this;
 }
 
@@ -84,6 +91,24 @@ void ProgressClient::write(std::function<std::optional<T>(ProgressDb&)> job, QOb
             delivery->answer = std::move(result);
             return true;
         });
+}
+
+QString ProgressClient::student_key(const QString& student_name) {
+    return StatsStore::student_key(student_name);
+}
+
+std::vector<ExamProgress> ProgressClient::history(const QString& student_name) {
+    StatsStore* store = statistics_ ? statistics_() : nullptr;
+    if (!store)
+        return {};
+    try {
+        return exam_progress(store->student_node(student_name));
+    } catch (const std::exception& error) {
+        if (console_)
+            console_(QStringLiteral("[WARN] My Progress could not read the statistics: %1")
+                         .arg(QString::fromUtf8(error.what())));
+    }
+    return {};
 }
 
 void ProgressClient::weakest_subjects(const QString& student, QObject* context,
@@ -145,6 +170,34 @@ void ProgressClient::study_sittings(const QString& student, QObject* context,
         std::move(done));
 }
 
+void ProgressClient::text_size(const QString& student, QObject* context, Reply<int> done) {
+    ask<int>(
+        [student](ProgressDb& db) -> std::optional<int> {
+            const std::optional<QString> value = student_setting(db, student, TEXT_SIZE_SETTING);
+            bool ok = false;
+            const int percent = value ? value->toInt(&ok) : 0;
+            if (!ok)
+                return std::nullopt;
+            return percent;
+        },
+        context, std::move(done));
+}
+
+void ProgressClient::offer_walkthrough_once(const QString& student, QObject* context,
+                                            Reply<bool> done) {
+    ask<bool>(
+        [student](ProgressDb& db) -> std::optional<bool> {
+            const std::optional<QString> offered =
+                student_setting(db, student, WALKTHROUGH_OFFERED_SETTING);
+            if (!offered)
+                return std::nullopt;
+            return offered->isEmpty() &&
+                   set_student_setting(db, student, WALKTHROUGH_OFFERED_SETTING,
+                                       QStringLiteral("1"));
+        },
+        context, std::move(done));
+}
+
 void ProgressClient::set_exam_date(const QString& student, const QDate& date, QObject* context,
                                    Reply<bool> done) {
     write<bool>(
@@ -166,6 +219,16 @@ void ProgressClient::record_sitting(std::vector<QuestionRecord> rows, QObject* c
             return std::nullopt;
         },
         context, std::move(done));
+}
+
+void ProgressClient::set_text_size(const QString& student, int percent) {
+    write<bool>(
+        [student, percent](ProgressDb& db) -> std::optional<bool> {
+            if (set_student_setting(db, student, TEXT_SIZE_SETTING, QString::number(percent)))
+                return true;
+            return std::nullopt;
+        },
+        nullptr, {});
 }
 
 }  // namespace quelvo

@@ -1,6 +1,7 @@
 #pragma once
 
-// The screens' one door to the progress database. Each question is asked on the event thread
+// The screens' one door to what is kept of a student: the progress database and the student's
+// history in the statistics file. Each question to the database is asked on the event thread
 // and answered there later: the query runs on the database's thread (ProgressWorker), and its
 // answer comes back through the event loop to the callback, as long as the callback's context
 // object still exists. Nothing here waits: a database that another program holds only makes
@@ -10,6 +11,7 @@
 // Answers come in the order the questions were asked, and after every write posted before
 // them has been tried.
 
+#include "console/line_sink.h"
 #include "records/progress_rows.h"
 #include "records/question_memory.h"
 #include "records/question_records.h"
@@ -33,6 +35,7 @@
 namespace quelvo {
 
 class ProgressWorker;
+class StatsStore;
 
 class ProgressClient : public QObject {
     Q_OBJECT
@@ -40,9 +43,23 @@ class ProgressClient : public QObject {
     template <class T>
     using Reply = std::function<void(std::optional<T>)>;
 
-    // `worker` gives the database's thread when it is asked for one (null: no database).
-    explicit ProgressClient(std::function<ProgressWorker*()> worker, QObject* parent = nullptr);
+    // `worker` gives the database's thread when it is asked for one (null: no database);
+    // `statistics` the statistics file's store (null: no history), `console` where a history
+    // that cannot be read is reported.
+    explicit ProgressClient(std::function<ProgressWorker*()> worker,
+                            std::function<StatsStore*()> statistics = {}, LineSink console = {},
+                            QObject* parent = nullptr);
     ~ProgressClient() override;
+
+    // The name under which a student's records are filed: "Anonymous" for an empty name.
+    static QString student_key(const QString& student_name);
+
+    // ---- the student's history: every exam attempt kept, per exam key ----
+    // One entry per exam the student (by name, as typed) has a score in, in the statistics
+    // file's order. The file is held in memory, so the answer is there at once; a history that
+    // cannot be read is reported on the console and answered as none. Every screen that shows
+    // the student's attempts reads them here.
+    std::vector<ExamProgress> history(const QString& student_name);
 
     // ---- reads ----
     void weakest_subjects(const QString& student, QObject* context,
@@ -58,6 +75,14 @@ class ProgressClient : public QObject {
     void study_sittings(const QString& student, QObject* context,
                         Reply<std::vector<StudySitting>> done);
 
+    // ---- the student's settings (by name, as typed) ----
+    // The exam text size kept (in per cent); empty when none is kept or it is unreadable.
+    void text_size(const QString& student, QObject* context, Reply<int> done);
+    // Whether the exam screen's walkthrough is to be offered now: true only the first time
+    // it is asked for a student, marked as offered in the same job, so that it is offered once
+    // whatever happens next.
+    void offer_walkthrough_once(const QString& student, QObject* context, Reply<bool> done);
+
     // ---- writes: tried again while another program holds the database ----
     // Sets or clears (an invalid date) the exam date; `done` (may be empty) gets whether it
     // was kept.
@@ -65,6 +90,8 @@ class ProgressClient : public QObject {
                        Reply<bool> done = {});
     // The per-question records of a sitting that is not an exam attempt (a study sitting).
     void record_sitting(std::vector<QuestionRecord> rows, QObject* context, Reply<bool> done = {});
+    // Keeps the exam text size the student chose (in per cent).
+    void set_text_size(const QString& student, int percent);
 
   private:
     // What a job on the database's thread reaches the client through; cleared when the client
@@ -85,6 +112,8 @@ class ProgressClient : public QObject {
     void deliver(std::uint64_t id, void* answer);
 
     std::function<ProgressWorker*()> worker_;
+    std::function<StatsStore*()> statistics_;
+    LineSink console_;
     std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
     std::uint64_t last_id_ = 0;
     // Per question asked: hands the answer (a std::optional<T>*) to the callback.

@@ -109,6 +109,19 @@ std::vector<ScreenCase> every_screen() {
              f.portal()->show_score_details();
              return main_window_of(f);
          }},
+        {QStringLiteral("My Progress"),
+         [](PortalFixture& f) {
+             submit(f);
+             f.portal()->show_my_progress();
+             return main_window_of(f);
+         }},
+        {QStringLiteral("My Progress, no exams yet"),
+         [](PortalFixture& f) {
+             f.window()->showFullScreen();
+             f.portal()->student_name = QStringLiteral("Ada");
+             f.portal()->show_my_progress();
+             return main_window_of(f);
+         }},
         {QStringLiteral("goodbye"),
          [](PortalFixture& f) {
              f.window()->showFullScreen();

@@ -19,7 +19,7 @@ struct ScreenCase {
 };
 
 // Splash, login, subject selection, REAL EXAM dialog, exam window, review, results, score
-// details and goodbye.
+// details, My Progress (with an exam and without) and goodbye.
 std::vector<ScreenCase> every_screen();
 
 // One data row per screen of every_screen(), named after it, with its position as "index".

@@ -81,17 +81,29 @@ void TestScreenReader::every_control_sits_in_its_window() {
 void TestScreenReader::screens_open_at_their_first_control_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("control");
-    QTest::newRow("login") << QStringLiteral("login") << QStringLiteral("name_entry");
+    // The name of the part of the window around the control, which a reader speaks with the
+    // control when the focus comes into it ("" where the window's title names the screen).
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("login") << QStringLiteral("login") << QStringLiteral("name_entry") << QString();
     QTest::newRow("subject selection")
-        << QStringLiteral("subject selection") << QStringLiteral("general_combobox");
+        << QStringLiteral("subject selection") << QStringLiteral("general_combobox")
+        << QStringLiteral("Subject Selection");
     QTest::newRow("exam window") << QStringLiteral("exam window")
-                                 << QStringLiteral("question_text_label");
-    QTest::newRow("results") << QStringLiteral("results") << QStringLiteral("results_title");
+                                 << QStringLiteral("question_text_label") << QStringLiteral("Exam");
+    QTest::newRow("results") << QStringLiteral("results") << QStringLiteral("results_title")
+                             << QString();
+    QTest::newRow("My Progress") << QStringLiteral("My Progress")
+                                 << QStringLiteral("my_progress_exam_combobox")
+                                 << QStringLiteral("My Progress");
+    QTest::newRow("My Progress, no exams yet")
+        << QStringLiteral("My Progress, no exams yet") << QStringLiteral("my_progress_empty")
+        << QStringLiteral("My Progress");
 }
 
 void TestScreenReader::screens_open_at_their_first_control() {
     QFETCH(QString, screen);
     QFETCH(QString, control);
+    QFETCH(QString, announced);
     PortalFixture f;
     install_bank(f.portal(), tour_bank());
     show_active(f.window());
@@ -100,6 +112,13 @@ void TestScreenReader::screens_open_at_their_first_control() {
     settle();
     QVERIFY(top->focusWidget());
     QCOMPARE(top->focusWidget()->objectName(), control);
+    if (!announced.isEmpty()) {
+        QStringList around;
+        QAccessibleInterface* part = QAccessible::queryAccessibleInterface(top->focusWidget());
+        for (part = part->parent(); part && part->object() != top; part = part->parent())
+            around << part->text(QAccessible::Name);
+        QVERIFY2(around.contains(announced), qPrintable(around.join(QStringLiteral(" | "))));
+    }
     if (screen == QLatin1String("results")) {
         // The title names the score.
         const QString said = top->focusWidget()->accessibleName();

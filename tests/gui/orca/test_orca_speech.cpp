@@ -4,7 +4,7 @@
 // the subject selection the drop-down's list is read and a Tab speaks the control it reaches;
 // in the exam the question's number and text are spoken when it opens and on the key N, a
 // letter key speaks the option chosen, T the time left (a second T too); the results speak the
-// score.
+// score; My Progress its name and the control it opens at.
 #include "orca_session.h"
 #include "screens/splash_screen.h"
 #include "tests/support/portal_fixture.h"
@@ -150,6 +150,12 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     const double score = list[1].correct == QLatin1String("B") ? 100.0 / list.size() : 0.0;
     QVERIFY_SPOKEN(QStringLiteral("Exam Results for Ada"),
                    QStringLiteral("Score (%): ") + QString::number(score, 'f', 2));
+
+    // My Progress opens at its first choice, with the screen's name.
+    orca->mark();
+    p->show_my_progress();
+    QVERIFY_SPOKEN(QStringLiteral("My Progress panel"));
+    QVERIFY_SPOKEN(QStringLiteral("Show:"), QStringLiteral("combo box"));
 }
 
 int main(int argc, char** argv) {

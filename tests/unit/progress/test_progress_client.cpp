@@ -1,10 +1,11 @@
 // The storage client: answers come back through the event loop, in the order asked, only to a
 // context that still exists, and empty when there is no database; a client that goes first
-// drops late answers without harm.
+// drops late answers without harm; the student's history and settings come as typed answers.
 
 #include "progress_test_support.h"
 #include "records/progress_client.h"
 #include "records/progress_worker.h"
+#include "records/stats_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,4 +158,45 @@ TEST(ProgressClient, WithoutADatabaseEveryAnswerIsEmptyAndStillComesLater) {
         EXPECT_EQ(calls, 1) << c.what;
         EXPECT_TRUE(empty) << c.what;
     }
+}
+
+TEST(ProgressClient, TheStudentsSettingsAndHistoryAreTypedAnswers) {
+    ProgressFolder folder;
+    auto worker = std::make_unique<ProgressWorker>(
+        folder.dir(), [&] { return folder.clock_now; }, [](const QString&) {});
+    folder.write(QStringLiteral("quelvo_stats.json"),
+                 R"({"students": {"Ada Obi": {"Leadership": {"attempts": 2, "history": [
+                      {"timestamp": "2026-03-01T09:00:00", "score": 40.0, "total": 10},
+                      {"timestamp": "2026-03-02T09:00:00", "score": 70.0, "total": 10}]}}}})");
+    StatsStore store(
+        QDir(folder.dir()).filePath(QStringLiteral("quelvo_stats.json")),
+        [&] { return folder.clock_now; }, [](const QString&) {});
+    ProgressClient client([&] { return worker.get(); }, [&] { return &store; });
+    QObject context;
+
+    const std::vector<ExamProgress> history = client.history(STUDENT);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].exam_key, QStringLiteral("Leadership"));
+    EXPECT_EQ(history[0].scores, (std::vector<double>{40, 70}));
+    EXPECT_TRUE(client.history(QStringLiteral("Obi")).empty());
+    EXPECT_TRUE(ProgressClient([] { return nullptr; }).history(STUDENT).empty());
+
+    // Asked before and after a write: each answer after the writes posted before it.
+    std::vector<std::optional<int>> sizes;
+    std::vector<std::optional<bool>> offers;
+    const auto ask_size = [&] {
+        client.text_size(STUDENT, &context, [&](std::optional<int> n) { sizes.push_back(n); });
+    };
+    const auto ask_offer = [&] {
+        client.offer_walkthrough_once(STUDENT, &context,
+                                      [&](std::optional<bool> now) { offers.push_back(now); });
+    };
+    ask_size();
+    ask_offer();
+    client.set_text_size(STUDENT, 125);
+    ask_size();
+    ask_offer();
+    ASSERT_TRUE(run_loop_until([&] { return sizes.size() == 2 && offers.size() == 2; }));
+    EXPECT_EQ(sizes, (std::vector<std::optional<int>>{std::nullopt, 125}));
+    EXPECT_EQ(offers, (std::vector<std::optional<bool>>{true, false}));  // offered once
 }
