@@ -1,5 +1,6 @@
 # Installation layout and installers.
-#   Linux:   <prefix>/bin/quelvo-pro, bin/quelvo-bank-check, bin/quelvo-pro-launcher,
+#   Linux:   <prefix>/bin/quelvo-pro, bin/quelvo-bank-check, bin/quelvo-centre (the centre
+#            server's administrator command), bin/quelvo-pro-launcher,
 #            share/quelvo-pro/assets/, share/applications, share/icons/hicolor,
 #            share/doc/quelvo-pro/ (the notices, cmake/QuelvoNotices.cmake).
 #            The installed program finds share/quelvo-pro as its resource folder.
@@ -19,9 +20,11 @@ else()
 endif()
 
 install(TARGETS quelvo-pro RUNTIME DESTINATION ${QUELVO_BIN_DESTINATION})
-if(TARGET quelvo-bank-check)
-  install(TARGETS quelvo-bank-check RUNTIME DESTINATION ${QUELVO_BIN_DESTINATION})
-endif()
+foreach(tool IN ITEMS quelvo-bank-check quelvo-centre)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${QUELVO_BIN_DESTINATION})
+  endif()
+endforeach()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION ${QUELVO_ASSET_DESTINATION}
         FILES_MATCHING PATTERN "*.json" PATTERN "*.png" PATTERN "*.jpg" PATTERN "*.gif"
         PATTERN "*.ico")
@@ -89,8 +92,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # font for the splash screen's contact lines (boxes without it) and xdg-utils, through which
 # the finished PDF reports are opened in the student's viewer.
 # The SQLite driver of Qt SQL is a plugin, which dpkg-shlibdeps cannot see: it keeps the
-# exam journal (quelvo_progress.db).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# exam journal (quelvo_progress.db). So is its PostgreSQL driver, through which a PC of a
+# centre and quelvo-centre reach the centre server.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, xdg-utils")
 
 # Windows installer (NSIS). The shortcuts start the program in the student's own folder,

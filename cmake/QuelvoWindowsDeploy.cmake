@@ -52,7 +52,7 @@ endforeach()
 find_program(QUELVO_OBJDUMP NAMES ${QUELVO_MINGW_TRIPLE}-objdump objdump REQUIRED)
 
 install(CODE "
-set(quelvo_exes \"quelvo-pro.exe;quelvo-bank-check.exe\")
+set(quelvo_exes \"quelvo-pro.exe;quelvo-bank-check.exe;quelvo-centre.exe\")
 set(quelvo_plugins \"${QUELVO_DEPLOY_PLUGINS}\")
 set(quelvo_alias_dir \"${quelvo_alias_dir}\")
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)

@@ -11,6 +11,8 @@ PACKAGES=(
   libqt6sql6-sqlite
   # The centre edition: Qt SQL's PostgreSQL driver, and the server the tests start for themselves.
   libqt6sql6-psql postgresql-15 openssl
+  # libpq's headers: the server's notices are taken from the driver's connections.
+  libpq-dev
   nlohmann-json3-dev libsimdjson-dev libhpdf-dev
   # Boost.Multiprecision (header-only): the calculator's decimal numbers.
   libboost-dev

@@ -7,7 +7,9 @@
 #include "paint_marks.h"
 #include "paths/path_utils.h"
 #include "portal/exam_screen.h"
+#include "portal/login_screen.h"
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 #include "screens/splash_screen.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/window_input.h"
@@ -71,16 +73,20 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     wait_until(
         [&] {
             portal = window->findChild<QUELVO_PRO*>();
-            return portal && portal->name_entry && portal->name_entry->isVisible();
+            return portal && portal->login_screen() && portal->login_screen()->isVisible();
         },
         "the login page");
     mark("login_shown");
     wait(1500);
     record_rss("login");
-    testing::type_through_window(portal->name_entry, QStringLiteral("Ada"));
+    testing::type_through_window(portal->login_screen()->name_entry, QStringLiteral("Ada"));
     testing::click_through_window(button(portal, QStringLiteral("Start Exam")));
-    wait_until([&] { return portal->general_combobox && portal->general_combobox->isVisible(); },
-               "the subject selection");
+    wait_until(
+        [&] {
+            return portal->subject_selection_screen() &&
+                   portal->subject_selection_screen()->isVisible();
+        },
+        "the subject selection");
     wait(1000);
 
     mark("simulation");
@@ -98,7 +104,7 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     boxes->answers = {false, true, true};
     mark("results");
     testing::click_through_window(button(portal, QStringLiteral("Submit")));
-    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_table")); },
                "the results");
     wait(1000);
 
@@ -109,12 +115,16 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     wait(1000);
 
     testing::click_through_window(button(portal, QStringLiteral("Back to Results")));
-    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal->findChild<QWidget*>(QStringLiteral("results_table")); },
                "the results again");
     wait(300);
     testing::click_through_window(button(portal, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal->general_combobox && portal->general_combobox->isVisible(); },
-               "the subject selection again");
+    wait_until(
+        [&] {
+            return portal->subject_selection_screen() &&
+                   portal->subject_selection_screen()->isVisible();
+        },
+        "the subject selection again");
     wait(1000);
 
     mark("my_progress");

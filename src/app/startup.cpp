@@ -75,8 +75,13 @@ void _apply_taskbar_icon(MainWindow* main_window, const std::optional<QString>& 
     }
 }
 
-QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done, int duration_ms,
-                            std::shared_ptr<BankPreload> bank) {
+namespace {
+
+constexpr int INTRO_SIZE = 420;
+constexpr int INTRO_MARGIN = 16;
+
+// The borderless intro window, on top, a third of the way down the primary screen.
+QWidget* build_intro_window(MainWindow* main_window) {
     const bool owned = main_window && main_window->isVisible();
     auto* intro = new QWidget(owned ? main_window : nullptr, Qt::Window | Qt::FramelessWindowHint |
                                                                  Qt::WindowStaysOnTopHint |
@@ -85,31 +90,28 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
     intro->setAttribute(Qt::WA_DeleteOnClose);
     intro->setWindowTitle(QStringLiteral("QUELVO PRO"));
     intro->setStyleSheet(QStringLiteral("background: #0b1020;"));
-    intro->setFixedSize(420, 420);
+    intro->setFixedSize(INTRO_SIZE, INTRO_SIZE);
 
     QApplication::processEvents();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screen_size = screen ? screen->size() : QSize(420, 420);
-    intro->move(floor_div(screen_size.width() - 420, 2), floor_div(screen_size.height() - 420, 3));
+    const QSize screen_size = screen ? screen->size() : QSize(INTRO_SIZE, INTRO_SIZE);
+    intro->move(floor_div(screen_size.width() - INTRO_SIZE, 2),
+                floor_div(screen_size.height() - INTRO_SIZE, 3));
     if (const auto icon = paths::find_app_icon())
         intro->setWindowIcon(shared_icon(*icon));
+    return intro;
+}
 
-    auto* frame = new QWidget(intro);
-    auto* outer = new QVBoxLayout(intro);
-    outer->setContentsMargins(16, 16, 16, 16);
-    outer->addWidget(frame);
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+QLabel* intro_label(QWidget* frame, const QString& text, const QString& colour, const QFont& font) {
+    auto* label = new QLabel(text, frame);
+    label->setStyleSheet(QStringLiteral("color: %1; background: #0b1020;").arg(colour));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
 
-    auto centred_label = [&](const QString& text, const QString& colour, const QFont& font) {
-        auto* label = new QLabel(text, frame);
-        label->setStyleSheet(QStringLiteral("color: %1; background: #0b1020;").arg(colour));
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    };
-
+// The logo, else the name in large letters.
+void add_intro_title(QWidget* frame, QVBoxLayout* column) {
     if (const auto logo = _load_logo_image()) {
         auto* label = new QLabel(frame);
         label->setObjectName(QStringLiteral("intro_logo"));
@@ -118,24 +120,32 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
         column->addSpacing(30);
         column->addWidget(label, 0, Qt::AlignHCenter);
         column->addSpacing(12);
-    } else {
-        column->addSpacing(40);
-        column->addWidget(centred_label(QStringLiteral("QUELVO PRO"), QStringLiteral("white"),
-                                        QFont(QStringLiteral("Segoe UI"), 22, QFont::Bold)),
-                          0, Qt::AlignHCenter);
-        column->addSpacing(16);
+        return;
     }
-    // Single line in a fixed 388 px frame: where Segoe UI is missing, the fallback family is
-    // wider and would cut the line off at both ends, so the size steps down until it fits.
-    QFont loading_font(QStringLiteral("Segoe UI"), 12);
+    column->addSpacing(40);
+    column->addWidget(intro_label(frame, QStringLiteral("QUELVO PRO"), QStringLiteral("white"),
+                                  QFont(QStringLiteral("Segoe UI"), 22, QFont::Bold)),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(16);
+}
+
+// Single line in the fixed frame: where Segoe UI is missing, the fallback family is wider and
+// would cut the line off at both ends, so the size steps down until it fits.
+QFont loading_line_font(const QString& text) {
+    QFont font(QStringLiteral("Segoe UI"), 12);
+    while (font.pointSize() > 8 &&
+           QFontMetrics(font).horizontalAdvance(text) > INTRO_SIZE - 2 * INTRO_MARGIN)
+        font.setPointSize(font.pointSize() - 1);
+    return font;
+}
+
+// The loading line, the moving bar and the motto under the title; returns the bar.
+QProgressBar* add_intro_progress(QWidget* frame, QVBoxLayout* column) {
     const QString loading_text =
         QStringLiteral("Wait a moment, your QUELVO PRO experience is loading");
-    while (loading_font.pointSize() > 8 &&
-           QFontMetrics(loading_font).horizontalAdvance(loading_text) > 420 - 2 * 16) {
-        loading_font.setPointSize(loading_font.pointSize() - 1);
-    }
-    column->addWidget(centred_label(loading_text, QStringLiteral("#b7c0d8"), loading_font), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(intro_label(frame, loading_text, QStringLiteral("#b7c0d8"),
+                                  loading_line_font(loading_text)),
+                      0, Qt::AlignHCenter);
     column->addSpacing(8 + 6);
     auto* progress = new QProgressBar(frame);
     progress->setObjectName(QStringLiteral("intro_progress"));
@@ -144,15 +154,17 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
     progress->setFixedSize(260, 12);
     column->addWidget(progress, 0, Qt::AlignHCenter);
     column->addSpacing(14 + 8);
-    column->addWidget(
-        centred_label(QStringLiteral("Your Exam Success Partner"), QStringLiteral("#9fb0cf"),
-                      QFont(QStringLiteral("Segoe UI"), 11)),
-        0, Qt::AlignHCenter);
+    column->addWidget(intro_label(frame, QStringLiteral("Your Exam Success Partner"),
+                                  QStringLiteral("#9fb0cf"), QFont(QStringLiteral("Segoe UI"), 11)),
+                      0, Qt::AlignHCenter);
     column->addStretch(1);
+    return progress;
+}
 
-    intro->show();
-    intro->raise();
-    QTimer::singleShot(150, intro, [intro] { release_stay_on_top(intro); });
+// Closes the intro after max(500, duration_ms), or later when the bank is not loaded by then,
+// and calls `on_done`.
+void close_intro_when_ready(QWidget* intro, QProgressBar* progress, std::function<void()> on_done,
+                            int duration_ms, std::shared_ptr<BankPreload> bank) {
     auto finish = [intro, progress, on_done] {
         progress->setRange(0, 1);
         intro->close();
@@ -166,6 +178,27 @@ QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_do
         else
             finish();
     });
+}
+
+}  // namespace
+
+QWidget* show_loading_intro(MainWindow* main_window, std::function<void()> on_done, int duration_ms,
+                            std::shared_ptr<BankPreload> bank) {
+    QWidget* intro = build_intro_window(main_window);
+    auto* frame = new QWidget(intro);
+    auto* outer = new QVBoxLayout(intro);
+    outer->setContentsMargins(INTRO_MARGIN, INTRO_MARGIN, INTRO_MARGIN, INTRO_MARGIN);
+    outer->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    add_intro_title(frame, column);
+    QProgressBar* progress = add_intro_progress(frame, column);
+
+    intro->show();
+    intro->raise();
+    QTimer::singleShot(150, intro, [intro] { release_stay_on_top(intro); });
+    close_intro_when_ready(intro, progress, std::move(on_done), duration_ms, std::move(bank));
     return intro;
 }
 

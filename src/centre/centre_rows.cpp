@@ -72,11 +72,16 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                      {"bank_fingerprint", bank_fingerprint(rows)}};
     if (attempt.analytics)
         head.insert(QStringLiteral("analytics"), QString::fromStdString(attempt.analytics->dump()));
-    if (!queue(local, OUTBOX_ATTEMPT, head, why))
-        return false;
+    return queue(local, OUTBOX_ATTEMPT, head, why) &&
+           queue_record_rows(local, identity, attempt.attempt_id, rows, why);
+}
+
+bool queue_record_rows(QSqlDatabase& local, const CentreIdentity& identity, qint64 sitting_id,
+                       const std::vector<QuestionRecord>& rows, QString* why) {
+    const QString key = key_text(attempt_key(sitting_id));
     for (int i = 0; i < int(rows.size()); ++i) {
         const QuestionRecord& row = rows[i];
-        const QJsonObject record{{"key", key_text(record_key(attempt.attempt_id, i))},
+        const QJsonObject record{{"key", key_text(record_key(sitting_id, i))},
                                  {"attempt_key", key},
                                  {"centre", identity.centre},
                                  {"pc", identity.pc},

@@ -43,6 +43,11 @@ bool queue_attempt_rows(QSqlDatabase& local, const CentreIdentity& identity,
                         const SubmittedAttempt& attempt, const std::vector<QuestionRecord>& rows,
                         QString* why);
 
+// Queues one row per question record of the sitting `sitting_id` (an attempt's token, or the
+// token of a study sitting, which is no attempt), inside the caller's transaction.
+bool queue_record_rows(QSqlDatabase& local, const CentreIdentity& identity, qint64 sitting_id,
+                       const std::vector<QuestionRecord>& rows, QString* why);
+
 // Makes every change of a student's setting on this connection queue its outbox row in the
 // same statement (a temporary trigger: only a PC of a centre has it). A cleared setting is
 // sent as an empty value.

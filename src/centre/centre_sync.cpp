@@ -2,11 +2,13 @@
 
 #include "centre/centre_rows.h"
 #include "centre/server_connection.h"
+#include "centre/server_history.h"
 #include "centre/server_schema.h"
 #include "records/centre_outbox.h"
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -92,40 +94,104 @@ void CentreSync::set_moved_observer(std::function<void(qint64)> observer) {
     moved_observer_ = std::move(observer);
 }
 
-std::optional<std::vector<ServerSitting>> CentreSync::open_sittings(const QString& student,
-                                                                    int wait_ms) {
-    auto lookup = std::make_shared<Lookup>();
-    lookup->student = student;
-    auto result = lookup->result.get_future();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+void CentreSync::ask_open_sittings(const QString& student, SittingsAnswer answer) {
     {
-        // A worker that has just started is given the time to connect; one that found the
-        // server out of reach is not waited for.
-        std::unique_lock lock(mutex_);
-        changed_.wait_until(lock, deadline,
-                            [this] { return status_.state != CentreStatus::State::Connecting; });
-        if (status_.state != CentreStatus::State::Online)
-            return std::nullopt;
-        lookups_.push_back(lookup);
+        std::lock_guard lock(mutex_);
+        lookups_.push_back({student, std::move(answer)});
         woken_ = true;
     }
     wake_.notify_all();
-    if (result.wait_until(deadline) != std::future_status::ready)
-        return std::nullopt;
-    return result.get();
 }
 
-void CentreSync::answer_lookups(ServerConnection* server) {
-    std::deque<std::shared_ptr<Lookup>> lookups;
+void CentreSync::answer_lookups(ServerConnection* server, bool last) {
+    std::deque<Lookup> lookups;
     {
         std::lock_guard lock(mutex_);
+        // A worker that has just started is given its first try to connect.
+        if (!server && !last && status_.state == CentreStatus::State::Connecting) {
+            woken_ = !lookups_.empty();  // answered right after that try
+            return;
+        }
         lookups.swap(lookups_);
     }
-    for (const auto& lookup : lookups) {
+    for (Lookup& lookup : lookups) {
+        if (!server || !server->is_open()) {
+            lookup.answer(std::nullopt);
+            continue;
+        }
+        // A server that does not answer (a table held by a long transaction) is given up on
+        // in bounded time: the login then offers what this PC has.
+        QSqlQuery limit(server->database());
+        limit.exec(QStringLiteral("SET statement_timeout = %1").arg(LOOKUP_TIMEOUT_MS));
         QString why;
-        lookup->result.set_value(server && server->is_open()
-                                     ? open_sittings_of(server->database(), lookup->student, &why)
-                                     : std::nullopt);
+        auto sittings = open_sittings_of(server->database(), lookup.student, &why);
+        limit.exec(QStringLiteral("SET statement_timeout = 0"));
+        lookup.answer(std::move(sittings));
+    }
+}
+
+void CentreSync::follow_student(const QString& student) {
+    {
+        std::lock_guard lock(mutex_);
+        History& history = histories_[student];
+        history.next_fetch = {};  // read again at each login
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
+std::vector<OtherPcAttempt> CentreSync::other_pc_attempts(const QString& student) const {
+    std::lock_guard lock(mutex_);
+    const auto it = histories_.find(student);
+    return it == histories_.end() ? std::vector<OtherPcAttempt>() : it->second.attempts;
+}
+
+void CentreSync::load_histories(ProgressDb& local) {
+    std::vector<QString> students;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [student, history] : histories_) {
+            if (!history.loaded)
+                students.push_back(student);
+        }
+    }
+    for (const QString& student : students) {
+        auto kept = kept_other_pc_attempts(local, student);
+        std::lock_guard lock(mutex_);
+        History& history = histories_[student];
+        history.loaded = true;
+        if (kept && history.attempts.empty())
+            history.attempts = std::move(*kept);
+    }
+}
+
+void CentreSync::fetch_histories(ProgressDb& local, ServerConnection& server) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<QString> students;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [student, history] : histories_) {
+            if (history.next_fetch <= now) {
+                students.push_back(student);
+                history.next_fetch = now + std::chrono::milliseconds(HISTORY_LOOK_MS);
+            }
+        }
+    }
+    for (const QString& student : students) {
+        QString why;
+        auto fetched = attempts_elsewhere(server.database(), student, settings_.pc_name, &why);
+        if (!fetched) {
+            std::lock_guard lock(mutex_);
+            histories_[student].next_fetch = {};  // tried again with the next round
+            continue;
+        }
+        // Kept here first, so that the next start has them before the server answers.
+        if (!keep_other_pc_attempts(local, student, *fetched) && sink_)
+            sink_(QStringLiteral("[WARN] The attempts of %1 on other PCs are not kept on this "
+                                 "PC (%2)")
+                      .arg(student, local.last_error()));
+        std::lock_guard lock(mutex_);
+        histories_[student].attempts = std::move(*fetched);
     }
 }
 
@@ -252,7 +318,9 @@ bool CentreSync::send_batch(ProgressDb& local, ServerConnection& server, QString
     if (!ok) {
         if (why->isEmpty())
             *why = db.lastError().text();
-        db.rollback();
+        // Not rolled back here: the caller closes the connection, which ends the transaction
+        // on the server, and a rollback on a connection the server dropped only makes the
+        // driver complain on standard error.
         return false;
     }
     // A crash here sends the rows again: the server keeps each key once.
@@ -265,7 +333,7 @@ void CentreSync::loop() {
     ProgressDb local(
         folder_, [] { return QDateTime::currentDateTime(); }, sink_);
     {
-        ServerConnection server(settings_);
+        ServerConnection server(settings_, sink_);
         bool warned = false;
         bool was_down = false;
         int pause_ms = FIRST_PAUSE_MS;
@@ -288,6 +356,7 @@ void CentreSync::loop() {
                 pause(LONGEST_PAUSE_MS);
                 continue;
             }
+            load_histories(local);
             if (status().state == CentreStatus::State::Refused) {
                 set_status(CentreStatus::State::Refused, outbox_count(local, OUTBOX_KINDS));
                 pause(LONGEST_PAUSE_MS);
@@ -324,11 +393,12 @@ void CentreSync::loop() {
                 pause_ms = std::min(pause_ms * 2, LONGEST_PAUSE_MS);
                 continue;
             }
+            fetch_histories(local, server);
             const CentreStatus now = status();
             if (now.waiting == 0)
                 pause(IDLE_LOOK_MS);
         }
-        answer_lookups(nullptr);
+        answer_lookups(nullptr, /*last=*/true);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "centre/centre_settings.h"
 #include "centre/server_sittings.h"
+#include "records/other_pc_attempts.h"
 #include "records/progress_db.h"
 
 #include <QString>
@@ -16,7 +17,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -39,6 +39,8 @@ class CentreSync {
     static constexpr int LONGEST_PAUSE_MS = 5000;
     // How often an idle worker looks at the outbox without being woken.
     static constexpr int IDLE_LOOK_MS = 2000;
+    // How often the attempts a followed student makes on other PCs are read again.
+    static constexpr int HISTORY_LOOK_MS = 30000;
 
     CentreSync(CentreSettings settings, QString local_folder, LineSink sink);
     // Stops the thread; rows not yet sent stay in the outbox for the next start.
@@ -59,17 +61,31 @@ class CentreSync {
     std::optional<QString> sitting_moved(qint64 token) const;
     // Called on the worker's thread when a sitting is found moved.
     void set_moved_observer(std::function<void(qint64 token)> observer);
-    // The student's sittings on the server (open_sittings_of); nothing when the server is not
-    // reached now or did not answer within `wait_ms`.
-    std::optional<std::vector<ServerSitting>> open_sittings(const QString& student, int wait_ms);
+    // Asks for the student's sittings on the server (open_sittings_of). `answer` is called once,
+    // on the worker's thread: with nothing when the server is not reached (at once, when the
+    // worker has found it out of reach; after the first try to connect, when it has just
+    // started) or did not answer within LOOKUP_TIMEOUT_MS.
+    using SittingsAnswer = std::function<void(std::optional<std::vector<ServerSitting>>)>;
+    void ask_open_sittings(const QString& student, SittingsAnswer answer);
+    static constexpr int LOOKUP_TIMEOUT_MS = 3000;
     const CentreSettings& settings() const { return settings_; }
+
+    // The student (as filed in the statistics) has logged in here: the attempts they made on
+    // other PCs are read from this PC's copy, then from the server (now and every
+    // HISTORY_LOOK_MS), and the server's are kept in that copy.
+    void follow_student(const QString& student);
+    // What is known now of the student's attempts on other PCs; never waits.
+    std::vector<OtherPcAttempt> other_pc_attempts(const QString& student) const;
 
   private:
     void loop();
     bool connect_server(class ServerConnection& server, bool& warned);
     bool send_batch(ProgressDb& local, class ServerConnection& server, QString* why);
     bool send_sittings(class ServerConnection& server, QString* why);
-    void answer_lookups(class ServerConnection* server);
+    // `last`: the worker stops, every question is answered.
+    void answer_lookups(class ServerConnection* server, bool last = false);
+    void load_histories(ProgressDb& local);
+    void fetch_histories(ProgressDb& local, class ServerConnection& server);
     void set_status(CentreStatus::State state, std::optional<qint64> waiting = {});
     void pause(int ms);
 
@@ -86,9 +102,15 @@ class CentreSync {
     std::function<void(qint64)> moved_observer_;
     struct Lookup {
         QString student;
-        std::promise<std::optional<std::vector<ServerSitting>>> result;
+        SittingsAnswer answer;
     };
-    std::deque<std::shared_ptr<Lookup>> lookups_;
+    std::deque<Lookup> lookups_;
+    struct History {
+        bool loaded = false;  // this PC's copy was read
+        std::chrono::steady_clock::time_point next_fetch;
+        std::vector<OtherPcAttempt> attempts;
+    };
+    std::map<QString, History> histories_;  // per followed student
     bool woken_ = false;
     bool stopping_ = false;
     std::thread thread_;

@@ -102,4 +102,51 @@ std::vector<ResultRow> result_rows(const ResultFigures& f, const std::optional<Q
     return rows;
 }
 
+ResultsModel::ResultsModel(std::vector<ResultRow> rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::move(rows)) {}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : COLUMNS;
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const ResultRow& r = row(index.row());
+    if (role == Qt::DisplayRole)
+        return index.column() == LABEL ? r.label : r.value;
+    if (role == EMPHASISED_ROLE)
+        return r.emphasised;
+    return {};
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section >= 0 && section < rowCount() ? row(section).label.trimmed() : QVariant();
+    if (section == LABEL)
+        return QStringLiteral("Result");
+    return section == VALUE ? QStringLiteral("Value") : QVariant();
+}
+
+int ResultsModel::row_of(const QString& label) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].label == label)
+            return static_cast<int>(r);
+    }
+    return -1;
+}
+
+void ResultsModel::set_value(int r, const QString& value) {
+    if (r < 0 || r >= rowCount() || rows_[static_cast<std::size_t>(r)].value == value)
+        return;
+    rows_[static_cast<std::size_t>(r)].value = value;
+    emit dataChanged(index(r, VALUE), index(r, VALUE), {Qt::DisplayRole});
+}
+
 }  // namespace quelvo

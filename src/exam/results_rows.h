@@ -5,6 +5,7 @@
 
 #include "bank/exam_result.h"
 
+#include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 
@@ -55,5 +56,31 @@ std::vector<ResultRow> result_rows(const ResultFigures& figures,
                                    const std::optional<QString>& advice,
                                    const QString& mentor_comment, const QString& mentor_name,
                                    const QString& mentor_contact);
+
+// The results as a table of two columns, the labels and their values, each row headed by its
+// label (what a screen reader says beside a value).
+class ResultsModel : public QAbstractTableModel {
+  public:
+    enum Column { LABEL, VALUE, COLUMNS };
+    enum Role {
+        EMPHASISED_ROLE = Qt::UserRole + 1,  // the row is bold and blinks
+    };
+
+    explicit ResultsModel(std::vector<ResultRow> rows, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    const ResultRow& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
+    // The row with this label ("Score (%): "), or -1.
+    int row_of(const QString& label) const;
+    void set_value(int r, const QString& value);
+
+  private:
+    std::vector<ResultRow> rows_;
+};
 
 }  // namespace quelvo

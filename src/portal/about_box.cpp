@@ -2,6 +2,7 @@
 // third-party components with theirs (the list comes from licenses/components.tsv).
 
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 
 #include "third_party_notices.h"
 
@@ -44,7 +45,7 @@ QString about_quelvo_pro_text() {
 
 }  // namespace
 
-QPushButton* QUELVO_PRO::_about_button(QWidget* parent) {
+QPushButton* SubjectSelectionScreen::_about_button(QWidget* parent) {
     auto* about = new QPushButton(ABOUT_TITLE, parent);
     about->setObjectName(QStringLiteral("about_button"));
     about->setFlat(true);
@@ -56,7 +57,7 @@ QPushButton* QUELVO_PRO::_about_button(QWidget* parent) {
             "QPushButton { color: #1565c0; background: %1; border: none; padding: 3px 6px;"
             " text-decoration: underline; } QPushButton:pressed { color: #0d47a1; }")
             .arg(QApplication::palette().color(QPalette::Window).name()));
-    connect(about, &QPushButton::clicked, this, &QUELVO_PRO::show_about);
+    connect(about, &QPushButton::clicked, &portal_, &QUELVO_PRO::show_about);
     return about;
 }
 

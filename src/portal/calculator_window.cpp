@@ -34,8 +34,25 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
+    column->addLayout(build_display());
+    // Made in the order Tab reaches them: the memory and clear keys, the operators, the digits
+    // from 1 up with 0, ± and the point, then "=" and "Close".
+    add_memory_and_clear_keys();
+    add_operator_keys();
+    add_digit_keys();
+    QPushButton* equals = add_key(QStringLiteral("="), QStringLiteral("equals"),
+                                  QStringLiteral("Equals"), 6, 0, &Calculator::equals);
+    auto* close_button = new QPushButton(QStringLiteral("Close"), this);
+    close_button->setObjectName(QStringLiteral("calc_close"));
+    close_button->setFont(BASE_FONT());
+    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+    column->addLayout(key_grid(equals, close_button));
+    show_value();
+}
 
-    // The display: a read-only text a screen reader reads with its value.
+// The display, a read-only text a screen reader reads with its value, with the memory mark
+// before it.
+QHBoxLayout* CalculatorWindow::build_display() {
     display_ = new QLineEdit(this);
     display_->setObjectName(QStringLiteral("calculator_display"));
     display_->setAccessibleName(QStringLiteral("Calculator display"));
@@ -54,10 +71,10 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
     auto* top = new QHBoxLayout;
     top->addWidget(memory_);
     top->addWidget(display_, 1);
-    column->addLayout(top);
+    return top;
+}
 
-    auto* keys = new QGridLayout;
-    keys->setSpacing(4);
+void CalculatorWindow::add_memory_and_clear_keys() {
     using C = Calculator;
     add_key(QStringLiteral("MC"), QStringLiteral("mc"), QStringLiteral("Memory clear"), 0, 0,
             &C::memory_clear);
@@ -74,6 +91,10 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
             &C::percent);
     add_key(QStringLiteral("\u221a"), QStringLiteral("sqrt"), QStringLiteral("Square root"), 1, 3,
             &C::square_root);
+}
+
+// ÷, ×, − and + down the right-hand column.
+void CalculatorWindow::add_operator_keys() {
     const struct {
         const char16_t* text;
         const char* name;
@@ -89,6 +110,10 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
                                       QString::fromLatin1(key.spoken), key.row, 3, nullptr);
         connect(button, &QPushButton::clicked, this, [this, op = key.op] { press_operator(op); });
     }
+}
+
+// 7 8 9 over 4 5 6 over 1 2 3, then ± 0 . in the bottom row.
+void CalculatorWindow::add_digit_keys() {
     for (int digit = 1; digit <= 9; ++digit) {
         QPushButton* button = add_key(QString::number(digit), QString::number(digit), QString(),
                                       2 + (9 - digit) / 3, (digit - 1) % 3, nullptr);
@@ -97,16 +122,17 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
     QPushButton* zero = add_key(QStringLiteral("0"), QStringLiteral("0"), QString(), 5, 1, nullptr);
     connect(zero, &QPushButton::clicked, this, [this] { press_digit(0); });
     add_key(QStringLiteral("\u00b1"), QStringLiteral("sign"), QStringLiteral("Change sign"), 5, 0,
-            &C::negate);
+            &Calculator::negate);
     add_key(QStringLiteral("."), QStringLiteral("point"), QStringLiteral("Decimal point"), 5, 2,
-            &C::point);
-    QPushButton* equals = add_key(QStringLiteral("="), QStringLiteral("equals"),
-                                  QStringLiteral("Equals"), 6, 0, &C::equals);
+            &Calculator::point);
+}
+
+// Every key at the cell add_key gave it; "=" across three columns of the last row, "Close"
+// in its fourth.
+QGridLayout* CalculatorWindow::key_grid(QPushButton* equals, QPushButton* close_button) {
+    auto* keys = new QGridLayout;
+    keys->setSpacing(4);
     keys->addWidget(equals, 6, 0, 1, 3);
-    auto* close_button = new QPushButton(QStringLiteral("Close"), this);
-    close_button->setObjectName(QStringLiteral("calc_close"));
-    close_button->setFont(BASE_FONT());
-    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
     for (QPushButton* button : findChildren<QPushButton*>()) {
         if (button != close_button && button != equals) {
             const int index = button->property("grid_row").toInt();
@@ -114,8 +140,21 @@ CalculatorWindow::CalculatorWindow(QWidget* exam_window)
         }
     }
     keys->addWidget(close_button, 6, 3);
-    column->addLayout(keys);
-    show_value();
+    return keys;
+}
+
+bool CalculatorWindow::event(QEvent* event) {
+    // The exam window's key shortcuts reach into this tool window of it: the keys typed here
+    // are claimed before they are matched, so that they never answer a question. Keys held
+    // with Ctrl, Alt or Meta stay free for the application.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 QPushButton* CalculatorWindow::add_key(const QString& text, const QString& name,

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,10 +24,16 @@ class CalculatorWindow : public QWidget {
     QString display_text() const;
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
+    QHBoxLayout* build_display();
+    void add_memory_and_clear_keys();
+    void add_operator_keys();
+    void add_digit_keys();
+    QGridLayout* key_grid(QPushButton* equals, QPushButton* close_button);
     QPushButton* add_key(const QString& text, const QString& name, const QString& spoken, int row,
                          int column, void (Calculator::*action)());
     void press(void (Calculator::*action)());

@@ -5,6 +5,7 @@
 // start when the app stopped in between.
 
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 
 #include "bank/bank_loader.h"
 #include "centre/centre_rows.h"
@@ -13,6 +14,7 @@
 #include "exam/exam_texts.h"
 #include "records/journal_client.h"
 #include "records/journal_recovery.h"
+#include "records/progress_client.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "records/stats_store.h"
@@ -194,6 +196,11 @@ void QUELVO_PRO::_start_centre_sync() {
         return;
     state.centre_identity = CentreIdentity{settings->centre_name, settings->pc_name};
     state.centre = std::make_unique<CentreSync>(*settings, stats_dir(), state.sink);
+    // The student's history counts the attempts of the centre's other PCs too.
+    _progress_client()->set_other_pc_attempts([this](const QString& student) {
+        CentreSync* sync = _centre_sync();
+        return sync ? sync->other_pc_attempts(student) : std::vector<OtherPcAttempt>();
+    });
     // A student's settings written on the database's thread are queued for the server too.
     _progress_thread->post([sink = state.sink](ProgressDb& db) {
         QSqlDatabase connection = db.database();
@@ -496,8 +503,8 @@ void QUELVO_PRO::_journal_abandon() {
 void QUELVO_PRO::_journal_offer_moved_sittings() {
     // Offered where a login would have offered them: a student on the subject selection, with
     // no exam going on.
-    if (student_name.isEmpty() || _journal_live() || !general_combobox ||
-        !general_combobox->isVisible())
+    const QWidget* selection = subject_selection_screen();
+    if (student_name.isEmpty() || _journal_live() || !selection || !selection->isVisible())
         return;
     _journal_offer_resume();
 }
@@ -527,7 +534,8 @@ bool QUELVO_PRO::_journal_offer_resume() {
     }
     // With a centre server: the sittings the student left on other PCs too.
     std::map<qint64, std::pair<QString, QDateTime>> elsewhere;
-    _centre_merge_sittings(unfinished, elsewhere);
+    if (!_centre_merge_sittings(unfinished, elsewhere))
+        return false;  // offered when the server's answer comes
     if (unfinished.empty())
         return false;
     SittingFile& newest = unfinished.front();

@@ -3,6 +3,7 @@
 
 #include "imaging/resample.h"
 #include "installation_settings.h"
+#include "portal/login_screen.h"
 #include "portal/student_portal.h"
 #include "widgets/event_hook.h"
 #include "widgets/label_metrics.h"
@@ -64,14 +65,20 @@ void QUELVO_PRO::show_login_page() {
     _bind_close_to_default();
     _maximize_main_window();
     clear_widgets();
-    QLabel* background = _build_login_background();
-    const QColor page =
-        background ? QApplication::palette().color(QPalette::Window) : QColor(LOGIN_PAGE_BG);
-    fill_background(this, page);
-    QFrame* ring = _build_login_card();
-    QLabel* footer = _build_login_footer(page);
-    _place_login_widgets(background, ring, footer);
-    name_entry->setFocus();
+    auto* screen = new LoginScreen(*this);
+    // The frame takes the page's colour (the screens after it inherit it).
+    fill_background(this, screen->page_colour());
+    show_screen(screen);
+    screen->name_entry->setFocus();
+}
+
+LoginScreen* QUELVO_PRO::login_screen() const {
+    return findChild<LoginScreen*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void QUELVO_PRO::start_exam() {
+    if (LoginScreen* screen = login_screen())
+        screen->start_exam();
 }
 
 // The main window fills the screen: maximized, else (a window manager that refuses) the
@@ -99,31 +106,60 @@ void QUELVO_PRO::_maximize_main_window() {
     });
 }
 
+void QUELVO_PRO::_login_as(const QString& name) {
+    student_name = name;
+    _load_student_settings();
+    if (_journal_offer_resume())
+        return;
+    show_subject_selection();
+    _offer_walkthrough();
+}
+
+// Built at the frame's size, so that the first placement is the final one.
+LoginScreen::LoginScreen(QUELVO_PRO& portal) : QWidget(&portal), portal_(portal) {
+    setObjectName(QStringLiteral("login_screen"));
+    setGeometry(portal.rect());
+    background_ = _build_login_background();
+    card_ring_ = _build_login_card();
+    footer_ = _build_login_footer();
+    on_resize(this, card_ring_, [this] { _place_login(); });
+    card_ring_->show();
+    footer_->show();
+    _place_login();
+}
+
+LoginScreen::~LoginScreen() = default;
+
+QColor LoginScreen::page_colour() const {
+    return background_ ? QApplication::palette().color(QPalette::Window) : QColor(LOGIN_PAGE_BG);
+}
+
 // The tiled watermark of the logo, beneath everything else; none without a logo.
-QLabel* QUELVO_PRO::_build_login_background() {
+QLabel* LoginScreen::_build_login_background() {
     login_bg_image.reset();
-    QLabel* background = nullptr;
-    if (pro_logo_base) {
-        const QScreen* screen =
-            master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
-        const QImage canvas = build_watermark(*pro_logo_base, screen ? screen->size() : QSize());
-        if (!canvas.isNull()) {
-            login_bg_image = QPixmap::fromImage(canvas);
-            background = new QLabel(this);
-            background->setObjectName(QStringLiteral("login_bg_label"));
-            background->setPixmap(*login_bg_image);
-            background->setAlignment(Qt::AlignCenter);  // a smaller frame cuts equal parts
-            background->setGeometry(rect());
-            background->show();
-            background->lower();
-        }
-    }
+    if (!portal_.pro_logo_base)
+        return nullptr;
+    const MainWindow* master = portal_.master;
+    const QScreen* screen =
+        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
+    const QImage canvas =
+        build_watermark(*portal_.pro_logo_base, screen ? screen->size() : QSize());
+    if (canvas.isNull())
+        return nullptr;
+    login_bg_image = QPixmap::fromImage(canvas);
+    auto* background = new QLabel(this);
+    background->setObjectName(QStringLiteral("login_bg_label"));
+    background->setPixmap(*login_bg_image);
+    background->setAlignment(Qt::AlignCenter);  // a smaller frame cuts equal parts
+    background->setGeometry(rect());
+    background->show();
+    background->lower();
     return background;
 }
 
 // The card: 4 px ring, 3 px solid border, white inside with 20 px of margin; the title, the
 // name field, the guidance and "Start Exam" in a column.
-QFrame* QUELVO_PRO::_build_login_card() {
+QFrame* LoginScreen::_build_login_card() {
     auto* ring = new QFrame(this);
     ring->setObjectName(QStringLiteral("login_card"));
     ring->setStyleSheet(QStringLiteral("QFrame#login_card { background: #0b1020; }"));
@@ -138,6 +174,16 @@ QFrame* QUELVO_PRO::_build_login_card() {
     column->setContentsMargins(20 + 3, 20 + 3, 20 + 3, 20 + 3);
     column->setSpacing(0);
 
+    _build_login_heading(card, column);
+    _build_name_entry(card, column);
+    _build_pin_entry(card, column);
+    _build_login_guidance(card, column);
+    _build_start_button(card, column);
+    return ring;
+}
+
+// The title, "Student Login" and the name field's label.
+void LoginScreen::_build_login_heading(QFrame* card, QVBoxLayout* column) {
     _build_login_title(card, column);
     column->addWidget(card_label(card, QStringLiteral("Student Login"), BASE_FONT_LARGE(),
                                  QStringLiteral("#0b1020")),
@@ -148,42 +194,28 @@ QFrame* QUELVO_PRO::_build_login_card() {
                    BASE_FONT_BOLD(), QStringLiteral("#000000")),
         0, Qt::AlignHCenter);
     column->addSpacing(5);
-
-    _build_name_entry(card, column);
-    _build_pin_entry(card, column);
-    _build_login_guidance(card, column);
-    auto* start = new QPushButton(QStringLiteral("Start Exam"), card);
-    start->setObjectName(QStringLiteral("start_exam_button"));
-    start->setFont(BASE_FONT_BOLD());
-    start->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
-        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
-    connect(start, &QPushButton::clicked, this, &QUELVO_PRO::start_exam);
-    column->addSpacing(5);
-    column->addWidget(start, 0, Qt::AlignHCenter);
-    return ring;
 }
 
 // Title: the reduced logo, else the controller's logo as it is, else the text title.
-void QUELVO_PRO::_build_login_title(QFrame* card, QVBoxLayout* column) {
+void LoginScreen::_build_login_title(QFrame* card, QVBoxLayout* column) {
     login_logo_label = new QLabel(card);
     login_logo_label->setObjectName(QStringLiteral("login_logo_label"));
     login_logo_label->setStyleSheet(QStringLiteral("background: #ffffff;"));
     login_logo_label->setAlignment(Qt::AlignCenter);
     _login_logo_ref.reset();
+    const std::optional<QImage>& base = portal_.pro_logo_base;
     int title_gap = 10;
-    if (pro_logo_base) {
-        const QSize size = fit_within(pro_logo_base->size(), QSize(150, 150));
-        const QImage small =
-            size == pro_logo_base->size() ? *pro_logo_base : RESAMPLE_FILTER(*pro_logo_base, size);
+    if (base) {
+        const QSize size = fit_within(base->size(), QSize(150, 150));
+        const QImage small = size == base->size() ? *base : RESAMPLE_FILTER(*base, size);
         if (!small.isNull())
             _login_logo_ref = QPixmap::fromImage(small);
     }
     if (_login_logo_ref) {
         login_logo_label->setPixmap(*_login_logo_ref);
         title_gap = 6;
-    } else if (pro_logo_img && !pro_logo_base) {
-        login_logo_label->setPixmap(*pro_logo_img);
+    } else if (portal_.pro_logo_img && !base) {
+        login_logo_label->setPixmap(*portal_.pro_logo_img);
         title_gap = 6;
     } else {
         login_logo_label->setText(QStringLiteral("QUELVO PRO"));
@@ -195,7 +227,7 @@ void QUELVO_PRO::_build_login_title(QFrame* card, QVBoxLayout* column) {
 }
 
 // The name field inside a 1 px focus ring.
-void QUELVO_PRO::_build_name_entry(QFrame* card, QVBoxLayout* column) {
+void LoginScreen::_build_name_entry(QFrame* card, QVBoxLayout* column) {
     auto* entry_ring = new QFrame(card);
     entry_ring->setObjectName(QStringLiteral("name_entry_ring"));
     const auto ring_colour = [entry_ring](bool focused) {
@@ -216,7 +248,7 @@ void QUELVO_PRO::_build_name_entry(QFrame* card, QVBoxLayout* column) {
     name_entry->setFixedWidth(char_width(BASE_FONT(), 40) + 8);
     entry_ring_layout->addWidget(name_entry);
     // Return in the field submits the name, as "Start Exam" does.
-    connect(name_entry, &QLineEdit::returnPressed, this, &QUELVO_PRO::start_exam);
+    connect(name_entry, &QLineEdit::returnPressed, &portal_, &QUELVO_PRO::start_exam);
     new EventHook(name_entry, entry_ring, QEvent::FocusIn, [ring_colour] { ring_colour(true); });
     new EventHook(name_entry, entry_ring, QEvent::FocusOut, [ring_colour] { ring_colour(false); });
     column->addWidget(entry_ring, 0, Qt::AlignHCenter);
@@ -224,7 +256,7 @@ void QUELVO_PRO::_build_name_entry(QFrame* card, QVBoxLayout* column) {
 }
 
 // The three coloured lines of guidance under the name field.
-void QUELVO_PRO::_build_login_guidance(QFrame* card, QVBoxLayout* column) {
+void LoginScreen::_build_login_guidance(QFrame* card, QVBoxLayout* column) {
     const struct {
         const char* text;
         const char* colour;
@@ -248,52 +280,53 @@ void QUELVO_PRO::_build_login_guidance(QFrame* card, QVBoxLayout* column) {
     }
 }
 
-// The maker's notice at the bottom, on the frame itself.
-QLabel* QUELVO_PRO::_build_login_footer(const QColor& page) {
+void LoginScreen::_build_start_button(QFrame* card, QVBoxLayout* column) {
+    start_button_ = new QPushButton(QStringLiteral("Start Exam"), card);
+    start_button_->setObjectName(QStringLiteral("start_exam_button"));
+    start_button_->setFont(BASE_FONT_BOLD());
+    start_button_->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #ffffff; background: #0b1020; border: none; padding: 6px 14px; }"
+        " QPushButton:pressed { color: #ffffff; background: #1b5e20; }"));
+    connect(start_button_, &QPushButton::clicked, &portal_, &QUELVO_PRO::start_exam);
+    column->addSpacing(5);
+    column->addWidget(start_button_, 0, Qt::AlignHCenter);
+}
+
+// The maker's notice at the bottom, on the page itself.
+QLabel* LoginScreen::_build_login_footer() {
     auto* footer = new QLabel(QString::fromUtf8(settings::FOOTER_NOTICE), this);
     footer->setObjectName(QStringLiteral("login_footer"));
     QFont footer_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
     footer_font.setItalic(true);
     footer->setFont(footer_font);
     footer->setStyleSheet(QStringLiteral("color: #4e342e;"));
-    fill_background(footer, page);
+    fill_background(footer, page_colour());
     return footer;
 }
 
-// Placement: the background covers the frame, the card's centre sits at (50 %, 45 %), the
-// footer's bottom centre at (50 %, 97 %), again at every size change.
-void QUELVO_PRO::_place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer) {
-    QPointer<QLabel> bg_ref = background;
-    QPointer<QFrame> card_ref = ring;
-    QPointer<QLabel> footer_ref = footer;
-    const auto place = [this, bg_ref, card_ref, footer_ref] {
-        if (bg_ref)
-            bg_ref->setGeometry(rect());
-        if (card_ref) {
-            const QSize size = card_ref->sizeHint();
-            card_ref->setGeometry(width() / 2 - size.width() / 2,
-                                  int(height() * 0.45) - size.height() / 2, size.width(),
-                                  size.height());
-        }
-        if (footer_ref) {
-            const QSize size = footer_ref->sizeHint();
-            footer_ref->setGeometry(width() / 2 - size.width() / 2,
-                                    int(height() * 0.97) - size.height(), size.width(),
-                                    size.height());
-        }
-    };
-    on_resize(this, ring, place);
-    _place_login = place;
-    ring->show();
-    footer->show();
-    place();
+// Placement: the background covers the page, the card's centre sits at (50 %, 45 %), the
+// footer's bottom centre at (50 %, 97 %).
+void LoginScreen::_place_login() {
+    if (background_)
+        background_->setGeometry(rect());
+    if (card_ring_) {
+        const QSize size = card_ring_->sizeHint();
+        card_ring_->setGeometry(width() / 2 - size.width() / 2,
+                                int(height() * 0.45) - size.height() / 2, size.width(),
+                                size.height());
+    }
+    if (footer_) {
+        const QSize size = footer_->sizeHint();
+        footer_->setGeometry(width() / 2 - size.width() / 2, int(height() * 0.97) - size.height(),
+                             size.width(), size.height());
+    }
 }
 
-void QUELVO_PRO::start_exam() {
+void LoginScreen::start_exam() {
     const QString name = name_entry ? name_entry->text().trimmed() : QString();
     if (name.isEmpty()) {
-        boxes().warning(QStringLiteral("Input Required"),
-                        QStringLiteral("Please enter your full name to continue."));
+        portal_.boxes().warning(QStringLiteral("Input Required"),
+                                QStringLiteral("Please enter your full name to continue."));
         // Back to the field, so that what is typed next is the name.
         if (name_entry)
             name_entry->setFocus(Qt::OtherFocusReason);
@@ -301,16 +334,7 @@ void QUELVO_PRO::start_exam() {
     }
     if (_pin_login(name))
         return;
-    _login_as(name);
-}
-
-void QUELVO_PRO::_login_as(const QString& name) {
-    student_name = name;
-    _load_student_settings();
-    if (_journal_offer_resume())
-        return;
-    show_subject_selection();
-    _offer_walkthrough();
+    portal_._login_as(name);
 }
 
 }  // namespace quelvo

@@ -4,6 +4,7 @@
 // stays usable while it is asked. Without a centre server the login is the name alone.
 
 #include "centre/centre_sync.h"
+#include "portal/login_screen.h"
 #include "portal/student_portal.h"
 #include "trainer/pin_desk.h"
 #include "trainer/pin_digest.h"
@@ -32,12 +33,10 @@ const QString CANNOT_CHECK =
 
 constexpr int PIN_MAX_DIGITS = 8;
 
-enum class PinAsk { nothing, first, known };
-
 }  // namespace
 
-struct QUELVO_PRO::PinStep {
-    std::unique_ptr<PinDesk> desk;
+struct LoginScreen::PinStep {
+    std::unique_ptr<PinDesk> desk;  // its answers come only while it exists
     PinAsk ask = PinAsk::nothing;
     QString name;  // the name the PIN fields are for
     bool busy = false;
@@ -47,7 +46,6 @@ struct QUELVO_PRO::PinStep {
     QPointer<QLabel> again_label;
     QPointer<QLineEdit> again;
     QPointer<QLabel> message;
-    QPointer<QPushButton> start;
 };
 
 namespace {
@@ -93,17 +91,33 @@ QString locked_text(int seconds) {
 
 // The PIN fields under the name, hidden until the server asks for them, and the line that
 // answers a login.
-void QUELVO_PRO::_build_pin_entry(QFrame* card, QVBoxLayout* column) {
-    if (!_pin_step)
-        _pin_step = std::make_shared<PinStep>();
-    PinStep& step = *_pin_step;
-    step.ask = PinAsk::nothing;
-    step.name.clear();
-    step.busy = false;
+void LoginScreen::_build_pin_entry(QFrame* card, QVBoxLayout* column) {
+    pin_ = std::make_shared<PinStep>();
     auto* box = new QWidget(card);
-    step.box = box;
+    pin_->box = box;
     box->setObjectName(QStringLiteral("pin_box"));
     box->setStyleSheet(QStringLiteral("background: #ffffff;"));
+    _build_pin_fields(box);
+    box->hide();
+    column->addWidget(box, 0, Qt::AlignHCenter);
+
+    QLabel* message = pin_text(card, QStringLiteral("login_message"), BASE_FONT_BOLD(),
+                               QStringLiteral("#b71c1c"));
+    pin_->message = message;
+    message->setAlignment(Qt::AlignHCenter);
+    message->setWordWrap(true);
+    message->setFixedWidth(500);
+    message->hide();
+    column->addWidget(message, 0, Qt::AlignHCenter);
+
+    connect(pin_->pin, &QLineEdit::returnPressed, &portal_, &QUELVO_PRO::start_exam);
+    connect(pin_->again, &QLineEdit::returnPressed, &portal_, &QUELVO_PRO::start_exam);
+    connect(name_entry, &QLineEdit::textEdited, this, [this] { _restart_pin_on_new_name(); });
+}
+
+// "Enter Your PIN:" (or "Choose ...") and its field; "Type the same PIN again:" and its field.
+void LoginScreen::_build_pin_fields(QWidget* box) {
+    PinStep& step = *pin_;
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 10);
     rows->setSpacing(5);
@@ -120,53 +134,41 @@ void QUELVO_PRO::_build_pin_entry(QFrame* card, QVBoxLayout* column) {
     for (QWidget* w : {static_cast<QWidget*>(step.pin_label), static_cast<QWidget*>(step.pin),
                        static_cast<QWidget*>(step.again_label), static_cast<QWidget*>(step.again)})
         rows->addWidget(w, 0, Qt::AlignHCenter);
-    box->hide();
-    column->addWidget(box, 0, Qt::AlignHCenter);
-
-    step.message = pin_text(card, QStringLiteral("login_message"), BASE_FONT_BOLD(),
-                            QStringLiteral("#b71c1c"));
-    step.message->setAlignment(Qt::AlignHCenter);
-    step.message->setWordWrap(true);
-    step.message->setFixedWidth(500);
-    step.message->hide();
-    column->addWidget(step.message, 0, Qt::AlignHCenter);
-
-    connect(step.pin, &QLineEdit::returnPressed, this, &QUELVO_PRO::start_exam);
-    connect(step.again, &QLineEdit::returnPressed, this, &QUELVO_PRO::start_exam);
-    // Another name starts the login afresh.
-    connect(name_entry, &QLineEdit::textEdited, this, [this] {
-        PinStep& s = *_pin_step;
-        if (s.busy || s.ask == PinAsk::nothing)
-            return;
-        s.ask = PinAsk::nothing;
-        if (s.box)
-            s.box->hide();
-        _login_note({});
-    });
 }
 
-void QUELVO_PRO::_login_note(const QString& text) {
-    if (QLabel* message = _pin_step ? _pin_step->message.data() : nullptr) {
+// Another name starts the login afresh.
+void LoginScreen::_restart_pin_on_new_name() {
+    PinStep& step = *pin_;
+    if (step.busy || step.ask == PinAsk::nothing)
+        return;
+    step.ask = PinAsk::nothing;
+    if (step.box)
+        step.box->hide();
+    _login_note({});
+}
+
+void LoginScreen::_login_note(const QString& text) {
+    if (QLabel* message = pin_ ? pin_->message.data() : nullptr) {
         message->setText(text);
         message->setVisible(!text.isEmpty());
     }
-    if (_place_login)
-        _place_login();
+    _place_login();
 }
 
-bool QUELVO_PRO::_centre_remembers_roster() const {
-    return QFile::exists(QDir(stats_dir()).filePath(ROSTER_MARK));
+bool LoginScreen::_centre_remembers_roster() const {
+    return QFile::exists(QDir(portal_.stats_dir()).filePath(ROSTER_MARK));
 }
 
-void QUELVO_PRO::_centre_remember_roster(bool has_roster) {
-    const QString path = QDir(stats_dir()).filePath(ROSTER_MARK);
+void LoginScreen::_centre_remember_roster(bool has_roster) {
+    const QString folder = portal_.stats_dir();
+    const QString path = QDir(folder).filePath(ROSTER_MARK);
     if (!has_roster) {
         QFile::remove(path);
         return;
     }
     if (QFile::exists(path))
         return;
-    QDir().mkpath(stats_dir());
+    QDir().mkpath(folder);
     QSaveFile mark(path);
     if (mark.open(QIODevice::WriteOnly)) {
         mark.write("The centre's students log in with a PIN.\n");
@@ -174,11 +176,11 @@ void QUELVO_PRO::_centre_remember_roster(bool has_roster) {
     }
 }
 
-void QUELVO_PRO::_pin_busy(bool busy) {
-    PinStep& step = *_pin_step;
+void LoginScreen::_pin_busy(bool busy) {
+    PinStep& step = *pin_;
     step.busy = busy;
     for (QWidget* w : {static_cast<QWidget*>(name_entry), static_cast<QWidget*>(step.pin),
-                       static_cast<QWidget*>(step.again), static_cast<QWidget*>(step.start)})
+                       static_cast<QWidget*>(step.again), static_cast<QWidget*>(start_button_)})
         if (w)
             w->setEnabled(!busy);
     if (busy)
@@ -188,9 +190,9 @@ void QUELVO_PRO::_pin_busy(bool busy) {
 }
 
 // Shows the PIN fields that `ask` needs for `name`, empty, with the focus in the first.
-void QUELVO_PRO::_pin_ask(const QString& name, int ask) {
-    PinStep& step = *_pin_step;
-    step.ask = static_cast<PinAsk>(ask);
+void LoginScreen::_pin_ask(const QString& name, PinAsk ask) {
+    PinStep& step = *pin_;
+    step.ask = ask;
     step.name = name;
     if (!step.box)
         return;
@@ -208,12 +210,12 @@ void QUELVO_PRO::_pin_ask(const QString& name, int ask) {
 
 // The login's centre part. False when the login goes on by the name alone; otherwise the PIN
 // step has it, and a later answer of the server completes it.
-bool QUELVO_PRO::_pin_login(const QString& name) {
-    _progress_worker();  // reads the centre settings
-    CentreSync* sync = _centre_sync();
-    if (!sync || !_pin_step)
+bool LoginScreen::_pin_login(const QString& name) {
+    portal_._progress_worker();  // reads the centre settings
+    CentreSync* sync = portal_._centre_sync();
+    if (!sync || !pin_)
         return false;
-    PinStep& step = *_pin_step;
+    PinStep& step = *pin_;
     if (step.busy)
         return true;
     if (!step.desk)
@@ -222,7 +224,6 @@ bool QUELVO_PRO::_pin_login(const QString& name) {
         _pin_submit();
         return true;
     }
-    step.start = findChild<QPushButton*>(QStringLiteral("start_exam_button"));
     _pin_busy(true);
     step.desk->status(name, [this, name](std::optional<PinStatus> status, QString) {
         _pin_busy(false);
@@ -232,106 +233,119 @@ bool QUELVO_PRO::_pin_login(const QString& name) {
             if (_centre_remembers_roster())
                 _login_note(CANNOT_CHECK);
             else
-                _login_as(name);
+                portal_._login_as(name);
             return;
         }
-        _centre_remember_roster(status->state != PinState::no_roster);
-        switch (status->state) {
-            case PinState::no_roster:
-                _login_as(name);
-                return;
-            case PinState::unknown:
-                _login_note(
-                    QStringLiteral("This name is not on the centre's list of students. "
-                                   "Please ask your trainer."));
-                return;
-            case PinState::locked:
-                _login_note(locked_text(status->locked_seconds));
-                return;
-            case PinState::new_pin:
-                _pin_ask(name, int(PinAsk::first));
-                _login_note(
-                    QStringLiteral("Welcome. Choose your own PIN: you will type it at "
-                                   "every login."));
-                return;
-            case PinState::set:
-                _pin_ask(name, int(PinAsk::known));
-                _login_note({});
-                return;
-        }
+        _pin_status_answered(name, *status);
     });
     return true;
 }
 
+// What the server knows of `name`: the login goes on, is refused, or asks for the PIN.
+void LoginScreen::_pin_status_answered(const QString& name, const PinStatus& status) {
+    _centre_remember_roster(status.state != PinState::no_roster);
+    switch (status.state) {
+        case PinState::no_roster:
+            portal_._login_as(name);
+            return;
+        case PinState::unknown:
+            _login_note(
+                QStringLiteral("This name is not on the centre's list of students. "
+                               "Please ask your trainer."));
+            return;
+        case PinState::locked:
+            _login_note(locked_text(status.locked_seconds));
+            return;
+        case PinState::new_pin:
+            _pin_ask(name, PinAsk::first);
+            _login_note(
+                QStringLiteral("Welcome. Choose your own PIN: you will type it at "
+                               "every login."));
+            return;
+        case PinState::set:
+            _pin_ask(name, PinAsk::known);
+            _login_note({});
+            return;
+    }
+}
+
+// The PIN fields emptied, the focus in the first, for the PIN to be typed again.
+void LoginScreen::_pin_again_from_start() {
+    PinStep& step = *pin_;
+    if (step.pin)
+        step.pin->clear();
+    if (step.again)
+        step.again->clear();
+    if (step.pin)
+        step.pin->setFocus(Qt::OtherFocusReason);
+}
+
 // The typed PIN goes to the server: set for the first time, or checked.
-void QUELVO_PRO::_pin_submit() {
-    PinStep& step = *_pin_step;
+void LoginScreen::_pin_submit() {
+    PinStep& step = *pin_;
     const QString name = step.name;
     const QString pin = step.pin ? step.pin->text() : QString();
-    const auto again_from_start = [this] {
-        PinStep& s = *_pin_step;
-        if (s.pin)
-            s.pin->clear();
-        if (s.again)
-            s.again->clear();
-        if (s.pin)
-            s.pin->setFocus(Qt::OtherFocusReason);
-    };
     if (!valid_pin(pin)) {
         _login_note(QStringLiteral("A PIN is 4 to 8 digits."));
-        again_from_start();
+        _pin_again_from_start();
         return;
     }
-    if (step.ask == PinAsk::first) {
-        if (step.again && step.again->text().isEmpty()) {
-            step.again->setFocus(Qt::OtherFocusReason);  // Return after the first: the second
-            return;
-        }
-        if (!step.again || step.again->text() != pin) {
-            _login_note(QStringLiteral("The two PINs are not the same. Please type them again."));
-            again_from_start();
-            return;
-        }
-        _pin_busy(true);
-        step.desk->set_first(name, pin, [this, name, again_from_start](bool set, QString) {
-            _pin_busy(false);
-            if (!name_entry)
-                return;
-            if (set) {
-                _login_as(name);
-                return;
-            }
-            _login_note(
-                QStringLiteral("Your PIN could not be set. Please try again, or ask "
-                               "your trainer."));
-            again_from_start();
-        });
+    if (step.ask != PinAsk::first) {
+        _pin_check(name, pin);
         return;
     }
+    if (step.again && step.again->text().isEmpty()) {
+        step.again->setFocus(Qt::OtherFocusReason);  // Return after the first: the second
+        return;
+    }
+    if (!step.again || step.again->text() != pin) {
+        _login_note(QStringLiteral("The two PINs are not the same. Please type them again."));
+        _pin_again_from_start();
+        return;
+    }
+    _pin_set_first(name, pin);
+}
+
+void LoginScreen::_pin_set_first(const QString& name, const QString& pin) {
     _pin_busy(true);
-    step.desk->check(name, pin,
-                     [this, name, again_from_start](std::optional<PinCheck> check, QString) {
-                         _pin_busy(false);
-                         if (!name_entry)
-                             return;
-                         if (!check) {
-                             _login_note(CANNOT_CHECK);
-                             return;
-                         }
-                         switch (check->verdict) {
-                             case PinVerdict::ok:
-                                 _login_as(name);
-                                 return;
-                             case PinVerdict::wrong:
-                                 _login_note(tries_text(check->tries_left));
-                                 again_from_start();
-                                 return;
-                             case PinVerdict::locked:
-                                 _login_note(locked_text(check->locked_seconds));
-                                 again_from_start();
-                                 return;
-                         }
-                     });
+    pin_->desk->set_first(name, pin, [this, name](bool set, QString) {
+        _pin_busy(false);
+        if (!name_entry)
+            return;
+        if (set) {
+            portal_._login_as(name);
+            return;
+        }
+        _login_note(
+            QStringLiteral("Your PIN could not be set. Please try again, or ask your trainer."));
+        _pin_again_from_start();
+    });
+}
+
+void LoginScreen::_pin_check(const QString& name, const QString& pin) {
+    _pin_busy(true);
+    pin_->desk->check(name, pin, [this, name](std::optional<PinCheck> check, QString) {
+        _pin_busy(false);
+        if (!name_entry)
+            return;
+        if (!check) {
+            _login_note(CANNOT_CHECK);
+            return;
+        }
+        switch (check->verdict) {
+            case PinVerdict::ok:
+                portal_._login_as(name);
+                return;
+            case PinVerdict::wrong:
+                _login_note(tries_text(check->tries_left));
+                _pin_again_from_start();
+                return;
+            case PinVerdict::locked:
+                _login_note(locked_text(check->locked_seconds));
+                _pin_again_from_start();
+                return;
+        }
+    });
 }
 
 }  // namespace quelvo

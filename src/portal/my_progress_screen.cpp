@@ -7,9 +7,11 @@
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/line_chart.h"
 #include "widgets/scroll_control.h"
+#include "widgets/widget_colours.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,21 +53,10 @@ const QString NO_WEAK_TEXT = QStringLiteral(
     "Your weakest subjects appear here once you have answered at least 10 questions of a "
     "subject in Simulation Exam or REAL EXAM attempts.");
 
-void fill_background(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
 QPushButton* screen_button(const QString& text, const char* background, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(BASE_FONT());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                       "padding: 6px 16px; } QPushButton:focus { outline: 2px solid #000000; }")
-            .arg(QLatin1String(background)));
+    FlatButton* button =
+        action_button(text, QColor(QLatin1String(background)), BASE_FONT(), 16, 6, parent);
+    button->set_focus_outline(2, Qt::black);
     return button;
 }
 

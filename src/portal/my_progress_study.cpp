@@ -8,6 +8,7 @@
 #include "portal/my_progress_screen.h"
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
+#include "widgets/flat_button.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -22,14 +23,10 @@ namespace {
 constexpr int HARD_QUESTIONS_SHOWN = 20;
 
 QPushButton* action(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+    FlatButton* button = action_button(text, QColor(0x00, 0x69, 0x5c), BASE_FONT(), 16, 6, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(BASE_FONT());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #00695c; color: white; border: none; "
-                       "padding: 6px 16px; } QPushButton:disabled { background-color: #9e9e9e; } "
-                       "QPushButton:focus { outline: 2px solid #000000; }"));
+    button->set_disabled_colours(QColor(0x9e, 0x9e, 0x9e), QColor());
+    button->set_focus_outline(2, Qt::black);
     return button;
 }
 

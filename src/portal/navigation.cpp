@@ -12,7 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "portal/long_text.h"
+#include "exam/bank_text.h"
 
 #include <utility>
 

@@ -3,6 +3,7 @@
 #include "portal/real_exam_dialog.h"
 
 #include "portal/student_portal.h"
+#include "widgets/flat_button.h"
 #include "widgets/label_metrics.h"
 #include "widgets/widget_colours.h"
 #include "widgets/wrapping_check_box.h"
@@ -66,7 +67,20 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 0, 10, 0);
     outer->setSpacing(0);
+    _add_description(outer);
 
+    // The body: two columns of equal share.
+    auto* body = new QHBoxLayout();
+    body->setSpacing(10);
+    body->setContentsMargins(0, 10, 0, 10);  // with the outer side margins: 10 px all round
+    outer->addLayout(body, 1);
+    body->addWidget(_general_column(general), 1);
+    body->addWidget(_profession_column(), 1);
+
+    _add_buttons(outer);
+}
+
+void RealExamDialog::_add_description(QVBoxLayout* outer) {
     auto* description = new QLabel(
         QStringLiteral("Select exactly FOUR (4) General Subjects and ONE (1) Professional "
                        "Subject.\nThe REAL EXAM will mix 40 questions from your 4 General "
@@ -78,31 +92,20 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     wrap_label_at(description, 850);
     outer->addWidget(description, 0, Qt::AlignHCenter);
     outer->addSpacing(10);
+}
 
-    // ---- body: two columns of equal share ----
-    auto* body = new QHBoxLayout();
-    body->setSpacing(10);
-    body->setContentsMargins(0, 10, 0, 10);  // with the outer side margins: 10 px all round
-    outer->addLayout(body, 1);
-
+// The General subjects: the search field, how many are ticked, and a check box per subject in
+// a scrolling column.
+QFrame* RealExamDialog::_general_column(const QStringList& general) {
     auto* left = make_column(this, "real_exam_general_column", QStringLiteral("#e6f7ff"),
                              QStringLiteral("General Subjects (Select 4):"));
+    auto* left_layout = static_cast<QVBoxLayout*>(left->layout());
     general_search_ = add_search_row(left, "real_exam_general_search");
     // How many are ticked, so that a fifth tick does not go unnoticed.
-    auto* count = new QLabel(left);
-    count->setObjectName(QStringLiteral("real_exam_general_count"));
-    count->setFont(BASE_FONT());
-    static_cast<QVBoxLayout*>(left->layout())->addWidget(count, 0, Qt::AlignLeft);
-    const auto show_count = [this, count = QPointer<QLabel>(count)] {
-        if (!count)
-            return;
-        const auto ticked =
-            std::count_if(general_.begin(), general_.end(),
-                          [](const GeneralRecord& r) { return r.box && r.box->isChecked(); });
-        count->setText(QStringLiteral("%1 of 4 selected").arg(ticked));
-        // Dark red (over 4.5:1 on the column) when there are too many.
-        set_text_colour(count, ticked > 4 ? QColor(0xb7, 0x1c, 0x1c) : QColor(0x1f, 0x29, 0x37));
-    };
+    general_count_ = new QLabel(left);
+    general_count_->setObjectName(QStringLiteral("real_exam_general_count"));
+    general_count_->setFont(BASE_FONT());
+    left_layout->addWidget(general_count_, 0, Qt::AlignLeft);
     auto* scroll = new QScrollArea(left);
     scroll->setObjectName(QStringLiteral("real_exam_general_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -110,6 +113,12 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fill_background(scroll->viewport(), QStringLiteral("#e6f7ff"));
+    scroll->setWidget(_general_boxes(general));
+    left_layout->addWidget(scroll, 1);
+    return left;
+}
+
+QWidget* RealExamDialog::_general_boxes(const QStringList& general) {
     auto* boxes_widget = new QWidget();
     fill_background(boxes_widget, QStringLiteral("#e6f7ff"));
     general_column_ = new QVBoxLayout(boxes_widget);
@@ -121,13 +130,25 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
         box->setFont(BASE_FONT());
         general_column_->addWidget(box, 0, Qt::AlignLeft);
         general_.push_back({name, box});
-        connect(box, &QCheckBox::toggled, count, show_count);
+        connect(box, &QCheckBox::toggled, this, &RealExamDialog::_show_general_count);
     }
-    show_count();
-    scroll->setWidget(boxes_widget);
-    static_cast<QVBoxLayout*>(left->layout())->addWidget(scroll, 1);
-    body->addWidget(left, 1);
+    _show_general_count();
+    return boxes_widget;
+}
 
+void RealExamDialog::_show_general_count() {
+    if (!general_count_)
+        return;
+    const auto ticked = std::count_if(general_.begin(), general_.end(),
+                                      [](const GeneralRecord& r) { return r.ticked(); });
+    general_count_->setText(QStringLiteral("%1 of 4 selected").arg(ticked));
+    // Dark red (over 4.5:1 on the column) when there are too many.
+    set_text_colour(general_count_,
+                    ticked > 4 ? QColor(0xb7, 0x1c, 0x1c) : QColor(0x1f, 0x29, 0x37));
+}
+
+// The Professional subjects: the search field and a list to select one from.
+QFrame* RealExamDialog::_profession_column() {
     auto* right = make_column(this, "real_exam_profession_column", QStringLiteral("#fff5e6"),
                               QStringLiteral("Professional Subjects (Select 1):"));
     prof_search_ = add_search_row(right, "real_exam_prof_search");
@@ -136,22 +157,27 @@ RealExamDialog::RealExamDialog(QWidget* owner, const QStringList& general,
     prof_list_->setFont(BASE_FONT());
     prof_list_->setSelectionMode(QAbstractItemView::SingleSelection);
     prof_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    prof_list_->addItems(professional);
+    prof_list_->addItems(professional_);
     static_cast<QVBoxLayout*>(right->layout())->addWidget(prof_list_, 1);
-    body->addWidget(right, 1);
+    return right;
+}
 
-    // ---- buttons ----
+// "Start REAL EXAM" and "Cancel", centred.
+void RealExamDialog::_add_buttons(QVBoxLayout* outer) {
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 10, 0, 10);
     buttons->setSpacing(20);
     buttons->addStretch(1);
-    start_button_ = new QPushButton(QStringLiteral("Start REAL EXAM"), this);
+    auto* start = new FlatButton(QStringLiteral("Start REAL EXAM"), this);
+    start_button_ = start;
     start_button_->setObjectName(QStringLiteral("start_real_exam_button"));
     start_button_->setFont(BASE_FONT_BOLD());
     start_button_->setAutoDefault(false);
-    start_button_->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: #228B22; border: 1px solid #228B22;"
-        " padding: 5px 14px; } QPushButton:pressed { background: #1b6e1b; }"));
+    const QColor green(0x22, 0x8b, 0x22);
+    start->set_colours(green, Qt::white);
+    start->set_ring(1, green, green);  // a 1 px edge that stays green while pressed
+    start->set_pressed_colours(QColor(0x1b, 0x6e, 0x1b), QColor());
+    start->set_flat_look(14, 5);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel_real_exam_button"));
     cancel->setFont(BASE_FONT());

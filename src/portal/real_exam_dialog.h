@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -40,9 +42,19 @@ class RealExamDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The steps of the constructor, top to bottom.
+    void _add_description(QVBoxLayout* outer);
+    QFrame* _general_column(const QStringList& general);
+    QWidget* _general_boxes(const QStringList& general);
+    QFrame* _profession_column();
+    void _add_buttons(QVBoxLayout* outer);
+    // "N of 4 selected" under the General search field.
+    void _show_general_count();
+
     std::vector<GeneralRecord> general_;
     QStringList professional_;
     QPointer<QLineEdit> general_search_;
+    QPointer<QLabel> general_count_;
     QPointer<QLineEdit> prof_search_;
     QPointer<QListWidget> prof_list_;
     QPointer<QVBoxLayout> general_column_;

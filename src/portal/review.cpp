@@ -1,6 +1,6 @@
 #include "portal/student_portal.h"
 
-#include "portal/long_text.h"
+#include "exam/bank_text.h"
 
 namespace quelvo {
 

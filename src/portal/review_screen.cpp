@@ -1,10 +1,10 @@
 #include "portal/review_screen.h"
 
 #include "exam/review_rows.h"
-#include "portal/long_text.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/cell_table.h"
+#include "widgets/elided_label.h"
 #include "widgets/flat_button.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/screen_keys.h"

@@ -1,10 +1,13 @@
+#include "portal/score_details.h"
+
 #include "exam/score_details_rows.h"
-#include "portal/long_text.h"
 #include "portal/saved_report.h"
 #include "portal/student_portal.h"
 #include "portal/theme.h"
 #include "widgets/cell_table.h"
+#include "widgets/elided_label.h"
 #include "widgets/event_hook.h"
+#include "widgets/flat_button.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/scroll_control.h"
 #include "widgets/widget_colours.h"
@@ -72,14 +75,7 @@ class ColouredDetails : public ScoreDetailsModel {
 };
 
 QPushButton* details_button(const QString& text, const char* background, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(BASE_FONT());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                       "padding: 6px 16px; }")
-            .arg(QLatin1String(background)));
-    return button;
+    return action_button(text, QColor(QLatin1String(background)), BASE_FONT(), 16, 6, parent);
 }
 
 // The short columns as wide as their widest cell (and at least half their least width); the
@@ -142,26 +138,24 @@ CellTable* build_details_table(QWidget* screen, ScoreDetailsModel* model, CellDe
 
 }  // namespace
 
-void QUELVO_PRO::show_score_details() {
-    _bind_close_to_default();
-    clear_widgets();
+ScoreDetailsScreen::ScoreDetailsScreen(QUELVO_PRO* portal, const QuestionList& questions,
+                                       const std::vector<QString>& answers)
+    : QWidget(portal), portal_(portal) {
+    setObjectName(QStringLiteral("score_details_screen"));
+    fill_background(this, TABLE_SCREEN_BG);
+    portal->_place_screen(this);  // in the frame first: its parts are laid out as they come
+    QVBoxLayout* column = build_title();
+    build_table(column, questions, answers);
+    add_buttons(column, score_figures(questions, answers));
+}
 
-    const QuestionList& exam_questions = sitting_.exam_questions();
-    const std::vector<QString>& exam_answers = sitting_.exam_answers();
-    const ExamResult figures = score_figures(exam_questions, exam_answers);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new QWidget(this);
-    screen->setObjectName(QStringLiteral("score_details_screen"));
-    fill_background(screen, TABLE_SCREEN_BG);
-    outer->addWidget(screen);
-    auto* column = new QVBoxLayout(screen);
+QVBoxLayout* ScoreDetailsScreen::build_title() {
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-
     // One line: a long name is cut with "…", whole in the tooltip and the accessible name.
-    auto* title = new ElidedLabel(QStringLiteral("Detailed Results for ") + student_name, screen);
+    auto* title =
+        new ElidedLabel(QStringLiteral("Detailed Results for ") + portal_->student_name, this);
     title->setObjectName(QStringLiteral("score_details_title"));
     title->setFont(BASE_FONT_BOLD());
     QPalette title_palette = title->palette();
@@ -169,17 +163,29 @@ void QUELVO_PRO::show_score_details() {
     title->setPalette(title_palette);
     column->addWidget(title);
     column->addSpacing(10);
+    return column;
+}
 
-    CellDelegate* cells = nullptr;
-    std::vector<DetailRow> rows = detail_rows(exam_questions, exam_answers);
+// The table of the questions, taking the keyboard focus at once and again a little later, and
+// the wheel anywhere in the application while it is shown.
+void ScoreDetailsScreen::build_table(QVBoxLayout* column, const QuestionList& questions,
+                                     const std::vector<QString>& answers) {
+    std::vector<DetailRow> rows = detail_rows(questions, answers);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].flagged = sitting_.is_flagged(static_cast<int>(i));
+        rows[i].flagged = portal_->sitting().is_flagged(static_cast<int>(i));
     auto* model = new ColouredDetails(std::move(rows));
-    CellTable* table = build_details_table(screen, model, cells);
-    column->addWidget(table, 1);
-    // The columns share the viewport's width whenever it changes, before the table is painted
-    // (not at the provisional sizes it has before it is shown and laid out).
-    const auto share = [table = QPointer<CellTable>(table), cells = QPointer<CellDelegate>(cells),
+    table_ = build_details_table(this, model, cells_);
+    column->addWidget(table_, 1);
+    share_width_as_shown();
+    new ApplicationWheelScroll(table_);
+    table_->setFocus();
+    QTimer::singleShot(FOCUS_AGAIN_MS, table_, [table = table_] { table->setFocus(); });
+}
+
+// The columns share the viewport's width whenever it changes, before the table is painted
+// (not at the provisional sizes it has before it is shown and laid out).
+void ScoreDetailsScreen::share_width_as_shown() {
+    const auto share = [table = QPointer<CellTable>(table_), cells = QPointer<CellDelegate>(cells_),
                         last_width = std::make_shared<int>(-1)] {
         if (!table || !cells || !table->isVisible() || table->viewport()->height() <= 0 ||
             table->viewport()->width() == *last_width)
@@ -188,31 +194,38 @@ void QUELVO_PRO::show_score_details() {
         *last_width = table->viewport()->width();
         share_width(table, cells, *last_width, first);
     };
-    on_resize(table->viewport(), table, share);
-    new EventHook(table->viewport(), table, QEvent::Show, share);
+    on_resize(table_->viewport(), table_, share);
+    new EventHook(table_->viewport(), table_, QEvent::Show, share);
+}
 
-    new ApplicationWheelScroll(table);
-    table->setFocus();
-    QTimer::singleShot(FOCUS_AGAIN_MS, table, [table] { table->setFocus(); });
-
+// "Save Detailed Results as PDF" and "Back to Results", centred under the table; the way back
+// shows the figures worked out here.
+void ScoreDetailsScreen::add_buttons(QVBoxLayout* column, const ExamResult& figures) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    auto* save = details_button(QStringLiteral("Save Detailed Results as PDF"), "#1565c0", screen);
-    auto* back = details_button(QStringLiteral("Back to Results"), "#00796b", screen);
+    auto* save = details_button(QStringLiteral("Save Detailed Results as PDF"), "#1565c0", this);
+    auto* back = details_button(QStringLiteral("Back to Results"), "#00796b", this);
     buttons->addWidget(save);
     buttons->addWidget(back);
     buttons->addStretch(1);
     column->addSpacing(12);
     column->addLayout(buttons);
-    auto* saved = new SavedReportLine(this, screen);
+    auto* saved = new SavedReportLine(portal_, this);
     column->addSpacing(6);
     column->addWidget(saved);
     column->addSpacing(6);
 
+    QUELVO_PRO* p = portal_;
     connect(save, &QPushButton::clicked, saved,
-            [this, saved] { saved->show_outcome(export_detailed_results_to_pdf()); });
-    connect(back, &QPushButton::clicked, this, [this, figures] { show_results(figures); });
+            [p, saved] { saved->show_outcome(p->export_detailed_results_to_pdf()); });
+    connect(back, &QPushButton::clicked, p, [p, figures] { p->show_results(figures); });
+}
+
+void QUELVO_PRO::show_score_details() {
+    _bind_close_to_default();
+    clear_widgets();
+    new ScoreDetailsScreen(this, sitting_.exam_questions(), sitting_.exam_answers());
 }
 
 void QUELVO_PRO::restart_exam() {

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -147,6 +148,18 @@ void QUELVO_PRO::clear_widgets() {
     }
     _bg_label.clear();
     _bg_tk.reset();
+}
+
+void QUELVO_PRO::_place_screen(QWidget* screen) {
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(screen);
+}
+
+void QUELVO_PRO::show_screen(QWidget* screen) {
+    _place_screen(screen);
+    layout()->activate();  // at the frame's size before it is first painted
+    screen->show();
 }
 
 void QUELVO_PRO::disable_all_buttons() {

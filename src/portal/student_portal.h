@@ -45,6 +45,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSqlDatabase;
 class QTimer;
 class QVBoxLayout;
 class QBoxLayout;
@@ -55,12 +56,17 @@ class Callout;
 class ExamScreen;
 class ReviewScreen;
 class CellTable;
+class LoginScreen;
+class SubjectSelectionScreen;
 class StatsStore;
 class JournalClient;
 class ProgressWorker;
 class ProgressClient;
 class CentreSync;
+struct CentreSittingsAsk;
 struct JournalEntry;
+struct QuestionRecord;
+struct ServerSitting;
 struct SittingFile;
 struct SubmittedAttempt;
 
@@ -77,6 +83,11 @@ class QUELVO_PRO : public QFrame {
 
     // ---- controller and its seams (student_portal.cpp) ----
     void clear_widgets();
+    // After clear_widgets(): `screen`, a child of this frame, as the one child filling it;
+    // show_screen also lays it out at the frame's size and shows it. A screen that lays out its
+    // parts as it builds them is placed first and builds after.
+    void _place_screen(QWidget* screen);
+    void show_screen(QWidget* screen);
     void disable_all_buttons();
     void enable_all_buttons();
     void _bind_close_x_to(std::function<void()> handler);
@@ -96,21 +107,21 @@ class QUELVO_PRO : public QFrame {
     QuestionBank load_full_question_bank();
     void audit_loaded_subjects();
 
-    // ---- login and subject selection (login_page.cpp, subject_selection.cpp) ----
+    // ---- login and subject selection (login_page.cpp, subject_selection.cpp; the screens in
+    //      login_screen.h, subject_selection_screen.h/.cpp) ----
     void show_login_page();
     void start_exam();
     void show_subject_selection();
     void show_exam_help();
     void show_about();  // about_box.cpp, as is the button that opens it
-    QPushButton* _about_button(QWidget* parent);
     void filter_general_subjects();
     void filter_prof_subjects();
     void start_general_practice();
     void start_professional_practice();
     void close_subject_selection();
-    // The "Study mode" box under the two rows it applies to, with "Review due" beside it
-    // (study_mode.cpp).
-    void _add_study_mode_box(QWidget* parent, QVBoxLayout* column);
+    // The screens while they are shown, else null.
+    LoginScreen* login_screen() const;
+    SubjectSelectionScreen* subject_selection_screen() const;
 
     // ---- question sets (question_sets.cpp); REAL EXAM selection (real_exam_setup.cpp, its
     //      window in real_exam_dialog.h/.cpp) ----
@@ -216,7 +227,6 @@ class QUELVO_PRO : public QFrame {
     // ---- results and goodbye (results_screen.cpp), score details and restart
     //      (score_details.cpp), PDF reports (pdf_export.cpp) ----
     void show_results(const ExamResult& result);
-    void _add_save_status(QWidget* screen, QVBoxLayout* column);
     void on_result_exit();
     void show_goodbye_and_exit();
     void show_score_details();
@@ -246,40 +256,15 @@ class QUELVO_PRO : public QFrame {
     std::map<QString, QuestionList> shuffled_question_bank;
 
     // ================= login page =================
-    QPointer<QLineEdit> name_entry;
-    std::optional<QPixmap> login_bg_image;
-    QPointer<QLabel> login_logo_label;
-    std::optional<QPixmap> _login_logo_ref;
-    // The steps of show_login_page (login_page.cpp).
+    // The main window maximized, or given the screen's area (login_page.cpp).
     void _maximize_main_window();
-    QLabel* _build_login_background();  // nullptr without a logo
-    QFrame* _build_login_card();
-    void _build_login_title(QFrame* card, QVBoxLayout* column);
-    void _build_name_entry(QFrame* card, QVBoxLayout* column);
-    void _build_login_guidance(QFrame* card, QVBoxLayout* column);
-    QLabel* _build_login_footer(const QColor& page);
-    void _place_login_widgets(QLabel* background, QFrame* ring, QLabel* footer);
-    std::function<void()> _place_login;  // again, after the card changed
-    // The centre edition's PIN step (login_pin.cpp).
-    struct PinStep;
-    std::shared_ptr<PinStep> _pin_step;
-    void _build_pin_entry(QFrame* card, QVBoxLayout* column);
-    bool _pin_login(const QString& name);  // false: the login goes on by the name alone
-    void _pin_ask(const QString& name, int ask);
-    void _pin_submit();
-    void _pin_busy(bool busy);
-    void _login_note(const QString& text);
-    bool _centre_remembers_roster() const;
-    void _centre_remember_roster(bool has_roster);
+    // A name accepted by the login page: the student's settings, an unfinished exam offered,
+    // else the subject selection.
     void _login_as(const QString& name);
 
     // ================= subject selection =================
     QStringList all_general_subjects;
     QStringList all_professional_subjects;
-    QPointer<QComboBox> general_combobox;
-    QPointer<QLineEdit> general_search_var;  // the General search field
-    QPointer<QComboBox> prof_combobox;
-    QPointer<QLineEdit> prof_search_var;  // the Profession search field
     // The current texts of the two drop-down lists.
     QString general_subject_var() const;
     QString prof_subject_var() const;
@@ -394,12 +379,25 @@ class QUELVO_PRO : public QFrame {
     // Reads the centre settings once and starts the sync worker when they name a server.
     void _start_centre_sync();
     CentreSync* _centre_sync();
+    // A study sitting's records, for the server: its new token, and the outbox rows to queue
+    // in the records' transaction (none without a centre server).
+    std::pair<qint64, std::function<bool(QSqlDatabase&, QString*)>> _centre_study_rows(
+        const std::vector<QuestionRecord>& rows);
     // The sitting, for the server: `take` when it begins or is resumed on this PC.
     void _centre_sitting(const JournalEntry& entry, bool take, bool finished);
     // Adds the student's unfinished sittings the server holds to `unfinished` (newest first);
-    // `elsewhere` gets the PC and time of those another PC holds.
-    void _centre_merge_sittings(std::vector<SittingFile>& unfinished,
+    // `elsewhere` gets the PC and time of those another PC holds. False while the server's
+    // answer is awaited: it is asked for off the event thread, and when it comes the sittings
+    // are offered if the student is still on the subject selection with no exam going on.
+    bool _centre_merge_sittings(std::vector<SittingFile>& unfinished,
                                 std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    void _centre_ask_sittings();
+    // `tries`: how often more the subject selection is waited for.
+    void _centre_offer_sittings(int tries);
+    void _centre_join_sittings(const std::vector<ServerSitting>& on_server,
+                               std::vector<SittingFile>& unfinished,
+                               std::map<qint64, std::pair<QString, QDateTime>>& elsewhere);
+    std::shared_ptr<CentreSittingsAsk> _centre_ask;
     // Asks before a sitting open on another PC is taken over here.
     bool _centre_take_over(const JournalEntry& entry, const QString& pc, const QDateTime& since);
     // The server refused a write of the sitting: it went on at another PC.
@@ -433,15 +431,9 @@ class QUELVO_PRO : public QFrame {
     QPointer<QPushButton> _study_check_button;
     QPointer<QPushButton> _study_next_button;
 
-    // ================= results screen =================
+    // ================= results screen (its class in results_screen.h) =================
+    // The table area of the results screen built last: its scroll keys act while it is.
     QPointer<QScrollArea> _active_results_canvas;
-    std::vector<QPointer<QTimer>> _result_blink_states;
-    // The steps of show_results (results_screen.cpp).
-    void _stop_result_blinks();
-    // The rows, and the subjects the Simulation Advice names (for laying out its bullets).
-    std::vector<ResultRow> _result_rows(const ResultFigures& figures, QStringList& advice_subjects);
-    void _bind_results_scroll_keys(QScrollArea* canvas, QWidget* screen);
-    void _add_results_buttons(QWidget* screen, QVBoxLayout* column, const ResultFigures& figures);
 
   private:
     // The exam in progress; the journal, ended first by the destructor, writes it to the last.

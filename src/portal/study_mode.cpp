@@ -5,20 +5,21 @@
 // end the results screen stands as after an exam, but the sitting is no exam attempt: only its
 // per-question records are kept (mode "study"), never a line of the statistics file.
 
+#include "centre/centre_sync.h"
 #include "exam/bank_text.h"
 #include "exam/exam_texts.h"
 #include "portal/exam_screen.h"
 #include "portal/student_portal.h"
+#include "portal/subject_selection_screen.h"
 #include "records/progress_client.h"
 #include "records/scoring.h"
+#include "widgets/accessibility.h"
 #include "widgets/screen_keys.h"
 #include "widgets/widget_colours.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -168,7 +169,9 @@ void QUELVO_PRO::check_answer() {
     _study_checked.resize(sitting_.exam_questions().size());
     _study_checked[static_cast<std::size_t>(sitting_.current_question_index)] = true;
     _show_study_state();
-    if (_study_next_button)
+    if (_study_next_button && _study_next_button->hasFocus())
+        announce_focus_again(_study_next_button);  // read again, with the verdict
+    else if (_study_next_button)
         _study_next_button->setFocus(Qt::OtherFocusReason);
     // On a low screen the card scrolls: the verdict and the explanation are brought into view
     // once they are laid out.
@@ -226,8 +229,8 @@ void QUELVO_PRO::_show_study_state() {
                                               : QString());
         row->setEnabled(!checked);
     }
+    QString verdict;
     if (_study_verdict) {
-        QString verdict;
         if (checked && chosen == item.correct)
             verdict = QStringLiteral("✓ Right: %1 is the answer.").arg(item.correct);
         else if (checked && chosen.isEmpty())
@@ -246,6 +249,14 @@ void QUELVO_PRO::_show_study_state() {
     }
     if (_study_check_button)
         _study_check_button->setEnabled(!checked);
+    // "Check" hands the focus to "Next": a screen reader speaks the verdict and the explanation
+    // with it, which it would not do for the labels' new texts.
+    if (_study_next_button) {
+        QString said = checked ? verdict : QString();
+        if (checked && _study_explanation && !_study_explanation->isHidden())
+            said += QLatin1Char(' ') + _study_explanation->text();
+        _study_next_button->setAccessibleDescription(said);
+    }
 }
 
 // The count-up: from the sitting's first showing; a return from the review goes on with it.
@@ -294,14 +305,19 @@ void QUELVO_PRO::_record_study_rows(const QuestionList& list, const std::vector<
                                key,
                                taken,
                                sitting_.current_attempt_number};
+    auto rows = records_of_attempt(header, list, given);
+    const auto [sitting_id, for_centre] = _centre_study_rows(rows);
     _progress_client()->record_sitting(
-        records_of_attempt(header, list, given), this,
-        [sink = console(), key](std::optional<bool> kept) {
+        std::move(rows), this,
+        [this, sink = console(), key](std::optional<bool> kept) {
             if (!kept)
                 sink(QStringLiteral("[ERROR] The answers of the study sitting of %1 could not be "
                                     "kept for My Progress")
                          .arg(key));
-        });
+            else if (CentreSync* sync = _centre_sync())
+                sync->wake();
+        },
+        sitting_id, for_centre);
 }
 
 void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
@@ -312,8 +328,9 @@ void QUELVO_PRO::_start_study_sitting(const QString& key, QuestionList set) {
 
 void QUELVO_PRO::start_review() {
     QWidget* asker = _my_progress_shown();
-    if (!asker && general_combobox && general_combobox->isVisibleTo(window()))
-        asker = general_combobox;
+    if (QWidget* selection = subject_selection_screen();
+        !asker && selection && selection->isVisibleTo(window()))
+        asker = selection;
     if (!asker)
         asker = this;
     _progress_client()->due_questions(
@@ -332,25 +349,6 @@ void QUELVO_PRO::start_review() {
             }
             _start_study_sitting(REVIEW_KEY, std::move(set));
         });
-}
-
-void QUELVO_PRO::_add_study_mode_box(QWidget* parent, QVBoxLayout* column) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, 0, 8, 0);
-    auto* box = new QCheckBox(QStringLiteral("Study mode"), parent);
-    box->setObjectName(QStringLiteral("study_mode_check"));
-    box->setFont(BASE_FONT_BOLD());
-    box->setChecked(study_mode_chosen);
-    box->setToolTip(
-        QStringLiteral("For both Start buttons above: check each answer at once, "
-                       "with the explanation; no exam attempt is recorded."));
-    connect(box, &QCheckBox::toggled, this, [this](bool on) { study_mode_chosen = on; });
-    row->addWidget(box);
-    row->addStretch(1);
-    row->addSpacing(12);
-    _add_review_due(parent, row);  // the questions due, when there are any
-    column->addLayout(row);
-    column->addSpacing(3);
 }
 
 }  // namespace quelvo

@@ -1,5 +1,6 @@
 #include "portal/theme.h"
 #include "widgets/cell_table.h"
+#include "widgets/flat_button.h"
 #include "widgets/flat_scroll_bars.h"
 #include "widgets/widget_colours.h"
 
@@ -31,6 +32,16 @@ CellTable* new_screen_table(QWidget* parent, const QString& object_name,
     ground.setColor(QPalette::Base, TABLE_SCREEN_BG);
     table->setPalette(ground);
     return table;
+}
+
+FlatButton* action_button(const QString& text, const QColor& background, const QFont& font,
+                          int padding_x, int padding_y, QWidget* parent) {
+    auto* button = new FlatButton(text, parent);
+    button->setFont(font);
+    button->setCursor(Qt::PointingHandCursor);
+    button->set_colours(background, Qt::white);
+    button->set_flat_look(padding_x, padding_y);
+    return button;
 }
 
 }  // namespace quelvo

@@ -12,6 +12,7 @@ class QWidget;
 namespace quelvo {
 
 class CellTable;
+class FlatButton;
 
 QFont BASE_FONT();        // Segoe UI 12
 QFont BASE_FONT_BOLD();   // Segoe UI 13 bold
@@ -21,6 +22,11 @@ QFont BASE_FONT_LARGE();  // Montserrat 16 bold
 // vertical one always shown, the base font, taking the focus.
 CellTable* new_screen_table(QWidget* parent, const QString& object_name,
                             const QString& accessible_name);
+
+// An action button of the portal's screens: a flat block of `background` with white text in
+// `font`, `padding_x` and `padding_y` pixels in from its edges, the pointing hand over it.
+FlatButton* action_button(const QString& text, const QColor& background, const QFont& font,
+                          int padding_x, int padding_y, QWidget* parent);
 
 inline const QString EXAM_NAV_BG = QStringLiteral("#0b1020");
 inline const QString SUCCESS = QStringLiteral("#2e7d32");

@@ -102,13 +102,23 @@ std::vector<ExamProgress> ProgressClient::history(const QString& student_name) {
     if (!store)
         return {};
     try {
-        return exam_progress(store->student_node(student_name));
+        const std::vector<OtherPcAttempt> elsewhere =
+            other_pc_attempts_ ? other_pc_attempts_(student_key(student_name))
+                               : std::vector<OtherPcAttempt>();
+        if (elsewhere.empty())
+            return exam_progress(store->student_node(student_name));
+        return exam_progress(with_other_pc_attempts(store->student_node(student_name), elsewhere));
     } catch (const std::exception& error) {
         if (console_)
             console_(QStringLiteral("[WARN] My Progress could not read the statistics: %1")
                          .arg(QString::fromUtf8(error.what())));
     }
     return {};
+}
+
+void ProgressClient::set_other_pc_attempts(
+    std::function<std::vector<OtherPcAttempt>(const QString&)> source) {
+    other_pc_attempts_ = std::move(source);
 }
 
 void ProgressClient::weakest_subjects(const QString& student, QObject* context,
@@ -210,11 +220,12 @@ void ProgressClient::set_exam_date(const QString& student, const QDate& date, QO
 }
 
 void ProgressClient::record_sitting(std::vector<QuestionRecord> rows, QObject* context,
-                                    Reply<bool> done) {
+                                    Reply<bool> done, qint64 sitting_id, AlsoInTransaction also) {
     auto shared = std::make_shared<const std::vector<QuestionRecord>>(std::move(rows));
     write<bool>(
-        [shared](ProgressDb& db) -> std::optional<bool> {
-            if (write_question_records(db, *shared))
+        [shared, sitting_id, also = std::move(also)](ProgressDb& db) -> std::optional<bool> {
+            if (!also ? write_question_records(db, *shared)
+                      : write_question_records(db, *shared, nullptr, sitting_id, also))
                 return true;
             return std::nullopt;
         },

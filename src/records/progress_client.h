@@ -12,6 +12,7 @@
 // them has been tried.
 
 #include "console/line_sink.h"
+#include "records/other_pc_attempts.h"
 #include "records/progress_rows.h"
 #include "records/question_memory.h"
 #include "records/question_records.h"
@@ -59,7 +60,12 @@ class ProgressClient : public QObject {
     // file's order. The file is held in memory, so the answer is there at once; a history that
     // cannot be read is reported on the console and answered as none. Every screen that shows
     // the student's attempts reads them here.
+    // On a PC of a centre, the attempts the student made on its other PCs are counted in too,
+    // each once (with_other_pc_attempts); the statistics file keeps only this PC's.
     std::vector<ExamProgress> history(const QString& student_name);
+    // Where the attempts a student (by student_key) made on other PCs come from: the centre's
+    // sync worker, which never waits.
+    void set_other_pc_attempts(std::function<std::vector<OtherPcAttempt>(const QString&)> source);
 
     // ---- reads ----
     void weakest_subjects(const QString& student, QObject* context,
@@ -89,7 +95,10 @@ class ProgressClient : public QObject {
     void set_exam_date(const QString& student, const QDate& date, QObject* context,
                        Reply<bool> done = {});
     // The per-question records of a sitting that is not an exam attempt (a study sitting).
-    void record_sitting(std::vector<QuestionRecord> rows, QObject* context, Reply<bool> done = {});
+    // With `also` (the centre's outbox rows, in the same transaction), the rows are written
+    // once under `sitting_id`.
+    void record_sitting(std::vector<QuestionRecord> rows, QObject* context, Reply<bool> done = {},
+                        qint64 sitting_id = 0, AlsoInTransaction also = {});
     // Keeps the exam text size the student chose (in per cent).
     void set_text_size(const QString& student, int percent);
 
@@ -113,6 +122,7 @@ class ProgressClient : public QObject {
 
     std::function<ProgressWorker*()> worker_;
     std::function<StatsStore*()> statistics_;
+    std::function<std::vector<OtherPcAttempt>(const QString&)> other_pc_attempts_;
     LineSink console_;
     std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
     std::uint64_t last_id_ = 0;

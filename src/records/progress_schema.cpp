@@ -104,6 +104,24 @@ const std::vector<SchemaStep>& progress_schema_steps() {
                          " payload TEXT NOT NULL,"   // JSON object with its idempotent key
                          " queued_at TEXT NOT NULL"  // UTC time it was queued
                          ")")}},
+        // 7: the attempts of students who logged in here that were made on other PCs of the
+        // centre, as the centre server gave them back (centre edition only; empty otherwise).
+        {7,
+         {QStringLiteral("CREATE TABLE centre_attempt ("
+                         " attempt_key TEXT PRIMARY KEY NOT NULL,"  // its key on the server
+                         " student TEXT NOT NULL,"   // as filed in the statistics file
+                         " exam_key TEXT NOT NULL,"  // "Leadership", "REAL EXAM", ...
+                         " mode TEXT NOT NULL,"      // practice, simulation or real
+                         " taken_at TEXT NOT NULL,"  // that PC's local time
+                         " total INTEGER NOT NULL,"
+                         " attempted INTEGER NOT NULL,"
+                         " correct INTEGER NOT NULL,"
+                         " wrong INTEGER NOT NULL,"
+                         " score_percent INTEGER NOT NULL,"
+                         " pc TEXT NOT NULL"  // the PC it was sat at
+                         ") WITHOUT ROWID"),
+          QStringLiteral(
+              "CREATE INDEX centre_attempt_by_student ON centre_attempt (student, taken_at)")}},
     };
     return steps;
 }

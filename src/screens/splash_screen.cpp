@@ -2,6 +2,7 @@
 
 #include "installation_settings.h"
 #include "paths/path_utils.h"
+#include "widgets/flat_button.h"
 #include "widgets/qt_message_boxes.h"
 #include "widgets/widget_colours.h"
 #include "widgets/window_state.h"
@@ -256,15 +257,13 @@ void SplashScreen::_build_ui() {
         agree_box_->setPalette(palette);
         agree_box_->setAutoFillBackground(false);
     }
-    auto* proceed_button = new QPushButton(QStringLiteral("Proceed"), this);
+    auto* proceed_button = new FlatButton(QStringLiteral("Proceed"), this);
     proceed_button->setObjectName(QStringLiteral("proceed_button"));
     proceed_button->setFont(splash::BASE_FONT_BOLD());
     proceed_button->setCursor(Qt::PointingHandCursor);
-    proceed_button->setStyleSheet(
-        QStringLiteral("QPushButton { color: #ffffff; background: %1; border: none; "
-                       "padding: 8px 28px; }"
-                       "QPushButton:pressed { color: #ffffff; background: #1565c0; }")
-            .arg(splash::ACCENT));
+    proceed_button->set_colours(QColor(splash::ACCENT), Qt::white);
+    proceed_button->set_pressed_colours(QColor(0x15, 0x65, 0xc0), Qt::white);
+    proceed_button->set_flat_look(28, 8);
     connect(proceed_button, &QPushButton::clicked, this, &SplashScreen::proceed);
 
     auto* footer = new QHBoxLayout;

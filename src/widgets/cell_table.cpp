@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quelvo {
 
@@ -28,11 +29,12 @@ QSize cell_size(const CellLook& look, QSize text) {
 }  // namespace
 
 QSize CellTexts::size(int row, int column, const QString& text, const QFont& font,
-                      const CellColumn& look, int italic_from) const {
+                      const CellColumn& look, int italic_from, int tab_stop) const {
     Cell& cell = cells_[key(row, column)];
     const bool same_text =
         cell.layout && cell.text == text && cell.font == font && cell.italic_from == italic_from;
-    if (same_text && cell.wrap == look.wrap && cell.break_words == look.break_words)
+    if (same_text && cell.wrap == look.wrap && cell.break_words == look.break_words &&
+        cell.tab_stop == tab_stop)
         return cell.size;
     if (!same_text) {
         QString shown = text;
@@ -52,10 +54,13 @@ QSize CellTexts::size(int row, int column, const QString& text, const QFont& fon
     }
     cell.wrap = look.wrap;
     cell.break_words = look.break_words;
+    cell.tab_stop = tab_stop;
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(look.wrap <= 0     ? QTextOption::ManualWrap
                        : look.break_words ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                           : QTextOption::WordWrap);
+    if (tab_stop > 0)
+        option.setTabStopDistance(tab_stop);
     cell.layout->setTextOption(option);
     const qreal line_width = look.wrap > 0 ? look.wrap : 1e7;
     qreal y = 0;
@@ -144,16 +149,28 @@ int CellDelegate::italic_from(const QModelIndex& index) const {
     return from.isValid() ? from.toInt() : -1;
 }
 
+int CellDelegate::tab_stop(const QModelIndex& index) const {
+    return look_.tab_stop_role < 0 ? 0 : index.data(look_.tab_stop_role).toInt();
+}
+
+Qt::Alignment CellDelegate::alignment(const QModelIndex& index) const {
+    const QVariant own = index.data(Qt::TextAlignmentRole);
+    return own.isValid() ? Qt::Alignment(own.toInt()) : column(index.column()).alignment;
+}
+
+QSize CellDelegate::text_size(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return texts_.size(index.row(), index.column(), index.data(Qt::DisplayRole).toString(),
+                       font_of(option, index), column(index.column()), italic_from(index),
+                       tab_stop(index));
+}
+
 void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                         const QModelIndex&) const {
     editor->setGeometry(option.rect);  // the whole cell, as a widget in a grid
 }
 
 QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QSize text =
-        texts_.size(index.row(), index.column(), index.data(Qt::DisplayRole).toString(),
-                    font_of(option, index), column(index.column()), italic_from(index));
-    return cell_size(look_, text);
+    return cell_size(look_, text_size(option, index));
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -165,10 +182,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(option.rect, option.palette.color(QPalette::Base));
         return;
     }
-    const CellColumn& c = column(index.column());
-    const QSize text =
-        texts_.size(index.row(), index.column(), index.data(Qt::DisplayRole).toString(),
-                    font_of(option, index), c, italic_from(index));
+    const QSize text = text_size(option, index);
     QColor background = look_.background;
     if (const QVariant own = index.data(Qt::BackgroundRole); own.isValid())
         background = own.value<QColor>();
@@ -180,7 +194,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     paint_cell(painter, option.rect, look_, background, text_colour,
                texts_.layout(index.row(), index.column()),
                look_.exact_centre ? texts_.exact_size(index.row(), index.column()) : QSizeF(text),
-               c.alignment);
+               alignment(index));
 }
 
 CellHeader::CellHeader(Qt::Orientation orientation, const CellLook& look,
@@ -260,6 +274,7 @@ void CellTable::fit_rows() {
     if (!model())
         return;
     ++fitting_;
+    rest_from_ = -1;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int r = 0; r < model()->rowCount(rootIndex()); ++r)
@@ -269,7 +284,7 @@ void CellTable::fit_rows() {
 void CellTable::fit_rows_in_view_first() {
     if (!model())
         return;
-    const int pass = ++fitting_;
+    ++fitting_;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const int count = model()->rowCount(rootIndex());
@@ -280,13 +295,28 @@ void CellTable::fit_rows_in_view_first() {
     }
     if (row >= count)
         return;
-    QTimer::singleShot(0, this, [this, pass, row] {
-        if (pass != fitting_ || !model())
-            return;
-        QStyleOptionViewItem rest;
-        initViewItemOption(&rest);
-        for (int r = row; r < model()->rowCount(rootIndex()); ++r)
-            fit_row(r, rest);
+    // The rest once the rows in view are painted: a zero-delay timer started now would run
+    // before the window's paint, which waits for the window system's next frame.
+    rest_from_ = row;
+    viewport()->update();
+}
+
+void CellTable::fit_rest_of_rows(int pass, int row) {
+    if (pass != fitting_ || !model())
+        return;
+    QStyleOptionViewItem rest;
+    initViewItemOption(&rest);
+    for (int r = row; r < model()->rowCount(rootIndex()); ++r)
+        fit_row(r, rest);
+}
+
+void CellTable::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (rest_from_ < 0)
+        return;
+    // After this paint the picture goes to the screen; then the event loop is free again.
+    QTimer::singleShot(0, this, [this, pass = fitting_, row = std::exchange(rest_from_, -1)] {
+        fit_rest_of_rows(pass, row);
     });
 }
 

@@ -31,6 +31,7 @@ struct CellLook {
     QColor selected_background;  // rows of the selection; invalid: the selection is not shown
     QMargins gap;                // room left around the bordered cell, in the view's ground
     int italic_from_role = -1;   // a role giving the position from which the text is italic
+    int tab_stop_role = -1;      // a role giving the distance of the text's tab stops, in pixels
     bool exact_centre = false;   // the text centred to the fraction of a pixel, not rounded
 };
 
@@ -41,7 +42,7 @@ class CellTexts {
     // The size of the text of cell (`row`, `column`) laid out for `look`; the layout is kept
     // for painting. A new wrap length lays the kept text out again without shaping it again.
     QSize size(int row, int column, const QString& text, const QFont& font, const CellColumn& look,
-               int italic_from) const;
+               int italic_from, int tab_stop = 0) const;
     QTextLayout* layout(int row, int column) const;
     // The size of a laid-out text before rounding up (an empty size for none).
     QSizeF exact_size(int row, int column) const;
@@ -52,6 +53,7 @@ class CellTexts {
         QString text;
         QFont font;
         int italic_from = -1;
+        int tab_stop = 0;
         int wrap = -1;
         bool break_words = false;
         QSize size;
@@ -86,6 +88,10 @@ class CellDelegate : public QStyledItemDelegate {
   private:
     QFont font_of(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     int italic_from(const QModelIndex& index) const;
+    int tab_stop(const QModelIndex& index) const;
+    // The column's alignment, unless the model gives the cell its own.
+    Qt::Alignment alignment(const QModelIndex& index) const;
+    QSize text_size(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     CellLook look_;
     std::vector<CellColumn> columns_;
@@ -131,7 +137,7 @@ class CellTable : public QTableView {
     // Every row as high as its tallest cell (at the columns' present widths and wraps).
     void fit_rows();
     // The same, first for the rows that fill the viewport from the top, and for the others
-    // as soon as the event loop is free again (after the first paint of a new table).
+    // once those are painted (a new table shows at once, the rest is measured after).
     void fit_rows_in_view_first();
     // A column as wide as its widest cell or heading; every column so.
     void fit_column(int column);
@@ -143,12 +149,15 @@ class CellTable : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void fit_row(int row, QStyleOptionViewItem& option);
+    void fit_rest_of_rows(int pass, int row);
 
     bool moved_by_key_ = false;
-    int fitting_ = 0;  // counts the passes of fit_rows_in_view_first, so a late one gives way
+    int fitting_ = 0;     // counts the passes of fit_rows_in_view_first, so a late one gives way
+    int rest_from_ = -1;  // the first row left to fit after the next paint, or -1
 };
 
 }  // namespace quelvo

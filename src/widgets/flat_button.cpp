@@ -5,6 +5,10 @@
 #include <qdrawutil.h>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <utility>
 
 namespace quelvo {
 
@@ -27,8 +31,30 @@ void FlatButton::set_colours(const QColor& background, const QColor& text) {
 }
 
 void FlatButton::set_active_colours(const QColor& background, const QColor& text) {
-    active_background_ = background;
-    active_text_ = text;
+    active_ = {background, text};
+    update();
+}
+
+void FlatButton::set_pressed_colours(const QColor& background, const QColor& text) {
+    pressed_ = {background, text};
+    update();
+}
+
+void FlatButton::set_disabled_colours(const QColor& background, const QColor& text) {
+    disabled_ = {background, text};
+    update();
+}
+
+void FlatButton::set_flat_look(int horizontal, int vertical) {
+    flat_look_ = true;
+    padding_ = QSize(std::max(0, horizontal), std::max(0, vertical));
+    updateGeometry();
+    update();
+}
+
+void FlatButton::set_focus_outline(int width, const QColor& colour) {
+    outline_ = std::max(0, width);
+    outline_colour_ = colour;
     update();
 }
 
@@ -55,9 +81,64 @@ void FlatButton::set_corner_mark(bool shown) {
 
 QSize FlatButton::sizeHint() const {
     const QFontMetrics metrics(font());
+    if (flat_look_) {
+        // As a push button measures its text: "&&" counts as one "&".
+        const QSize text_size = metrics.size(Qt::TextShowMnemonic, text());
+        return text_size + 2 * (padding_ + QSize(margin_ + ring_, margin_ + ring_));
+    }
     const int extra = 2 * (margin_ + ring_ + BEVEL);
     return QSize(metrics.horizontalAdvance(text()) + 2 * PAD_X + extra,
                  metrics.height() + 2 * PAD_Y + extra);
+}
+
+QColor FlatButton::state_colour(QColor StateColours::*which, const QColor& usual) const {
+    // Disabled before pressed before pressed-or-hovered; a state that leaves a colour invalid
+    // leaves it to the next.
+    const std::pair<bool, const StateColours*> states[] = {
+        {!isEnabled(), &disabled_}, {isDown(), &pressed_}, {isDown() || hovered_, &active_}};
+    for (const auto& [applies, colours] : states) {
+        if (applies && (colours->*which).isValid())
+            return colours->*which;
+    }
+    return usual;
+}
+
+QColor FlatButton::fill_colour() const {
+    return state_colour(&StateColours::background, background_);
+}
+
+QColor FlatButton::ink_colour() const {
+    return state_colour(&StateColours::text, text_);
+}
+
+void FlatButton::paint_flat(QPainter& painter, QRect area) {
+    painter.fillRect(area, fill_colour());
+    // The text as the style draws a button's text (mnemonics, and a disabled text's etching
+    // where the style etches), in the button's own colour.
+    QPalette ink = palette();
+    ink.setColor(QPalette::ButtonText, ink_colour());
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    QStyleOptionButton option;
+    option.initFrom(this);
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        flags |= Qt::TextHideMnemonic;
+    painter.setFont(font());
+    const QRect text_area =
+        area.adjusted(padding_.width(), padding_.height(), -padding_.width(), -padding_.height());
+    style()->drawItemText(&painter, text_area, flags, ink, isEnabled(), text(),
+                          QPalette::ButtonText);
+    // The outline runs just inside the text's area, as a style sheet's focus outline does.
+    if (hasFocus() && outline_ > 0) {
+        const QRect inner = text_area.adjusted(outline_, outline_, -outline_, -outline_);
+        painter.fillRect(QRect(text_area.left(), text_area.top(), text_area.width(), outline_),
+                         outline_colour_);
+        painter.fillRect(QRect(text_area.left(), inner.bottom() + 1, text_area.width(), outline_),
+                         outline_colour_);
+        painter.fillRect(QRect(text_area.left(), inner.top(), outline_, inner.height()),
+                         outline_colour_);
+        painter.fillRect(QRect(inner.right() + 1, inner.top(), outline_, inner.height()),
+                         outline_colour_);
+    }
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {
@@ -67,9 +148,12 @@ void FlatButton::paintEvent(QPaintEvent*) {
         painter.fillRect(area, hasFocus() ? ring_focused_ : ring_unfocused_);
         area.adjust(ring_, ring_, -ring_, -ring_);
     }
-    const bool active = active_background_.isValid() && (isDown() || hovered_);
-    const QColor fill = active ? active_background_ : background_;
-    const QColor ink = active ? active_text_ : text_;
+    if (flat_look_) {
+        paint_flat(painter, area);
+        return;
+    }
+    const QColor fill = fill_colour();
+    const QColor ink = ink_colour();
     QPalette shades;
     shades.setColor(QPalette::Light, fill.lighter(150));
     shades.setColor(QPalette::Dark, fill.darker(160));

@@ -1,37 +1,30 @@
 #include "widgets/screen_keys.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-
 namespace quelvo {
 
+void add_window_shortcuts(QWidget* owner, int key, const std::function<void()>& handler) {
+    for (const int modifiers : {0, int(Qt::ShiftModifier)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key | modifiers), owner);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, owner, [handler] {
+            // A copy: the handler may rebuild the screen, which schedules this shortcut's
+            // deletion.
+            auto run = handler;
+            run();
+        });
+    }
+}
+
 ScreenKeys::ScreenKeys(QWidget* screen_root, QWidget* main_window)
-    : QObject(screen_root), root_(screen_root), main_window_(main_window) {
-    qApp->installEventFilter(this);
-}
+    : QObject(screen_root), root_(screen_root), main_window_(main_window) {}
 
-ScreenKeys::~ScreenKeys() {
-    qApp->removeEventFilter(this);
-}
-
-bool ScreenKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    if (!root_ || !main_window_ || root_->window() != main_window_)
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != main_window_)
-        return false;
-    const auto* key_event = static_cast<QKeyEvent*>(event);
-    if (key_event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const auto it = handlers_.find(key_event->key());
-    if (it == handlers_.end())
-        return false;
-    // A copy: the handler may rebuild the screen, which schedules this object's deletion.
-    auto handler = it->second;
-    handler();
-    return true;
+void ScreenKeys::on(int key, std::function<void()> handler) {
+    if (!root_)
+        return;
+    add_window_shortcuts(root_, key, [root = root_, window = main_window_, handler] {
+        if (root && window && root->window() == window)
+            handler();
+    });
 }
 
 }  // namespace quelvo

@@ -75,30 +75,55 @@ void scroll_by_notches(QAbstractScrollArea* area, QPoint angle_delta, bool sidew
     bar->setValue(bar->value() + units * bar->singleStep());
 }
 
-bool belongs_to_window(QObject* receiver, QWidget* window) {
-    if (!receiver || !window)
-        return false;
-    if (receiver->isWidgetType())
-        return static_cast<QWidget*>(receiver)->window() == window;
-    if (receiver->isWindowType())
-        return window->windowHandle() == receiver;
-    return false;
-}
-
 WindowScrollKeys::WindowScrollKeys(QWidget* window, QAbstractScrollArea* area,
                                    std::function<bool()> active, QObject* parent)
     : QObject(parent), window_(window), area_(area), active_(std::move(active)) {
-    qApp->installEventFilter(this);
+    if (!area)
+        return;
+    for (const int key :
+         {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+        // Shortcuts of the area, not of the window: a screen switch hides the old area, and
+        // with it its keys, at once.
+        for (const int modifiers : {0, int(Qt::ShiftModifier)}) {
+            auto* shortcut = new QShortcut(QKeySequence(key | modifiers), area);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, key, modifiers] { act(key, Qt::KeyboardModifiers(modifiers)); });
+            shortcuts_.emplace_back(shortcut);
+        }
+    }
 }
 
-bool WindowScrollKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !area_ || !belongs_to_window(watched, window_))
-        return false;
-    const auto step = scroll_step_for_key(static_cast<QKeyEvent*>(event)->key(), false);
-    if (!step || !active_ || !active_())
-        return false;
-    scroll_area(area_, *step);
-    return true;
+WindowScrollKeys::~WindowScrollKeys() {
+    for (const QPointer<QShortcut>& shortcut : shortcuts_)
+        delete shortcut.data();
+}
+
+void WindowScrollKeys::act(int key, Qt::KeyboardModifiers modifiers) {
+    if (!area_ || !window_ || area_->window() != window_)
+        return;
+    if (active_ && active_()) {
+        scroll_area(area_, *scroll_step_for_key(key, false));
+        return;
+    }
+    // Not this screen's key now: the widget with the focus has it, as though there were no
+    // shortcut (it did not claim the key before the shortcut was matched).
+    // A key press sent from here is matched against the shortcuts again: these stand aside.
+    QWidget* focus = window_->focusWidget();
+    if (!focus)
+        return;
+    set_enabled(false);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    const QPointer<WindowScrollKeys> alive(this);
+    QCoreApplication::sendEvent(focus, &press);
+    if (alive)
+        set_enabled(true);
+}
+
+void WindowScrollKeys::set_enabled(bool enabled) {
+    for (const QPointer<QShortcut>& shortcut : shortcuts_)
+        if (shortcut)
+            shortcut->setEnabled(enabled);
 }
 
 FocusScrollKeys::FocusScrollKeys(QAbstractScrollArea* area) : QObject(area), area_(area) {
@@ -117,24 +142,46 @@ bool FocusScrollKeys::eventFilter(QObject* watched, QEvent* event) {
 
 ApplicationWheelScroll::ApplicationWheelScroll(QAbstractScrollArea* area)
     : QObject(area), area_(area) {
-    qApp->installEventFilter(this);
+    // The area's window may not have its QWindow yet, or the area may move into another
+    // window: look again whenever the area is shown.
+    area->installEventFilter(this);
+    watch_window();
 }
 
-bool ApplicationWheelScroll::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::Wheel || !area_)
+void ApplicationWheelScroll::watch_window() {
+    QWidget* top = area_ ? area_->window() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (handle == window_)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = handle;
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+bool ApplicationWheelScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_) {
+        if (event->type() == QEvent::Show)
+            watch_window();
         return false;
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    const QPoint angle = wheel->angleDelta();
+    }
+    if (watched != window_ || event->type() != QEvent::Wheel || !area_)
+        return false;
+    scroll(*static_cast<QWheelEvent*>(event));
+    return true;
+}
+
+void ApplicationWheelScroll::scroll(const QWheelEvent& wheel) {
+    const QPoint angle = wheel.angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     // The begin and end markers of a touchpad gesture carry no movement: nothing to scroll.
-    if (delta != 0) {
-        const bool sideways = wheel->modifiers().testFlag(Qt::ShiftModifier);
-        if (sideways)
-            scroll_area(area_, delta > 0 ? ScrollStep::LineLeft : ScrollStep::LineRight);
-        else
-            scroll_area(area_, delta > 0 ? ScrollStep::LineUp : ScrollStep::LineDown);
-    }
-    return true;
+    if (delta == 0)
+        return;
+    if (wheel.modifiers().testFlag(Qt::ShiftModifier))
+        scroll_area(area_, delta > 0 ? ScrollStep::LineLeft : ScrollStep::LineRight);
+    else
+        scroll_area(area_, delta > 0 ? ScrollStep::LineUp : ScrollStep::LineDown);
 }
 
 NotchWheelScroll::NotchWheelScroll(QObject* parent, QAbstractScrollArea* area, QWidget* background)

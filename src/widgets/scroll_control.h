@@ -5,9 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quelvo {
 
@@ -24,25 +28,25 @@ void scroll_area(QAbstractScrollArea* area, ScrollStep step);
 // else its horizontal one), by a line a notch, horizontally when `sideways`.
 void scroll_by_notches(QAbstractScrollArea* area, QPoint angle_delta, bool sideways);
 
-// True when `receiver` is `window` or lies inside it (a widget of it, or its native window).
-bool belongs_to_window(QObject* receiver, QWidget* window);
-
-// Scroll keys of a screen: an application event filter that scrolls `area` on the keys of
-// scroll_step_for_key, pressed anywhere in `window`, while `active()` says so. It ends with
-// its parent object; until then, while `active()` is false, it lets every key through.
+// Scroll keys of a screen: window shortcuts on `area` that scroll it on the keys of
+// scroll_step_for_key (alone or with Shift), pressed anywhere in `window`, while `active()`
+// says so; while it does not, the key goes on to the widget with the focus (a list keeps its
+// arrow keys for choosing). It ends with its parent object.
 class WindowScrollKeys : public QObject {
     Q_OBJECT
   public:
     WindowScrollKeys(QWidget* window, QAbstractScrollArea* area, std::function<bool()> active,
                      QObject* parent);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    ~WindowScrollKeys() override;
 
   private:
+    void act(int key, Qt::KeyboardModifiers modifiers);
+    void set_enabled(bool enabled);
+
     QPointer<QWidget> window_;
     QPointer<QAbstractScrollArea> area_;
     std::function<bool()> active_;
+    std::vector<QPointer<QShortcut>> shortcuts_;
 };
 
 // Scroll keys of a scrollable area that has the focus: Up, Down, Left, Right by a line,
@@ -59,9 +63,10 @@ class FocusScrollKeys : public QObject {
     QPointer<QAbstractScrollArea> area_;
 };
 
-// Every wheel event of the application scrolls `area` by one line: up for a movement away from
-// the user, down otherwise; with Shift held, left and right instead. A child of the area, so it
-// ends with it.
+// Every wheel event of the window that holds `area` scrolls it by one line, wherever the
+// pointer is: up for a movement away from the user, down otherwise; with Shift held, left and
+// right instead. It watches the window itself (the QWindow that the window system delivers
+// to), follows the area into another window, and ends with the area, being its child.
 class ApplicationWheelScroll : public QObject {
     Q_OBJECT
   public:
@@ -71,7 +76,11 @@ class ApplicationWheelScroll : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void watch_window();
+    void scroll(const QWheelEvent& wheel);
+
     QPointer<QAbstractScrollArea> area_;
+    QPointer<QWindow> window_;
 };
 
 // Events of a scrollable table on a screen: the wheel over a watched widget scrolls `area` by

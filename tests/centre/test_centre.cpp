@@ -70,6 +70,22 @@ std::vector<SubmittedAttempt> queue_attempts(ProgressDb& db, int attempts, int q
     return made;
 }
 
+// `sittings` study sittings of `questions` rows each (no attempts), queued as the portal does.
+void queue_study_sittings(ProgressDb& db, int sittings, int questions, qint64 first_id) {
+    for (int n = 0; n < sittings; ++n) {
+        std::vector<QuestionRecord> rows;
+        for (int i = 0; i < questions; ++i)
+            rows.push_back({QStringLiteral("Ada"), QStringLiteral("Leadership"),
+                            QStringLiteral("study"), QStringLiteral("Leadership"),
+                            QString::number(i), QStringLiteral("C"), QStringLiteral("B"),
+                            QDateTime(QDate(2026, 12, 21), QTime(11, 0)), 1});
+        EXPECT_TRUE(db.transaction([&](QSqlDatabase& connection) {
+            return queue_record_rows(connection, {QStringLiteral("C"), QStringLiteral("PC")},
+                                     first_id + n, rows, nullptr);
+        }));
+    }
+}
+
 std::unique_ptr<ProgressDb> local_db(const QString& folder) {
     auto db = std::make_unique<ProgressDb>(
         folder, [] { return QDateTime::currentDateTime(); }, LineSink{});
@@ -136,9 +152,12 @@ TEST(CentreSync, SendsEveryRowExactlyOnceAcrossAServerCrash) {
     QTemporaryDir folder;
     auto db = local_db(folder.path());
     const int attempts = 300, questions = 20;
+    const int studies = 50;
     queue_attempts(*db, attempts, questions);
+    queue_study_sittings(*db, studies, questions, 1000);
     // Rows queued twice, as when the removal after a send was lost: still kept once.
     queue_attempts(*db, 10, questions);
+    queue_study_sittings(*db, 10, questions, 1000);
 
     Lines lines;
     {
@@ -158,14 +177,17 @@ TEST(CentreSync, SendsEveryRowExactlyOnceAcrossAServerCrash) {
     }
     EXPECT_EQ(outbox_count(*db, OUTBOX_KINDS), 0);
     EXPECT_EQ(count(server, database, QStringLiteral("attempt")), attempts);
-    EXPECT_EQ(count(server, database, QStringLiteral("question_record")), attempts * questions);
+    EXPECT_EQ(count(server, database, QStringLiteral("question_record")),
+              (attempts + studies) * questions);
     EXPECT_EQ(
         count(server, database,
               QStringLiteral("(SELECT DISTINCT attempt_key, question_id FROM question_record) d")),
-        attempts * questions);
+        (attempts + studies) * questions);
+    EXPECT_EQ(count(server, database, QStringLiteral("question_record WHERE mode = 'study'")),
+              studies * questions);
     EXPECT_EQ(lines.matching(QStringLiteral("[WARN]")).size(), 1)
         << lines.lines.join('\n').toStdString();
-    EXPECT_EQ(lines.matching(QStringLiteral("[INFO] The centre server")).size(), 1);
+    EXPECT_EQ(lines.matching(QStringLiteral("[INFO] The centre server (")).size(), 1);
 }
 
 struct Fault {
@@ -312,7 +334,8 @@ TEST(CentreSync, AStudentsSettingFollowsThemToTheServer) {
 // A PC as a process of its own (centre_pc), pointed at `database`.
 QProcess* start_pc(QObject* parent, const CentreServer& server, const QString& database,
                    const QString& role, const QString& folder, const QString& pc,
-                   const QStringList& args) {
+                   const QStringList& args,
+                   QProcess::ProcessChannelMode channels = QProcess::MergedChannels) {
     auto* process = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUELVO_CENTRE_HOST"), QStringLiteral("127.0.0.1"));
@@ -322,7 +345,7 @@ QProcess* start_pc(QObject* parent, const CentreServer& server, const QString& d
     env.insert(QStringLiteral("QUELVO_CENTRE_PC"), pc);
     env.insert(QStringLiteral("PGPASSFILE"), server.password_file());
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setProcessChannelMode(channels);
     process->start(QStringLiteral(QUELVO_CENTRE_PC_PROGRAM), QStringList{folder} + args);
     return process;
 }
@@ -395,3 +418,83 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace quelvo {
+namespace {
+
+TEST(ServerNotices, AreOneLineOfOursEach) {
+    const struct {
+        ServerNotice notice;
+        const char* line;
+    } cases[] = {
+        {{"WARNING", "01000", "disk nearly full", "2 MB left"},
+         "[WARN] The centre server says: disk nearly full 2 MB left"},
+        {{"NOTICE", "42P07", "relation \"attempt\" already exists, skipping", ""},
+         "[INFO] The centre server says: relation \"attempt\" already exists, skipping"},
+        // The sync says in its own one line that the server went away.
+        {{"WARNING", "57P01", "terminating connection due to immediate shutdown command", ""},
+         "[INFO] The centre server says: terminating connection due to immediate shutdown "
+         "command"},
+        {{"WARNING", "01000", "two\nlines", ""}, "[WARN] The centre server says: two lines"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(notice_line(c.notice), QString::fromUtf8(c.line)) << c.line;
+}
+
+// The warning that a server sends as it shuts down reaches the PC's console as our line, and
+// nothing of libpq's own goes to standard error.
+TEST(ServerNotices, TheShutdownWarningGoesToOurConsole) {
+    QTemporaryDir state;
+    CentreServer server(state.path());
+    ASSERT_TRUE(server.ready());
+    const QString database = QStringLiteral("notices");
+    ASSERT_TRUE(server.make_database(database, QStringLiteral("app_notices")));
+    {
+        // A notice raised by a statement, on a connection of the app.
+        Lines lines;
+        ServerConnection connection(server.settings(database, QStringLiteral("app_notices")),
+                                    lines.sink());
+        QString why;
+        ASSERT_TRUE(connection.open(&why)) << why.toStdString();
+        QSqlQuery query(connection.database());
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("DO $$ BEGIN RAISE WARNING 'disk nearly full'; "
+                                      "END $$")));
+        EXPECT_EQ(lines.lines,
+                  QStringList{QStringLiteral("[WARN] The centre server says: disk nearly full")});
+    }
+    QObject owner;
+    QTemporaryDir folder;
+    QProcess* pc = start_pc(&owner, server, database, QStringLiteral("app_notices"), folder.path(),
+                            QStringLiteral("PC-03"),
+                            {QStringLiteral("Ada"), QStringLiteral("2"), QStringLiteral("5"),
+                             QStringLiteral("3000"), QStringLiteral("--hold")},
+                            QProcess::SeparateChannels);
+    QElapsedTimer waited;
+    waited.start();
+    while (count(server, database, QStringLiteral("attempt")) != 1 && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_EQ(count(server, database, QStringLiteral("attempt")), 1);
+    // Down before the second attempt (3 s after the first) is sent.
+    ASSERT_TRUE(server.crash());
+    QByteArray out;
+    waited.restart();
+    while (!out.contains("[WARN] The centre server (") && waited.elapsed() < 15000) {
+        pc->waitForReadyRead(200);
+        out += pc->readAllStandardOutput();
+    }
+    pc->kill();
+    ASSERT_TRUE(pc->waitForFinished(5000));
+    out += pc->readAllStandardOutput();
+    // Its one line of the outage, and the server's own words beside it.
+    EXPECT_TRUE(
+        out.contains("[INFO] The centre server says: terminating connection due to "
+                     "immediate shutdown command"))
+        << out.toStdString();
+    EXPECT_EQ(out.count("[WARN]"), 1) << out.toStdString();
+    EXPECT_EQ(pc->readAllStandardError().toStdString(), std::string());
+    ASSERT_TRUE(server.start_again());
+}
+
+}  // namespace
+}  // namespace quelvo

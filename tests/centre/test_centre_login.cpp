@@ -3,6 +3,7 @@
 // not on the roster is refused, and a PC that cannot reach the server refuses only when the
 // centre is known to have a roster. The single-PC login stays the name alone.
 #include "centre_server.h"
+#include "portal/login_screen.h"
 #include "tests/gui/journal/journal_session.h"
 #include "tests/support/portal_fixture.h"
 #include "tests/support/window_input.h"
@@ -55,7 +56,7 @@ QString message(JournalSession& s) {
 }
 
 bool on_subjects(JournalSession& s) {
-    return s.portal() && s.portal()->general_combobox;
+    return s.portal() && s.portal()->subject_selection_screen();
 }
 
 // Types `pin` into the focused PIN field and presses Return.
@@ -185,7 +186,7 @@ void TestCentreLogin::a_name_not_on_the_roster_is_refused() {
     QVERIFY(!visible_field(s, "pin_entry"));
     QVERIFY(!on_subjects(s));
     // Another name in the same field, typed at once: the roster's student goes on to the PIN.
-    auto* entry = s.portal()->name_entry.data();
+    auto* entry = s.portal()->login_screen()->name_entry.data();
     QCOMPARE(s.portal()->focusWidget(), entry);
     entry->selectAll();
     key_through_window(entry, Qt::Key_Backspace);

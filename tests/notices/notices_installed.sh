@@ -6,6 +6,8 @@
 #            Linux package links;
 #   windows: licenses\ beside the program with LICENSE.txt, THIRD_PARTY_NOTICES.md, Qt's patch and
 #            <id>.txt of every component the program or the installer ships.
+# and that the programs are there: the app, quelvo-bank-check and quelvo-centre (in bin/ on
+# Linux; at the top on Windows, with libpq's DLL beside them).
 # Usage: notices_installed.sh SOURCE_DIR BUILD_DIR linux|windows
 set -euo pipefail
 src="$1" build="$2" platform="$3"
@@ -54,5 +56,14 @@ while IFS=$'\t' read -r id name _ _ _ _ ships; do
 done <"$src/licenses/components.tsv"
 same "$src/licenses/LGPL-3.txt" "$texts/LGPL-3.txt"
 same "$src/licenses/GPL-3.txt" "$texts/GPL-3.txt"
+if [ "$platform" = linux ]; then
+  programs=("$root/bin/quelvo-pro" "$root/bin/quelvo-bank-check" "$root/bin/quelvo-centre")
+else
+  programs=("$root/quelvo-pro.exe" "$root/quelvo-bank-check.exe" "$root/quelvo-centre.exe"
+    "$root/libpq.dll")
+fi
+for program in "${programs[@]}"; do
+  [ -f "$program" ] || fail "${program#"$root"/} is not installed"
+done
 [ "$status" = 0 ] && echo "ok   $(ls "$texts" | wc -l) notice files installed for $platform"
 exit "$status"

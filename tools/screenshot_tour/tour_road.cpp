@@ -4,7 +4,9 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
+#include "portal/login_screen.h"
 #include "portal/real_exam_dialog.h"
+#include "portal/subject_selection_screen.h"
 #include "screens/goodbye_screen.h"
 #include "screens/splash_screen.h"
 #include "tour_input.h"
@@ -131,16 +133,20 @@ void TourRoad::login_and_selection() {
     wait_until(
         [&] {
             portal_ = window_ ? window_->findChild<QUELVO_PRO*>() : nullptr;
-            return portal_ && portal_->name_entry && portal_->name_entry->isVisible();
+            return portal_ && portal_->login_screen() && portal_->login_screen()->isVisible();
         },
         QStringLiteral("the login page"));
     settle(window_);
-    type(portal_->name_entry, QStringLiteral("Ada Obi"));
+    type(portal_->login_screen()->name_entry, QStringLiteral("Ada Obi"));
     shot(window_, QStringLiteral("login"));
 
     click(button(portal_, QStringLiteral("Start Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection"));
     settle(window_);
     shot(window_, QStringLiteral("subject_selection"));
 }
@@ -182,7 +188,7 @@ void TourRoad::submit_from_exam_window(std::deque<bool> answers) {
 void TourRoad::practice_exam() {
     // A pool of 20: the practice set is the whole pool, each question once.
     const QString subject = QStringLiteral("Financial Regulations");
-    choose(portal_->general_combobox, subject);
+    choose(portal_->subject_selection_screen()->general_combobox, subject);
     click(button(portal_, QStringLiteral("Start General Subject")));
     wait_for_exam_window();
 
@@ -211,7 +217,7 @@ void TourRoad::practice_exam() {
     // "Confirm Final Submit", Yes to both questions: the results screen.
     boxes_->answers = {true, true};
     click(button(portal_, QStringLiteral("Confirm Final Submit")));
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results screen"));
     settle(window_);
     album_.save(window_, QStringLiteral("results_practice"));
@@ -223,11 +229,15 @@ void TourRoad::practice_exam() {
     album_.save(window_, QStringLiteral("score_details"));
 
     click(button(portal_, QStringLiteral("Back to Results")));
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results screen again"));
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection after the restart"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection after the restart"));
     settle(window_);
 }
 
@@ -255,14 +265,18 @@ void TourRoad::simulation_exam() {
 
     // No to "Review Answers", Yes to both confirmations.
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the Simulation Exam"));
     settle(window_);
     album_.save(window_, QStringLiteral("results_simulation"));
 
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection after the Simulation Exam"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection after the Simulation Exam"));
     settle(window_);
 }
 
@@ -315,7 +329,7 @@ void TourRoad::real_exam() {
     album_.save(window_, QStringLiteral("exam_real"));
 
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the REAL EXAM"));
     settle(window_);
 }
@@ -325,7 +339,10 @@ void TourRoad::my_progress() {
     const auto open_my_progress = [&] {
         click(button(portal_, QStringLiteral("Restart Exam")));
         wait_until(
-            [&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
+            [&] {
+                return portal_->subject_selection_screen() &&
+                       portal_->subject_selection_screen()->isVisible();
+            },
             QStringLiteral("the subject selection"));
         click(button(portal_, QStringLiteral("Open My Progress")));
         wait_until(
@@ -348,7 +365,7 @@ void TourRoad::my_progress() {
             return how == 2 || i % 2 == 0 ? correct : wrong_letter(correct);
         });
         submit_from_exam_window({false, true, true});
-        wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+        wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                    QStringLiteral("the results of practising the mistakes"));
         settle(window_);
     };
@@ -369,8 +386,12 @@ void TourRoad::study_mode() {
     // explanation; then My Progress with the review due, and the review itself.
     const QString subject = QStringLiteral("Computer Knowledge");
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection"));
     wait_until(
         [&] {
             auto* due = child<QWidget>(portal_, QStringLiteral("review_due_label"));
@@ -378,7 +399,7 @@ void TourRoad::study_mode() {
         },
         QStringLiteral("the review due"));
     click(child<QCheckBox>(portal_, QStringLiteral("study_mode_check")));
-    choose(portal_->general_combobox, subject);
+    choose(portal_->subject_selection_screen()->general_combobox, subject);
     settle(window_);
     album_.save(window_, QStringLiteral("subject_selection_study"));
     click(button(portal_, QStringLiteral("Start General Subject")));
@@ -396,13 +417,17 @@ void TourRoad::study_mode() {
     wait(300);
     album_.save(window_, QStringLiteral("exam_study"));
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the study sitting"));
     settle(window_);
 
     click(button(portal_, QStringLiteral("Restart Exam")));
-    wait_until([&] { return portal_->general_combobox && portal_->general_combobox->isVisible(); },
-               QStringLiteral("the subject selection"));
+    wait_until(
+        [&] {
+            return portal_->subject_selection_screen() &&
+                   portal_->subject_selection_screen()->isVisible();
+        },
+        QStringLiteral("the subject selection"));
     click(button(portal_, QStringLiteral("Open My Progress")));
     wait_until(
         [&] {
@@ -418,7 +443,7 @@ void TourRoad::study_mode() {
     click(child<QPushButton>(portal_, QStringLiteral("start_review_button")));
     wait_for_exam_window();
     submit_from_exam_window({false, true, true});
-    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_grid")); },
+    wait_until([&] { return portal_->findChild<QWidget*>(QStringLiteral("results_table")); },
                QStringLiteral("the results of the review"));
     settle(window_);
 }
@@ -446,7 +471,7 @@ void TourRoad::long_option_question() {
     // The Public Procurement Profession bank has the demo's longest options (over 130
     // characters): its practice exam, at the question that holds the longest one.
     const QString subject = QStringLiteral("Public Procurement Profession");
-    choose(portal_->prof_combobox, subject);
+    choose(portal_->subject_selection_screen()->prof_combobox, subject);
     click(button(portal_, QStringLiteral("Start My Profession")));
     wait_for_exam_window();
     const QuestionList& exam = portal_->sitting().questions.at(subject);

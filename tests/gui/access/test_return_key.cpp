@@ -1,5 +1,7 @@
 // Return works as a student expects: it submits the name, presses the focused button and
 // filters from a search field; after the empty-name warning the name field has the focus again.
+#include "portal/login_screen.h"
+#include "portal/subject_selection_screen.h"
 #include "setup_bank.h"
 #include "tests/support/portal_fixture.h"
 #include "tests/support/window_input.h"
@@ -35,13 +37,13 @@ void TestReturnKey::return_submits_the_name() {
     QUELVO_PRO* p = f.portal();
     p->show_login_page();
     settle();
-    QVERIFY(p->name_entry && p->name_entry->hasFocus());
+    QVERIFY(p->login_screen() && p->login_screen()->name_entry->hasFocus());
 
     // Empty: the warning, and the focus back in the field, where typing goes on.
-    key_through_window(p->name_entry, Qt::Key_Return);
+    key_through_window(p->login_screen()->name_entry, Qt::Key_Return);
     QCOMPARE(f.boxes().shown.size(), std::size_t(1));
     QCOMPARE(f.boxes().last().title, QStringLiteral("Input Required"));
-    QVERIFY(p->name_entry->hasFocus());
+    QVERIFY(p->login_screen()->name_entry->hasFocus());
 
     // Again from the button: the warning takes the focus back to the field too.
     auto* start = find_button(p, QStringLiteral("Start Exam"));
@@ -49,13 +51,13 @@ void TestReturnKey::return_submits_the_name() {
     start->setFocus(Qt::TabFocusReason);
     key_through_window(start, Qt::Key_Return);
     QCOMPARE(f.boxes().shown.size(), std::size_t(2));
-    QVERIFY(p->name_entry->hasFocus());
+    QVERIFY(p->login_screen()->name_entry->hasFocus());
 
-    type_through_window(p->name_entry, QStringLiteral("Ada"));
-    key_through_window(p->name_entry, Qt::Key_Enter, Qt::KeypadModifier);
+    type_through_window(p->login_screen()->name_entry, QStringLiteral("Ada"));
+    key_through_window(p->login_screen()->name_entry, Qt::Key_Enter, Qt::KeypadModifier);
     settle();
     QCOMPARE(p->student_name, QStringLiteral("Ada"));
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
 }
 
 void TestReturnKey::return_presses_the_focused_button_and_filters() {
@@ -79,16 +81,16 @@ void TestReturnKey::return_presses_the_focused_button_and_filters() {
     auto* search = find<QLineEdit>(p, QStringLiteral("general_search_var"));
     QVERIFY(search);
     search->setFocus(Qt::TabFocusReason);
-    const int all = p->general_combobox->count();
+    QComboBox* subjects = p->subject_selection_screen()->general_combobox;
+    const int all = subjects->count();
     type_through_window(search, QStringLiteral("public"));
-    QCOMPARE(p->general_combobox->count(), all);  // nothing filtered while typing
+    QCOMPARE(subjects->count(), all);  // nothing filtered while typing
     key_through_window(search, Qt::Key_Return);
-    QVERIFY(p->general_combobox->count() < all);
-    QCOMPARE(p->general_combobox->itemText(0), QString());
-    QVERIFY(p->general_combobox->findText(QStringLiteral("Public Service Rules")) > 0);
-    for (int i = 1; i < p->general_combobox->count(); ++i)
-        QVERIFY(p->general_combobox->itemText(i).contains(QStringLiteral("public"),
-                                                          Qt::CaseInsensitive));
+    QVERIFY(subjects->count() < all);
+    QCOMPARE(subjects->itemText(0), QString());
+    QVERIFY(subjects->findText(QStringLiteral("Public Service Rules")) > 0);
+    for (int i = 1; i < subjects->count(); ++i)
+        QVERIFY(subjects->itemText(i).contains(QStringLiteral("public"), Qt::CaseInsensitive));
     QCOMPARE(f.boxes().shown.size(), std::size_t(1));
 }
 

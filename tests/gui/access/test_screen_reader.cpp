@@ -6,10 +6,16 @@
 #include "screen_tour.h"
 #include "setup_bank.h"
 #include "tests/gui/exam/exam_helpers.h"
+#include "tests/support/table_access.h"
 #include "tests/support/window_input.h"
+#include "widgets/cell_table.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace quelvo;
@@ -45,6 +51,8 @@ class TestScreenReader : public QObject {
     void screens_open_at_their_first_control_data();
     void screens_open_at_their_first_control();
     void the_exam_is_read_as_it_moves();
+    void the_results_are_a_table_read_row_by_row();
+    void the_study_verdict_is_read_with_the_focus();
 };
 
 void TestScreenReader::every_control_sits_in_its_window_data() {
@@ -183,6 +191,77 @@ void TestScreenReader::the_exam_is_read_as_it_moves() {
     QCOMPARE(p->_exam_screen->timer_label->accessibleName(),
              QStringLiteral("Time left: 58 minutes, 59 seconds"));
     QCOMPARE(p->_exam_screen->timer_label->toolTip(), QStringLiteral("Key T: time left"));
+}
+
+void TestScreenReader::the_results_are_a_table_read_row_by_row() {
+    PortalFixture f;
+    set_exam(f.portal(), QStringLiteral("Leadership"), 12);
+    f.window()->resize(900, 420);  // the table does not fit: its area scrolls
+    show_active(f.window());
+    f.portal()->show_results({12, 5, 3, 2, 25});
+    settle();
+    auto* table = f.portal()->findChild<CellTable*>(QStringLiteral("results_table"));
+    QVERIFY(table);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(table);
+    QCOMPARE(reader->role(), QAccessible::Table);
+    QCOMPARE(reader->tableInterface()->rowCount(), 10);
+    QCOMPARE(reader->tableInterface()->columnCount(), 2);
+    // Each value is read with its label as the row's heading.
+    QCOMPARE(spoken_cell(table, 6, 1), QStringLiteral("Value | Score (%): | 25.00"));
+    QCOMPARE(spoken_cell(table, 4, 0), QStringLiteral("Result | Correct: | Correct: "));
+
+    // Tab from the title enters the table; Down and Right walk it, the area following.
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("results_title"));
+    key_through_window(f.window(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(focused_cell_text(table), QStringLiteral("Name of Candidate: "));
+    key_through_window(f.window(), Qt::Key_Right);
+    QCOMPARE(focused_cell_text(table), QStringLiteral("Ada"));
+    auto* canvas = f.portal()->findChild<QScrollArea*>(QStringLiteral("results_canvas"));
+    QTRY_VERIFY(canvas->verticalScrollBar()->maximum() > 0);
+    for (int i = 0; i < 9; ++i)
+        key_through_window(f.window(), Qt::Key_Down);
+    QVERIFY(focused_cell_text(table).startsWith(QStringLiteral("Are you happy")));
+    const QRect last = table->visualRect(table->currentIndex());
+    const QPoint bottom = table->viewport()->mapTo(canvas->viewport(), last.bottomLeft());
+    QVERIFY2(bottom.y() <= canvas->viewport()->height(), qPrintable(QString::number(bottom.y())));
+    QVERIFY(canvas->verticalScrollBar()->value() > 0);
+}
+
+void TestScreenReader::the_study_verdict_is_read_with_the_focus() {
+    PortalFixture f;
+    QUELVO_PRO* p = f.portal();
+    p->student_name = QStringLiteral("Ada");
+    QuestionList set = exam_questions(2);
+    set[0].explanation = QStringLiteral("The first rule says so.");
+    show_active(f.window());
+    p->_start_study_sitting(QStringLiteral("Leadership"), set);
+    settle();
+    auto* next = p->findChild<QPushButton*>(QStringLiteral("study_next_button"));
+    QVERIFY(next);
+    const auto said_with_focus = [] {
+        QWidget* focus = QApplication::focusWidget();
+        QAccessibleInterface* reader =
+            focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+        return reader ? reader->text(QAccessible::Name) + QStringLiteral(" | ") +
+                            reader->text(QAccessible::Description)
+                      : QStringLiteral("<no focus>");
+    };
+    // Question 1 (answer A) answered B by its letter key, checked by Enter.
+    key_through_window(f.window(), Qt::Key_B);
+    key_through_window(f.window(), Qt::Key_Return);
+    settle();
+    QCOMPARE(said_with_focus(), QStringLiteral("Next | ✗ Wrong: the answer is A, not B. "
+                                               "Explanation: The first rule says so."));
+    // Question 2 (answer B), no explanation: the verdict alone; nothing before the check.
+    key_through_window(f.window(), Qt::Key_Return);
+    settle();
+    QCOMPARE(p->sitting().current_question_index, 1);
+    QCOMPARE(next->accessibleDescription(), QString());
+    key_through_window(f.window(), Qt::Key_B);
+    click_through_window(p->findChild<QPushButton*>(QStringLiteral("study_check_button")));
+    settle();
+    QCOMPARE(said_with_focus(), QStringLiteral("Next | ✓ Right: B is the answer."));
 }
 
 QTEST_MAIN(TestScreenReader)

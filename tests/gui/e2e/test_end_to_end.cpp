@@ -7,8 +7,10 @@
 
 #include "app/startup.h"
 #include "paths/path_utils.h"
+#include "portal/login_screen.h"
 #include "portal/real_exam_dialog.h"
 #include "portal/review_screen.h"
+#include "portal/subject_selection_screen.h"
 #include "screens/goodbye_screen.h"
 #include "screens/splash_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
@@ -117,15 +119,6 @@ QString letter_at(int index) {
 QString text_of(QUELVO_PRO* p, const char* name) {
     auto* label = find<QLabel>(p, QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
-
-// The value shown beside `label` on the results screen.
-QString result_value(QUELVO_PRO* p, const QString& label) {
-    for (const auto& row : grid_cells(find<QWidget>(p, QStringLiteral("results_grid")))) {
-        if (row.size() >= 2 && row[0] && row[1] && row[0]->text() == label)
-            return row[1]->text();
-    }
-    return QStringLiteral("<no row %1>").arg(label);
 }
 
 QStringList titles(const ScriptedMessageBoxes& boxes) {
@@ -261,15 +254,15 @@ void TestEndToEnd::start_and_log_in() {
     QCOMPARE(stray_boxes_.seen, QStringList());  // no "Agreement required" warning
 
     // The loading intro, then the portal with the login page in the main window.
-    QTRY_VERIFY_WITH_TIMEOUT(portal() && portal()->name_entry, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(portal() && portal()->login_screen(), 10000);
     QVERIFY(window->isVisible());
     QUELVO_PRO* p = portal();
-    CLICK(p->name_entry);
-    type_through_window(p->name_entry, STUDENT);
-    QCOMPARE(p->name_entry->text(), STUDENT);
+    CLICK(p->login_screen()->name_entry);
+    type_through_window(p->login_screen()->name_entry, STUDENT);
+    QCOMPARE(p->login_screen()->name_entry->text(), STUDENT);
     CLICK(find_button(p, QStringLiteral("Start Exam")));
     QCOMPARE(p->student_name, STUDENT);
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     // The shipped demo bank: 20 General subjects and 6 Professions with questions.
     int general = 0;
     int professions = 0;
@@ -286,10 +279,10 @@ void TestEndToEnd::start_and_log_in() {
 // opened would be taken for the end of the opening click.)
 void TestEndToEnd::choose_general_subject(const QString& subject) {
     QUELVO_PRO* p = portal();
-    QComboBox* combo = p->general_combobox;
-    QVERIFY(combo && p->general_search_var);
-    CLICK(p->general_search_var);
-    type_through_window(p->general_search_var, subject);
+    QComboBox* combo = p->subject_selection_screen()->general_combobox;
+    QVERIFY(combo && p->subject_selection_screen()->general_search_var);
+    CLICK(p->subject_selection_screen()->general_search_var);
+    type_through_window(p->subject_selection_screen()->general_search_var, subject);
     CLICK(find_button(find<QWidget>(p, QStringLiteral("general_row")), QStringLiteral("Filter")));
     QCOMPARE(combo->count(), 2);  // the empty entry and the subject
     QCOMPARE(combo->itemText(1), subject);
@@ -478,7 +471,7 @@ void TestEndToEnd::score_details_and_reports() {
     }
 
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     QVERIFY(!window_->close_bound());
 }
 
@@ -509,7 +502,7 @@ void TestEndToEnd::simulation_exam() {
             .startsWith(QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0")),
         qPrintable(result_value(p, QStringLiteral("Simulation Advice: "))));
     CLICK(find_button(p, QStringLiteral("Restart Exam")));
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
 }
 
 void TestEndToEnd::real_exam() {

@@ -171,6 +171,8 @@ void TestExamWindow::arrow_keys_move_and_stop_at_the_ends() {
     set_exam(p, QStringLiteral("Leadership"), 3);
     p->show_exam_window();
     QWidget* w = f.window();
+    w->show();  // keys come to a shown window that is the active one
+    QVERIFY(QTest::qWaitForWindowActive(w));
 
     QTest::keyClick(w, Qt::Key_Left);
     QTest::keyClick(w, Qt::Key_Up);

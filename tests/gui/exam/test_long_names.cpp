@@ -3,8 +3,9 @@
 // never pushing a control off the screen.
 #include "exam/bank_text.h"
 #include "exam_helpers.h"
-#include "portal/long_text.h"
+#include "portal/login_screen.h"
 #include "tests/support/offscreen_screen.h"
+#include "widgets/elided_label.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ void click(QWidget* widget) {
 void log_in_as(PortalFixture& f, const QString& name) {
     f.portal()->show_login_page();
     settle();
-    QLineEdit* entry = f.portal()->name_entry;
+    QLineEdit* entry = f.portal()->login_screen()->name_entry;
     entry->setFocus();
     if (name.toLatin1() == name.toUtf8()) {
         QTest::keyClicks(entry, name);

@@ -199,6 +199,8 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     p->show_review_answers();
     settle();
     QWidget* w = f.window();
+    w->show();  // keys come to a shown window that is the active one
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QScrollBar* v = canvas(p)->verticalScrollBar();
     QVERIFY(v->maximum() > 0);
 
@@ -212,8 +214,8 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     // Down moves the selection, from a GO button too; the table takes the focus and a screen
     // reader hears the row it comes to.
     QTest::keyClick(w, Qt::Key_Down);
-    p->_review_screen->review_row_buttons[0]->setFocus();
-    QTest::keyClick(p->_review_screen->review_row_buttons[0], Qt::Key_Down);
+    p->_review_screen->review_row_buttons[1]->setFocus();  // it makes its row the current one
+    QTest::keyClick(p->_review_screen->review_row_buttons[1], Qt::Key_Down);
     QCOMPARE(*p->_review_screen->review_selected_row_index, 2);
     QCOMPARE(w->focusWidget(), canvas(p));
     QCOMPARE(focused_cell_text(canvas(p)), QStringLiteral("3"));
@@ -280,7 +282,9 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QTest::keyClick(w, Qt::Key_Return);
     QVERIFY(!canvas(p) || !p->isAncestorOf(canvas(p)));
     QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 3 of 100"));
-    // The review screen's keys are gone with it: Up now moves in the exam window.
+    // The review screen's keys are gone with it: Up now moves in the exam window (once the
+    // event loop has shown the new screen, as it has before a student's next key).
+    settle();
     QTest::keyClick(w, Qt::Key_Up);
     QCOMPARE(p->sitting().current_question_index, 1);
 }

@@ -1,6 +1,8 @@
 #include "journal_session.h"
 
 #include "paths/path_utils.h"
+#include "portal/login_screen.h"
+#include "portal/subject_selection_screen.h"
 #include "records/journal_client.h"
 #include "records/progress_worker.h"
 #include "tests/support/portal_fixture.h"
@@ -91,7 +93,7 @@ void JournalSession::click(QWidget* widget) {
 }
 
 void JournalSession::login(const QString& name) {
-    QLineEdit* entry = portal_->name_entry;
+    QLineEdit* entry = portal_->login_screen()->name_entry;
     if (!entry)
         return;
     entry->setFocus();
@@ -100,14 +102,17 @@ void JournalSession::login(const QString& name) {
     click(find<QPushButton>(portal_, QStringLiteral("start_exam_button")));
     // A centre PC asks its server first; the field is greyed while the answer is on its way.
     QVERIFY(QTest::qWaitFor(
-        [this] { return !portal_->name_entry || portal_->name_entry->isEnabled(); }, 10000));
+        [this] {
+            return !portal_->login_screen() || portal_->login_screen()->name_entry->isEnabled();
+        },
+        10000));
     settle();
 }
 
 void JournalSession::start_practice(const QString& subject) {
-    if (!portal_->general_combobox)
+    if (!portal_->subject_selection_screen())
         return;
-    portal_->general_combobox->setCurrentText(subject);
+    portal_->subject_selection_screen()->general_combobox->setCurrentText(subject);
     click(find<QPushButton>(portal_, QStringLiteral("start_general_button")));
 }
 

@@ -160,7 +160,7 @@ void TestExamJournal::no_discards_the_exam_without_recording_it() {
     s.boxes().answers = {false};
     s.login(NAME);
     QCOMPARE(s.boxes().shown.size(), std::size_t(1));
-    QVERIFY(p->general_combobox);  // the subject selection screen
+    QVERIFY(p->subject_selection_screen());  // the subject selection screen
     p->_journal_client()->flush();
     QCOMPARE(journal_rows(s), 0);
     QCOMPARE(recorded_attempts(s), 0);
@@ -204,7 +204,7 @@ void TestExamJournal::closing_the_real_box_counts_as_no() {
     QVERIFY(
         text.startsWith(QLatin1String("Ada Obi, you have an unfinished Leadership exam (1 of "
                                       "100 answered, ")));
-    QVERIFY(p->general_combobox);  // closed: as No, on to the subject selection
+    QVERIFY(p->subject_selection_screen());  // closed: as No, on to the subject selection
     p->_journal_client()->flush();
     QCOMPARE(journal_rows(s), 0);
     QCOMPARE(recorded_attempts(s), 0);
@@ -338,7 +338,7 @@ void TestExamJournal::submission_and_restart_leave_no_entry() {
     QPushButton* restart = find_button(p, QStringLiteral("Restart Exam"));
     QVERIFY(restart);
     s.click(restart);
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     QCOMPARE(journal_rows(s), 0);
     s.start_practice();
     s.answer('C');
@@ -366,7 +366,7 @@ void TestExamJournal::crash_after_the_statistics_write_records_once() {
     QUELVO_PRO* p = s.launch();
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());  // no "Resume Exam": the exam is over
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     QVERIFY2(s.console.filter(QStringLiteral("[INFO]")).size() == 1,
              qPrintable(s.console.join('\n')));
     QCOMPARE(journal_rows(s), 0);
@@ -386,7 +386,7 @@ void TestExamJournal::crash_during_the_statistics_write_records_once_at_the_next
     QUELVO_PRO* p = s.launch();
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     QCOMPARE(recorded_attempts(s), 1);
     QCOMPARE(journal_rows(s), 0);
     s.launch();
@@ -417,7 +417,7 @@ void TestExamJournal::damaged_entry_and_damaged_file_do_not_stop_the_login() {
     p = s.launch();
     s.login(NAME);
     QVERIFY(s.boxes().shown.empty());
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     QCOMPARE(s.console.filter(QStringLiteral("[WARN]")).size(), 1);
     p->_journal_client()->flush();
     QCOMPARE(journal_rows(s), 0);
@@ -433,7 +433,7 @@ void TestExamJournal::damaged_entry_and_damaged_file_do_not_stop_the_login() {
     s.console.clear();
     p = s.launch();
     s.login(NAME);
-    QVERIFY(p->general_combobox);
+    QVERIFY(p->subject_selection_screen());
     QCOMPARE(s.console.filter(QStringLiteral("[WARN]")).size(), 1);
     s.settle_storage();
     QCOMPARE(s.console.filter(QStringLiteral("[WARN]")).size(), 1);

@@ -68,7 +68,7 @@ void expect_recorded_once(JournalSession& s, const QString& context) {
         QUELVO_PRO* p = s.launch();
         s.login(NAME);
         QVERIFY2(s.boxes().shown.empty(), qPrintable(context));
-        QVERIFY2(p->general_combobox, qPrintable(context));
+        QVERIFY2(p->subject_selection_screen(), qPrintable(context));
         QVERIFY2(s.settle_storage(), qPrintable(context));
         QCOMPARE(recorded_attempts(s), 1);
         QCOMPARE(question_rows(s), 100);

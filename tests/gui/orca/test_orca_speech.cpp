@@ -6,6 +6,7 @@
 // letter key speaks the option chosen, T the time left (a second T too); the results speak the
 // score; My Progress its name and the control it opens at.
 #include "orca_session.h"
+#include "portal/subject_selection_screen.h"
 #include "screens/splash_screen.h"
 #include "tests/support/portal_fixture.h"
 
@@ -88,15 +89,15 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     // The drop-down's list speaks too: its popup is a window of its own.
     orca->mark();
     QVERIFY(orca->press(QStringLiteral("alt+Down")));
-    QTRY_VERIFY(p->general_combobox->view()->isVisible());
+    QTRY_VERIFY(p->subject_selection_screen()->general_combobox->view()->isVisible());
     QVERIFY_SPOKEN(QStringLiteral("List with"));
     QVERIFY(orca->press(QStringLiteral("Down")));
-    QVERIFY_SPOKEN(p->general_combobox->itemText(1));
+    QVERIFY_SPOKEN(p->subject_selection_screen()->general_combobox->itemText(1));
     QVERIFY(orca->press(QStringLiteral("Escape")));
-    QTRY_VERIFY(!p->general_combobox->view()->isVisible());
+    QTRY_VERIFY(!p->subject_selection_screen()->general_combobox->view()->isVisible());
 
     QWidget* before = f.window()->focusWidget();
-    QCOMPARE(before, static_cast<QWidget*>(p->general_combobox.data()));
+    QCOMPARE(before, static_cast<QWidget*>(p->subject_selection_screen()->general_combobox.data()));
     // Keys go through the X server, and reach the application once the screen reader has
     // seen them: each key's effect is waited for.
     QVERIFY(orca->press(QStringLiteral("Tab")));
@@ -107,7 +108,7 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     QVERIFY_SPOKEN(accessible_name(reached));
 
     // The subject chosen (by the mouse, as it were), the exam started by Return on its button.
-    QComboBox* subjects = p->general_combobox;
+    QComboBox* subjects = p->subject_selection_screen()->general_combobox;
     QVERIFY(subjects);
     subjects->setCurrentIndex(subjects->findText(QStringLiteral("Leadership")));
     auto* start = find<QPushButton>(p, QStringLiteral("start_general_button"));

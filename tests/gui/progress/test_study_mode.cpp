@@ -3,6 +3,7 @@
 // kept; "Review due" and "Start review" from the schedule, the hard questions, and the exam
 // date with the run-up figures on My Progress.
 
+#include "portal/subject_selection_screen.h"
 #include "records/progress_worker.h"
 #include "records/question_records.h"
 #include "tests/support/portal_fixture.h"
@@ -114,7 +115,8 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
     CLICK(find<QCheckBox>(p, QStringLiteral("study_mode_check")));
     QVERIFY(p->study_mode_chosen);
     const bool general = p->all_general_subjects.contains(SUBJECT);
-    QComboBox* combo = general ? p->general_combobox.data() : p->prof_combobox.data();
+    QComboBox* combo = general ? p->subject_selection_screen()->general_combobox.data()
+                               : p->subject_selection_screen()->prof_combobox.data();
     combo->setCurrentText(SUBJECT);
     CLICK(find<QPushButton>(p, general ? QStringLiteral("start_general_button")
                                        : QStringLiteral("start_profession_button")));

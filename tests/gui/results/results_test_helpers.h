@@ -1,9 +1,8 @@
 #pragma once
 
 #include "tests/support/portal_fixture.h"
-#include "widgets/table_cell.h"
+#include "widgets/cell_table.h"
 
-#include <QGridLayout>
 #include <QScrollBar>
 #include <QTest>
 
@@ -12,21 +11,26 @@
 
 namespace quelvo::testing {
 
-// The cells of a table grid, row by row.
-inline std::vector<std::vector<TableCell*>> grid_cells(QWidget* grid_host) {
-    std::vector<std::vector<TableCell*>> rows;
-    auto* grid = grid_host ? qobject_cast<QGridLayout*>(grid_host->layout()) : nullptr;
-    if (!grid)
-        return rows;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        std::vector<TableCell*> row;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            QLayoutItem* item = grid->itemAtPosition(r, c);
-            row.push_back(item ? qobject_cast<TableCell*>(item->widget()) : nullptr);
-        }
-        rows.push_back(row);
+// The results screen's table, and the cell in `column` (0: the label, 1: the value) of its row
+// labelled `label` ("Score (%): "); invalid when there is none.
+inline CellTable* results_table(QUELVO_PRO* portal) {
+    return portal->findChild<CellTable*>(QStringLiteral("results_table"));
+}
+
+inline QModelIndex results_cell(QUELVO_PRO* portal, const QString& label, int column = 1) {
+    CellTable* table = results_table(portal);
+    const QAbstractItemModel* model = table ? table->model() : nullptr;
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        if (model->index(r, 0).data().toString() == label)
+            return model->index(r, column);
     }
-    return rows;
+    return {};
+}
+
+// The value shown beside `label` on the results screen.
+inline QString result_value(QUELVO_PRO* portal, const QString& label) {
+    const QModelIndex cell = results_cell(portal, label);
+    return cell.isValid() ? cell.data().toString() : QStringLiteral("<no row %1>").arg(label);
 }
 
 // An exam of `count` questions under `subject`: question i has correct letter "ABCD"[i % 4].

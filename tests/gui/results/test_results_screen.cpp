@@ -2,11 +2,16 @@
 // exit road.
 
 #include "installation_settings.h"
+#include "portal/results_screen.h"
 #include "screens/goodbye_screen.h"
 #include "tests/gui/results/results_test_helpers.h"
+#include "tests/support/table_access.h"
 #include "tests/support/window_input.h"
+#include "widgets/flat_button.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -18,41 +23,35 @@ namespace {
 const QColor GREEN(QStringLiteral("#1b5e20"));
 const QColor RED(QStringLiteral("#c62828"));
 
-std::vector<std::vector<TableCell*>> results_rows_on_screen(QUELVO_PRO* portal) {
-    return grid_cells(find<QWidget>(portal, QStringLiteral("results_grid")));
+QStringList column_texts(QUELVO_PRO* portal, int column) {
+    QStringList texts;
+    const std::vector<QStringList> rows = table_texts(results_table(portal));
+    for (std::size_t r = 1; r < rows.size(); ++r)  // after the headings
+        texts << rows[r][column];
+    return texts;
 }
 
 QStringList left_texts(QUELVO_PRO* portal) {
-    QStringList labels;
-    for (const auto& row : results_rows_on_screen(portal))
-        labels << (row[0] ? row[0]->text() : QStringLiteral("<none>"));
-    return labels;
+    return column_texts(portal, 0);
 }
 
-TableCell* value_for(QUELVO_PRO* portal, const QString& label) {
-    for (const auto& row : results_rows_on_screen(portal)) {
-        if (row[0] && row[0]->text() == label)
-            return row[1];
-    }
-    return nullptr;
+QColor colour_of(const QModelIndex& cell) {
+    return cell.data(Qt::ForegroundRole).value<QColor>();
 }
 
-TableCell* label_cell(QUELVO_PRO* portal, const QString& label) {
-    for (const auto& row : results_rows_on_screen(portal)) {
-        if (row[0] && row[0]->text() == label)
-            return row[0];
-    }
-    return nullptr;
+ResultsScreen* screen_of(QUELVO_PRO* portal) {
+    return portal->findChild<ResultsScreen*>();
 }
 
-bool blinks(TableCell* cell) {
-    if (!cell)
-        return false;
-    for (QTimer* t : cell->findChildren<QTimer*>(QStringLiteral("result_blink"))) {
-        if (t->isActive())
-            return true;
-    }
-    return false;
+// Both cells of the row labelled `label` blink: red at once, an animation running for each.
+bool blinks(QUELVO_PRO* portal, const QString& label) {
+    ResultsScreen* screen = screen_of(portal);
+    int running = 0;
+    for (const QPointer<QTimer>& t :
+         screen ? screen->blink_states() : std::vector<QPointer<QTimer>>{})
+        running += t && t->isActive();
+    return running > 0 && colour_of(results_cell(portal, label, 0)) == RED &&
+           colour_of(results_cell(portal, label, 1)) == RED;
 }
 
 const QStringList PRACTICE_LABELS = {
@@ -104,23 +103,27 @@ void TestResultsScreen::practice_rows_in_order() {
         QStringLiteral(
             "Are you happy with your progress? Share your result with me on WhatsApp - ") +
             QString::fromUtf8(settings::MENTOR_CONTACT_NUMBER)};
-    QStringList shown;
-    for (const auto& row : results_rows_on_screen(f.portal()))
-        shown << row[1]->text();
-    QCOMPARE(shown, values);
+    QCOMPARE(column_texts(f.portal(), 1), values);
     QCOMPARE(f.portal()->_active_results_canvas.data(),
              find<QScrollArea>(f.portal(), QStringLiteral("results_canvas")));
 
-    // Rows alternate white and pale green; the value column wraps once the delayed job ran.
-    const auto rows = results_rows_on_screen(f.portal());
-    QCOMPARE(rows[0][0]->background_colour(), QColor("#ffffff"));
-    QCOMPARE(rows[1][1]->background_colour(), QColor("#e8f5e9"));
-    QTRY_VERIFY(rows[9][1]->wrap_width() >= 300);
-    auto* table = find<QWidget>(f.portal(), QStringLiteral("results_table"));
-    const int width = std::max(600, table->width());
+    // Rows alternate white and pale green; the value column wraps once the delayed job ran,
+    // beside a label column of at least 28 % of the area's width.
+    CellTable* table = results_table(f.portal());
+    QCOMPARE(table->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+             QColor("#ffffff"));
+    QCOMPARE(table->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(),
+             QColor("#e8f5e9"));
+    auto* canvas = find<QScrollArea>(f.portal(), QStringLiteral("results_canvas"));
+    auto* cells = qobject_cast<CellDelegate*>(table->itemDelegate());
+    QTRY_VERIFY(cells->column(1).wrap >= 300);
+    const int width = std::max(600, canvas->viewport()->width());
     const int label_width = std::max(220, static_cast<int>(width * 0.28));
-    QTRY_COMPARE(rows[9][1]->wrap_width(), std::max(300, width - label_width - 30));
-    QTRY_VERIFY(rows[0][0]->width() >= label_width);  // the layout follows the delayed job
+    QTRY_COMPARE(cells->column(1).wrap, std::max(300, width - label_width - 30));
+    QVERIFY(table->columnWidth(0) >= label_width);
+    QCOMPARE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+    // All rows show: the table is as tall as they are, and the area scrolls it.
+    QCOMPARE(table->height(), table->verticalHeader()->length());
 }
 
 void TestResultsScreen::simulation_exam_shows_advice_row() {
@@ -150,13 +153,12 @@ void TestResultsScreen::simulation_exam_shows_advice_row() {
     QCOMPARE(labels.size(), 11);
     QCOMPARE(labels[7], QStringLiteral("Simulation Advice: "));
     QCOMPARE(labels[8], QStringLiteral("Mentor's Comment: "));
-    auto* advice = value_for(f.portal(), QStringLiteral("Simulation Advice: "));
+    const QModelIndex advice = results_cell(f.portal(), QStringLiteral("Simulation Advice: "));
     // A no-break space keeps the bullet with its subject's name when the line wraps.
-    QCOMPARE(advice->text(),
+    QCOMPARE(advice.data().toString(),
              QStringLiteral("Based on your Simulation Exam, focus more on:\n•\u00a0Ethics"));
-    QVERIFY(blinks(advice));
-    QVERIFY(blinks(label_cell(f.portal(), QStringLiteral("Simulation Advice: "))));
-    QVERIFY(advice->font().bold());
+    QVERIFY(blinks(f.portal(), QStringLiteral("Simulation Advice: ")));
+    QVERIFY(advice.data(Qt::FontRole).value<QFont>().bold());
 }
 
 void TestResultsScreen::share_row_blink_rule_data() {
@@ -181,28 +183,26 @@ void TestResultsScreen::share_row_blink_rule() {
     f.portal()->show_results(ExamResult{100, attempted, correct, attempted - correct, score});
 
     const QString share = QStringLiteral("Share Result: ");
-    TableCell* left = label_cell(f.portal(), share);
-    TableCell* right = value_for(f.portal(), share);
-    QVERIFY(left && right);
-    QCOMPARE(blinks(left), blinking);
-    QCOMPARE(blinks(right), blinking);
-    QCOMPARE(right->font().bold(), blinking);
-    QCOMPARE(right->text_colour(), blinking ? RED : GREEN);
-    QCOMPARE(f.portal()->_result_blink_states.size(), std::size_t(blinking ? 2 : 0));
+    const QModelIndex right = results_cell(f.portal(), share);
+    QVERIFY(right.isValid());
+    QCOMPARE(blinks(f.portal(), share), blinking);
+    QCOMPARE(right.data(Qt::FontRole).value<QFont>().bold(), blinking);
+    QCOMPARE(colour_of(right), blinking ? RED : GREEN);
+    QCOMPARE(screen_of(f.portal())->blink_states().size(), std::size_t(blinking ? 2 : 0));
     if (score == 75.0)
-        QCOMPARE(value_for(f.portal(), QStringLiteral("Score (%): "))->text(), QString("75.00"));
+        QCOMPARE(result_value(f.portal(), QStringLiteral("Score (%): ")), QString("75.00"));
 }
 
 void TestResultsScreen::blink_alternates_colours() {
     PortalFixture f;
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
     f.portal()->show_results({4, 4, 4, 0, 100});
-    TableCell* cell = value_for(f.portal(), QStringLiteral("Share Result: "));
-    QCOMPARE(cell->text_colour(), RED);  // the first tick runs at once
-    QTRY_COMPARE_WITH_TIMEOUT(cell->text_colour(), GREEN, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(cell->text_colour(), RED, 1000);
+    const QModelIndex cell = results_cell(f.portal(), QStringLiteral("Share Result: "));
+    QCOMPARE(colour_of(cell), RED);  // the first tick runs at once
+    QTRY_COMPARE_WITH_TIMEOUT(colour_of(cell), GREEN, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(colour_of(cell), RED, 1000);
     // Other rows keep their colour.
-    QCOMPARE(value_for(f.portal(), QStringLiteral("Mentor: "))->text_colour(), GREEN);
+    QCOMPARE(colour_of(results_cell(f.portal(), QStringLiteral("Mentor: "))), GREEN);
 }
 
 void TestResultsScreen::leaving_the_screen_leaves_no_blink_running() {
@@ -210,7 +210,7 @@ void TestResultsScreen::leaving_the_screen_leaves_no_blink_running() {
     show_window(f);
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
     f.portal()->show_results({4, 4, 4, 0, 100});
-    const std::vector<QPointer<QTimer>> first = f.portal()->_result_blink_states;
+    const std::vector<QPointer<QTimer>> first = screen_of(f.portal())->blink_states();
     QCOMPARE(first.size(), std::size_t(2));
 
     // Built again: the earlier animations are cancelled at once, new ones start.
@@ -223,11 +223,12 @@ void TestResultsScreen::leaving_the_screen_leaves_no_blink_running() {
 
     // Left through "Review Results": the animations die with their cells.
     QVERIFY(find_button(f.portal(), QStringLiteral("Review Results"))->isVisible());
-    QPointer<TableCell> blinking = value_for(f.portal(), QStringLiteral("Share Result: "));
+    const std::vector<QPointer<QTimer>> second = screen_of(f.portal())->blink_states();
+    QPointer<ResultsScreen> shown = screen_of(f.portal());
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();
-    QVERIFY(blinking.isNull());
-    for (const auto& t : f.portal()->_result_blink_states)
+    QVERIFY(shown.isNull());
+    for (const auto& t : second)
         QVERIFY(t.isNull());
     QTest::qWait(1000);  // two blink periods: nothing may run on a destroyed cell
     QVERIFY(find<QWidget>(f.portal(), QStringLiteral("score_details_screen")));
@@ -293,8 +294,13 @@ void TestResultsScreen::buttons_in_order_and_review_opens_details() {
         previous_x = x;
         QCOMPARE(b->font().pointSize(), 14);
     }
-    QVERIFY(find_button(f.portal(), "Review Results")->styleSheet().contains("#0277bd"));
-    QVERIFY(find_button(f.portal(), "Exit")->styleSheet().contains("#c62828"));
+    const auto background = [&](const char* label) {
+        auto* button =
+            qobject_cast<FlatButton*>(find_button(f.portal(), QString::fromLatin1(label)));
+        return button ? button->background() : QColor();
+    };
+    QCOMPARE(background("Review Results"), QColor("#0277bd"));
+    QCOMPARE(background("Exit"), QColor("#c62828"));
 
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();
@@ -422,17 +428,23 @@ void TestResultsScreen::table_follows_the_area_width() {
     set_exam(f.portal(), QStringLiteral("Leadership"), 4, {"A", "B", "C", "D"});
     f.portal()->show_results({4, 4, 4, 0, 100});
     auto* canvas = find<QScrollArea>(f.portal(), QStringLiteral("results_canvas"));
-    auto* table = find<QWidget>(f.portal(), QStringLiteral("results_table"));
-    TableCell* share = value_for(f.portal(), QStringLiteral("Share Result: "));
+    CellTable* table = results_table(f.portal());
+    auto* cells = qobject_cast<CellDelegate*>(table->itemDelegate());
+    const QModelIndex share = results_cell(f.portal(), QStringLiteral("Share Result: "));
     for (const int window_width : {1500, 900, 1200}) {
         f.window()->resize(window_width, 700);
         const auto expected_wrap = [canvas] {
             const int width = std::max(600, canvas->viewport()->width());
             return std::max(300, width - std::max(220, static_cast<int>(width * 0.28)) - 30);
         };
-        QTRY_COMPARE(share->wrap_width(), expected_wrap());
-        QTRY_COMPARE(table->width(), canvas->viewport()->width());
-        QVERIFY(share->geometry().right() < table->width());
+        QTRY_COMPARE(cells->column(1).wrap, expected_wrap());
+        // Inside the border and the ring (4 px on each side) and the cells' last pixel line.
+        QTRY_COMPARE(table->width(), canvas->viewport()->width() - 9);
+        QTRY_COMPARE(table->columnWidth(0) + table->columnWidth(1), table->width());
+        QVERIFY(table->visualRect(share).right() < table->width());
+        // The wrapped share text stands whole in its row.
+        QTRY_COMPARE(table->rowHeight(share.row()),
+                     cells->sizeHint(QStyleOptionViewItem(), share).height());
     }
 }
 

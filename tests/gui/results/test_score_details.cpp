@@ -7,6 +7,7 @@
 #include "tests/support/window_input.h"
 #include "widgets/cell_table.h"
 #include "widgets/focus_ring.h"
+#include "widgets/table_cell.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -25,19 +26,12 @@ int wrap_of(CellTable* table, int column) {
     return qobject_cast<CellDelegate*>(table->itemDelegate())->column(column).wrap;
 }
 
-TableCell* results_value(QUELVO_PRO* portal, const QString& label) {
-    for (const auto& row : grid_cells(find<QWidget>(portal, QStringLiteral("results_grid")))) {
-        if (row[0] && row[0]->text() == label)
-            return row[1];
-    }
-    return nullptr;
-}
-
+// A wheel event over `target`, delivered to its top-level QWindow as the window system does.
 void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF pos(5, 5);
-    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    const QPointF pos = target->mapTo(target->window(), QPointF(5, 5));
+    QWheelEvent event(pos, target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target->window()->windowHandle(), &event);
 }
 
 }  // namespace
@@ -219,7 +213,7 @@ void TestScoreDetails::narrow_window_keeps_wraps_at_least_220() {
 }
 
 // Up and Down go from row to row, bringing the row to the top; End and Home to the last and
-// the first; the wheel scrolls a line from anywhere in the application, Shift sideways.
+// the first; the wheel scrolls a line from anywhere in the window, Shift sideways.
 void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
     PortalFixture f;
     f.window()->resize(600, 600);
@@ -245,7 +239,7 @@ void TestScoreDetails::keys_and_wheel_scroll_both_ways() {
     QCOMPARE(table->currentIndex().row(), 0);
     QCOMPARE(v->value(), 0);
 
-    // The wheel scrolls one line per event, from anywhere in the application.
+    // The wheel scrolls one line per event, from anywhere in the window.
     QWidget* elsewhere = find<QLabel>(f.portal(), QStringLiteral("score_details_title"));
     wheel(elsewhere, -120);
     QCOMPARE(v->value(), v->singleStep());
@@ -267,7 +261,7 @@ void TestScoreDetails::back_to_results_shows_exact_percentage() {
     set_exam(f.portal(), QStringLiteral("Leadership"), 7, {"A", "B", "C", "D", "B", "C", ""});
     f.portal()->show_results({7, 6, 4, 2, 57});
     settle();
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.00"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Score (%): ")), QString("57.00"));
 
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Review Results")), Qt::LeftButton);
     settle();
@@ -276,12 +270,12 @@ void TestScoreDetails::back_to_results_shows_exact_percentage() {
     QTest::mouseClick(find_button(f.portal(), QStringLiteral("Back to Results")), Qt::LeftButton);
     settle();
     QVERIFY(f.window()->close_bound());
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Score (%): "))->text(), QString("57.14"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Total Questions: "))->text(), QString("7"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Attempted: "))->text(), QString("6"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Correct: "))->text(), QString("4"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Wrong: "))->text(), QString("2"));
-    QCOMPARE(results_value(f.portal(), QStringLiteral("Mentor's Comment: "))->text(),
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Score (%): ")), QString("57.14"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Total Questions: ")), QString("7"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Attempted: ")), QString("6"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Correct: ")), QString("4"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Wrong: ")), QString("2"));
+    QCOMPARE(result_value(f.portal(), QStringLiteral("Mentor's Comment: ")),
              f.portal()->get_mentor_comment(4.0 / 7.0 * 100.0));
     QVERIFY(!find<QWidget>(f.portal(), QStringLiteral("score_details_screen")));
 }

@@ -1,5 +1,6 @@
 #include "setup_bank.h"
 
+#include "portal/login_screen.h"
 #include "tests/support/portal_fixture.h"
 
 #include <QAbstractItemView>
@@ -16,7 +17,7 @@ QString question_text(const QString& subject, int number) {
 
 void log_in(QUELVO_PRO* portal, const QString& name) {
     portal->show_login_page();
-    QTest::keyClicks(portal->name_entry, name);
+    QTest::keyClicks(portal->login_screen()->name_entry, name);
     QTest::mouseClick(find_button(portal, QStringLiteral("Start Exam")), Qt::LeftButton);
     settle();
 }

@@ -1,5 +1,6 @@
 // The login page: the name check, trimming, the title and the watermark.
 
+#include "portal/login_screen.h"
 #include "setup_bank.h"
 #include "tests/support/portal_fixture.h"
 
@@ -17,6 +18,7 @@ class TestLoginPage : public QObject {
     void enter_in_the_name_field_submits_it();
     void without_logo_the_text_title_and_plain_background();
     void with_logo_a_faint_tiled_watermark();
+    void card_and_footer_follow_the_frame();
 };
 
 void TestLoginPage::blank_names_are_refused_data() {
@@ -31,7 +33,7 @@ void TestLoginPage::blank_names_are_refused() {
     PortalFixture fx;
     QUELVO_PRO* portal = fx.portal();
     portal->show_login_page();
-    QTest::keyClicks(portal->name_entry, typed);
+    QTest::keyClicks(portal->login_screen()->name_entry, typed);
     QTest::mouseClick(find_button(portal, QStringLiteral("Start Exam")), Qt::LeftButton);
     settle();
 
@@ -40,8 +42,8 @@ void TestLoginPage::blank_names_are_refused() {
     QCOMPARE(fx.boxes().last().title, QStringLiteral("Input Required"));
     QCOMPARE(fx.boxes().last().text, QStringLiteral("Please enter your full name to continue."));
     QCOMPARE(portal->student_name, QString());
-    QVERIFY(portal->name_entry);  // still on the login page
-    QVERIFY(!portal->general_combobox);
+    QVERIFY(portal->login_screen());  // still on the login page
+    QVERIFY(!portal->subject_selection_screen());
 }
 
 void TestLoginPage::name_is_trimmed_and_opens_subject_selection() {
@@ -51,8 +53,8 @@ void TestLoginPage::name_is_trimmed_and_opens_subject_selection() {
 
     QCOMPARE(fx.portal()->student_name, QStringLiteral("Ada  Obi"));
     QVERIFY(fx.boxes().shown.empty());
-    QVERIFY(!fx.portal()->name_entry);  // the login page is gone
-    QVERIFY(fx.portal()->general_combobox);
+    QVERIFY(!fx.portal()->login_screen());  // the login page is gone
+    QVERIFY(fx.portal()->subject_selection_screen());
     auto* instructions = find<QLabel>(fx.portal(), QStringLiteral("instructions_label"));
     QVERIFY(instructions);
     QVERIFY(instructions->text().startsWith(QStringLiteral("Welcome Ada  Obi\n\n")));
@@ -64,12 +66,12 @@ void TestLoginPage::enter_in_the_name_field_submits_it() {
     PortalFixture fx;
     QUELVO_PRO* portal = fx.portal();
     portal->show_login_page();
-    QTest::keyClicks(portal->name_entry, QStringLiteral(" Ada "));
-    QTest::keyClick(portal->name_entry, Qt::Key_Return);
+    QTest::keyClicks(portal->login_screen()->name_entry, QStringLiteral(" Ada "));
+    QTest::keyClick(portal->login_screen()->name_entry, Qt::Key_Return);
     settle();
     QCOMPARE(portal->student_name, QStringLiteral("Ada"));
-    QVERIFY(!portal->name_entry);
-    QVERIFY(portal->general_combobox);
+    QVERIFY(!portal->login_screen());
+    QVERIFY(portal->subject_selection_screen());
     QVERIFY(fx.boxes().shown.empty());
 }
 
@@ -80,13 +82,13 @@ void TestLoginPage::without_logo_the_text_title_and_plain_background() {
     settle();
 
     QVERIFY(!portal->pro_logo_base);
-    QVERIFY(portal->login_logo_label);
-    QCOMPARE(portal->login_logo_label->text(), QStringLiteral("QUELVO PRO"));
+    QVERIFY(portal->login_screen()->login_logo_label);
+    QCOMPARE(portal->login_screen()->login_logo_label->text(), QStringLiteral("QUELVO PRO"));
     int titles = 0;
     for (QLabel* label : portal->findChildren<QLabel*>())
         titles += label->text() == QStringLiteral("QUELVO PRO") ? 1 : 0;
     QCOMPARE(titles, 1);
-    QVERIFY(!portal->login_bg_image);
+    QVERIFY(!portal->login_screen()->login_bg_image);
     QVERIFY(!find<QLabel>(portal, QStringLiteral("login_bg_label")));
     QCOMPARE(portal->palette().color(QPalette::Window), QColor(QStringLiteral("#e8f5e9")));
     auto* footer = find<QLabel>(portal, QStringLiteral("login_footer"));
@@ -103,12 +105,12 @@ void TestLoginPage::with_logo_a_faint_tiled_watermark() {
     settle();
 
     QVERIFY(portal->pro_logo_base);
-    QVERIFY(portal->login_bg_image);
-    QVERIFY(portal->login_logo_label->text().isEmpty());
-    QVERIFY(portal->_login_logo_ref);
-    QCOMPARE(portal->_login_logo_ref->size(), QSize(150, 75));
+    QVERIFY(portal->login_screen()->login_bg_image);
+    QVERIFY(portal->login_screen()->login_logo_label->text().isEmpty());
+    QVERIFY(portal->login_screen()->_login_logo_ref);
+    QCOMPARE(portal->login_screen()->_login_logo_ref->size(), QSize(150, 75));
 
-    const QImage canvas = portal->login_bg_image->toImage();
+    const QImage canvas = portal->login_screen()->login_bg_image->toImage();
     QCOMPARE(canvas.size(), fx.window()->screen()->size());
     const auto channel_near = [](int value, int expected) {
         return std::abs(value - expected) <= 2;
@@ -133,9 +135,35 @@ void TestLoginPage::with_logo_a_faint_tiled_watermark() {
     auto* background = find<QLabel>(portal, QStringLiteral("login_bg_label"));
     QVERIFY(background);
     QCOMPARE(background->geometry(), portal->rect());
-    // Beneath everything: the first child in stacking order.
-    QCOMPARE(portal->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first(),
+    // Beneath everything: the first child of the page in stacking order.
+    QCOMPARE(portal->login_screen()
+                 ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                 .first(),
              static_cast<QWidget*>(background));
+}
+
+// The page fills the frame at every size: the card's centre at (50 %, 45 %), the footer's bottom
+// centre at (50 %, 97 %).
+void TestLoginPage::card_and_footer_follow_the_frame() {
+    PortalFixture fx;
+    QUELVO_PRO* portal = fx.portal();
+    portal->show_login_page();
+    settle();
+    auto* card = find<QFrame>(portal, QStringLiteral("login_card"));
+    auto* footer = find<QLabel>(portal, QStringLiteral("login_footer"));
+    QVERIFY(card && footer);
+    for (const QSize size : {QSize(1100, 700), QSize(700, 950)}) {
+        portal->resize(size);
+        settle();
+        QCOMPARE(portal->size(), size);
+        QCOMPARE(portal->login_screen()->geometry(), portal->rect());
+        const QRect c(card->mapTo(portal, QPoint()), card->size());
+        QCOMPARE(c.left(), size.width() / 2 - c.width() / 2);
+        QCOMPARE(c.top(), int(size.height() * 0.45) - c.height() / 2);
+        const QRect f(footer->mapTo(portal, QPoint()), footer->size());
+        QCOMPARE(f.left(), size.width() / 2 - f.width() / 2);
+        QCOMPARE(f.top() + f.height(), int(size.height() * 0.97));
+    }
 }
 
 QTEST_MAIN(TestLoginPage)

@@ -1,5 +1,6 @@
 // Practice sets walking the shuffled pool, and the Simulation Exam draw.
 
+#include "portal/subject_selection_screen.h"
 #include "setup_bank.h"
 #include "tests/support/portal_fixture.h"
 
@@ -85,7 +86,7 @@ void TestQuestionSets::practice_through_the_start_button() {
     PortalFixture fx;
     install_bank(fx.portal(), {{QStringLiteral("Leadership"), 120}});
     log_in(fx.portal(), QStringLiteral("Ada"));
-    choose(fx.portal()->general_combobox, QStringLiteral("Leadership"));
+    choose(fx.portal()->subject_selection_screen()->general_combobox, QStringLiteral("Leadership"));
     QTest::mouseClick(find_button(fx.portal(), QStringLiteral("Start General Subject")),
                       Qt::LeftButton);
     settle();

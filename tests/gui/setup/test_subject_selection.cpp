@@ -1,5 +1,6 @@
 // The subject selection screen: refusals, the two filters, help, close and the live wrap.
 
+#include "portal/subject_selection_screen.h"
 #include "setup_bank.h"
 #include "tests/support/portal_fixture.h"
 
@@ -40,8 +41,9 @@ struct Row {
 Row row(QUELVO_PRO* portal, bool general) {
     auto* frame = find<QFrame>(
         portal, general ? QStringLiteral("general_row") : QStringLiteral("profession_row"));
-    return {general ? portal->general_combobox.data() : portal->prof_combobox.data(),
-            general ? portal->general_search_var.data() : portal->prof_search_var.data(),
+    const SubjectSelectionScreen* screen = portal->subject_selection_screen();
+    return {general ? screen->general_combobox.data() : screen->prof_combobox.data(),
+            general ? screen->general_search_var.data() : screen->prof_search_var.data(),
             find_button(frame, QStringLiteral("Filter")),
             find_button(frame, general ? QStringLiteral("Start General Subject")
                                        : QStringLiteral("Start My Profession"))};
@@ -83,27 +85,30 @@ void TestSubjectSelection::screen_lists_sorted_subjects_behind_placeholders() {
                                                    "PUBLIC Finance", "Public Service Rules"}));
     QCOMPARE(p->all_professional_subjects, QStringList({"ICT Profession", "Nursing Profession",
                                                         "Public Procurement Profession"}));
-    QCOMPARE(entries(p->general_combobox), QStringList{PLACEHOLDER} + p->all_general_subjects);
-    QCOMPARE(entries(p->prof_combobox), QStringList{PLACEHOLDER} + p->all_professional_subjects);
+    SubjectSelectionScreen* screen = p->subject_selection_screen();
+    QCOMPARE(entries(screen->general_combobox), QStringList{PLACEHOLDER} + p->all_general_subjects);
+    QCOMPARE(entries(screen->prof_combobox),
+             QStringList{PLACEHOLDER} + p->all_professional_subjects);
     QCOMPARE(p->general_subject_var(), PLACEHOLDER);
     QCOMPARE(p->prof_subject_var(), PLACEHOLDER);
-    QVERIFY(p->general_search_var->text().isEmpty());
+    QVERIFY(screen->general_search_var->text().isEmpty());
     // The drop-down lists keep the toolkit's font; only the labels and buttons carry the
     // portal's fonts.
-    for (QComboBox* combo : {p->general_combobox.data(), p->prof_combobox.data()})
+    for (QComboBox* combo : {screen->general_combobox.data(), screen->prof_combobox.data()})
         QCOMPARE(combo->font(), QApplication::font(combo));
     for (const char* text : {"Start General Subject", "Start My Profession",
                              "Start Simulation Exam", "Open REAL EXAM Selection", "?", "\u2715"})
         QVERIFY2(find_button(p, QString::fromUtf8(text)), text);
 
     // Shown again (as after a finished exam): both placeholders and empty search fields.
-    QTest::keyClicks(p->general_search_var, QStringLiteral("lead"));
+    QTest::keyClicks(screen->general_search_var, QStringLiteral("lead"));
     QTest::mouseClick(row(p, true).filter, Qt::LeftButton);
     p->show_subject_selection();
     settle();
+    screen = p->subject_selection_screen();
     QCOMPARE(p->general_subject_var(), PLACEHOLDER);
-    QVERIFY(p->general_search_var->text().isEmpty());
-    QCOMPARE(entries(p->general_combobox).size(), p->all_general_subjects.size() + 1);
+    QVERIFY(screen->general_search_var->text().isEmpty());
+    QCOMPARE(entries(screen->general_combobox).size(), p->all_general_subjects.size() + 1);
 }
 
 void TestSubjectSelection::refusals_data() {
@@ -143,8 +148,8 @@ void TestSubjectSelection::refusals() {
     QVERIFY(fx.portal()->sitting().questions.empty());
     QVERIFY(!fx.portal()->sitting().current_subject);
     // The screen is unchanged, filter and search text included.
-    QCOMPARE(r.combo,
-             general ? fx.portal()->general_combobox.data() : fx.portal()->prof_combobox.data());
+    QCOMPARE(r.combo, general ? fx.portal()->subject_selection_screen()->general_combobox.data()
+                              : fx.portal()->subject_selection_screen()->prof_combobox.data());
     if (!search.isNull())
         QCOMPARE(r.search->text(), search);
 }
@@ -189,9 +194,10 @@ void TestSubjectSelection::typing_alone_does_not_filter() {
     PortalFixture fx;
     install_bank(fx.portal(), BANK);
     log_in(fx.portal(), QStringLiteral("Ada"));
-    QTest::keyClicks(fx.portal()->general_search_var, QStringLiteral("lead"));
+    QTest::keyClicks(fx.portal()->subject_selection_screen()->general_search_var,
+                     QStringLiteral("lead"));
     settle();
-    QCOMPARE(entries(fx.portal()->general_combobox).size(), 5);
+    QCOMPARE(entries(fx.portal()->subject_selection_screen()->general_combobox).size(), 5);
     QCOMPARE(fx.portal()->general_subject_var(), PLACEHOLDER);
 }
 
@@ -213,7 +219,8 @@ void TestSubjectSelection::good_choice_starts_practice() {
     install_bank(fx.portal(), BANK);
     log_in(fx.portal(), QStringLiteral("Ada"));
     fx.portal()->sitting().current_mode = QStringLiteral("real");
-    choose(fx.portal()->prof_combobox, QStringLiteral("Nursing Profession"));
+    choose(fx.portal()->subject_selection_screen()->prof_combobox,
+           QStringLiteral("Nursing Profession"));
     QTest::mouseClick(row(fx.portal(), false).start, Qt::LeftButton);
     settle();
     QVERIFY(fx.boxes().shown.empty());
@@ -253,7 +260,7 @@ void TestSubjectSelection::close_asks_first() {
     QCOMPARE(fx.boxes().last().text, QStringLiteral("Do you want to close QUELVO PRO now?\nYou "
                                                     "can return later to continue practice."));
     QVERIFY(!closed);
-    QVERIFY(fx.portal()->general_combobox);
+    QVERIFY(fx.portal()->subject_selection_screen());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(closed);
 }
@@ -287,8 +294,8 @@ void TestSubjectSelection::after_an_exam_the_window_has_its_title_bar_and_rows_l
     QVERIFY(!fx.window()->isFullScreen());
     // The two drop-downs start at one x, whatever the length of their rows' titles.
     QUELVO_PRO* p = fx.portal();
-    QCOMPARE(p->general_combobox->mapTo(fx.window(), QPoint()).x(),
-             p->prof_combobox->mapTo(fx.window(), QPoint()).x());
+    QCOMPARE(p->subject_selection_screen()->general_combobox->mapTo(fx.window(), QPoint()).x(),
+             p->subject_selection_screen()->prof_combobox->mapTo(fx.window(), QPoint()).x());
 }
 
 QTEST_MAIN(TestSubjectSelection)

@@ -3,6 +3,8 @@
 #include "tests/gui/widgets/widget_test_support.h"
 #include "widgets/scroll_control.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -30,11 +32,22 @@ struct Area {
     QScrollBar* h() const { return area->horizontalScrollBar(); }
 };
 
+// A wheel event at (5, 5) of `target`, handed to it.
 void wheel(QWidget* target, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF pos(5, 5);
     QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+// The same event delivered to the top-level QWindow of `target`, as the window system delivers
+// one: the window passes it on to the widget under the pointer.
+void wheel_through_window(QWidget* target, QPoint angle,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF pos = target->mapTo(target->window(), QPointF(5, 5));
+    QWheelEvent event(pos, target->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target->window()->windowHandle(), &event);
 }
 
 }  // namespace
@@ -66,35 +79,52 @@ class TestScrollControl : public QObject {
         QCOMPARE(a.h()->value(), a.h()->singleStep());
     }
 
+    // The keys scroll the area from anywhere in the window once its screen is current; until
+    // then, and while a list that keeps its arrows has the focus, they are the focus widget's.
     void window_keys_scroll_only_while_active() {
         Area a;
         a.area->setFocusPolicy(Qt::NoFocus);  // the keys reach the window, not the area
-        bool active = false;
-        auto* keys = new WindowScrollKeys(
-            &a.window, a.area, [&] { return active; }, &a.window);
-        Q_UNUSED(keys);
+        auto* list = new QListWidget(&a.window);
+        list->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        list->setCurrentRow(0);
+        a.window.layout()->addWidget(list);
+        auto* button = new QPushButton(QStringLiteral("Go"), &a.window);
+        a.window.layout()->addWidget(button);
+        bool current = false;
+        new WindowScrollKeys(
+            &a.window, a.area, [&] { return current && !list->hasFocus(); }, &a.window);
         QVERIFY(show_and_expose(&a.window));
-        key_through_window(a.area, Qt::Key_PageDown);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        key_through_window(a.area, Qt::Key_Down);  // not yet current: the list's
+        QCOMPARE(list->currentRow(), 1);
         QCOMPARE(a.v()->value(), 0);
-        active = true;
+        current = true;
+        key_through_window(a.area, Qt::Key_Down);  // current, but the list has the focus
+        QCOMPARE(list->currentRow(), 2);
+        QCOMPARE(a.v()->value(), 0);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
         key_through_window(a.area, Qt::Key_PageDown);
         QCOMPARE(a.v()->value(), a.v()->pageStep());
-        QVERIFY(belongs_to_window(a.area, &a.window));
-        QVERIFY(belongs_to_window(a.window.windowHandle(), &a.window));
-        QWidget other;
-        QVERIFY(!belongs_to_window(&other, &a.window));
+        key_through_window(a.area, Qt::Key_End);
+        QCOMPARE(a.v()->value(), a.v()->maximum());
     }
 
     void application_wheel_scrolls_a_line_per_event() {
         Area a;
-        new ApplicationWheelScroll(a.area);
+        auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &a.window);
+        a.window.layout()->addWidget(elsewhere);
+        new ApplicationWheelScroll(a.area);  // before the window has its QWindow
         QVERIFY(show_and_expose(&a.window));
-        wheel(a.area->viewport(), QPoint(0, -360));  // three notches, still one line
+        wheel_through_window(a.area->viewport(), QPoint(0, -360));  // three notches, still one line
         QCOMPARE(a.v()->value(), a.v()->singleStep());
-        wheel(a.area->viewport(), QPoint(0, -120), Qt::ShiftModifier);
+        wheel_through_window(a.area->viewport(), QPoint(0, -120), Qt::ShiftModifier);
         QCOMPARE(a.h()->value(), a.h()->singleStep());
-        wheel(a.area->viewport(), QPoint(0, 0));  // a touchpad marker moves nothing
+        wheel_through_window(a.area->viewport(), QPoint(0, 0));  // a touchpad marker moves nothing
         QCOMPARE(a.v()->value(), a.v()->singleStep());
+        wheel_through_window(elsewhere, QPoint(0, -120));  // anywhere in the window
+        QCOMPARE(a.v()->value(), 2 * a.v()->singleStep());
     }
 
     void notch_wheel_scrolls_whole_notches_and_a_background_press_focuses() {

@@ -36,7 +36,8 @@ TEST(ProgressDb, NewDatabaseIsMadeInTheFolderWithTheSchemaAndWal) {
               (QStringList{QStringLiteral("exam_journal"), QStringLiteral("question_record"),
                            QStringLiteral("question_state"), QStringLiteral("subject_tally"),
                            QStringLiteral("applied_attempt"), QStringLiteral("question_memory"),
-                           QStringLiteral("student_setting"), QStringLiteral("centre_outbox")}));
+                           QStringLiteral("student_setting"), QStringLiteral("centre_outbox"),
+                           QStringLiteral("centre_attempt")}));
 }
 
 TEST(ProgressDb, MigrationStepsRunOnceInOrderAndKeepWhatEarlierStepsHold) {

@@ -1,4 +1,4 @@
-#include "portal/long_text.h"
+#include "widgets/elided_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,7 +17,7 @@ constexpr int MAX_HINT_CHARACTERS = 2000;
 }  // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);  // names and bank texts shown as typed, never as markup
+    setTextFormat(Qt::PlainText);  // texts shown as typed, never as markup
     setWordWrap(false);
     setText(text);
     setAccessibleName(text);

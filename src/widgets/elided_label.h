@@ -1,10 +1,6 @@
 #pragma once
 
-// Texts of any length (a name typed at the login, a bank's subject) in places made for a line.
-// The widget-free text rules (how much of a bank text is shown, break chances) are in
-// exam/bank_text.h.
-
-#include "exam/bank_text.h"
+// Texts of any length (a typed name, a long title) in places made for a line.
 
 #include <QLabel>
 #include <QString>
