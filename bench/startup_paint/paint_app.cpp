@@ -93,7 +93,7 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     testing::click_through_window(button(portal, QStringLiteral("Start Simulation Exam")));
     wait_until(
         [&] {
-            return portal->_exam_screen->question_text_label &&
+            return portal->_exam_screen && portal->_exam_screen->question_text_label &&
                    portal->_exam_screen->question_text_label->isVisible();
         },
         "the exam window");

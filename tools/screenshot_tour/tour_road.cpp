@@ -154,7 +154,7 @@ void TourRoad::login_and_selection() {
 void TourRoad::wait_for_exam_window() {
     wait_until(
         [&] {
-            return portal_->_exam_screen->question_text_label &&
+            return portal_->_exam_screen && portal_->_exam_screen->question_text_label &&
                    portal_->_exam_screen->question_text_label->isVisible();
         },
         QStringLiteral("the exam window"));
