@@ -3,6 +3,7 @@
 // work has run. Prints `name: value unit` lines (medians).
 #include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "tests/support/portal_fixture.h"
 
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> clicks, moves;
     for (int i = 0; i < runs; ++i) {
-        clicks.push_back(time_ms([&] { portal->option_rbs[i % 2]->click(); }));
+        clicks.push_back(time_ms([&] { portal->_exam_screen->option_rbs[i % 2]->click(); }));
         moves.push_back(time_ms([&] { portal->go_to_question((i * 7) % 100); }));
     }
     std::printf("exam_window_option_click_recolour: %.3f ms\n", median(clicks));

@@ -4,6 +4,7 @@
 // under 100 ms for each action. Prints `name: value unit` lines (medians of a few runs).
 #include "bench/support/bench_timing.h"
 #include "paths/path_utils.h"
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "tests/support/portal_fixture.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
             build.push_back(time_ms([&] { portal->show_exam_window(); }));
             if (run == 0)
                 std::printf("[INFO] %s: window %dx%d\n", v.name, window.width(), window.height());
-            click.push_back(time_ms([&] { portal->option_rbs[0]->click(); }));
+            click.push_back(time_ms([&] { portal->_exam_screen->option_rbs[0]->click(); }));
             away.push_back(time_ms([&] { portal->go_to_question(5); }));
             back.push_back(time_ms([&] { portal->go_to_question(0); }));
             review.push_back(time_ms([&] { portal->show_review_answers(); }));

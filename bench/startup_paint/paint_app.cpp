@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "paint_marks.h"
 #include "paths/path_utils.h"
+#include "portal/exam_screen.h"
 #include "portal/login_screen.h"
 #include "portal/student_portal.h"
 #include "portal/subject_selection_screen.h"
@@ -91,7 +92,10 @@ void run_road(const std::shared_ptr<testing::ScriptedMessageBoxes>& boxes) {
     mark("simulation");
     testing::click_through_window(button(portal, QStringLiteral("Start Simulation Exam")));
     wait_until(
-        [&] { return portal->question_text_label && portal->question_text_label->isVisible(); },
+        [&] {
+            return portal->_exam_screen && portal->_exam_screen->question_text_label &&
+                   portal->_exam_screen->question_text_label->isVisible();
+        },
         "the exam window");
     wait(2000);
     record_rss("exam");

@@ -1,5 +1,6 @@
-#include "portal/review_screen.h"
 #include "exam/exam_texts.h"
+#include "portal/exam_screen.h"
+#include "portal/review_screen.h"
 #include "portal/student_portal.h"
 #include "widgets/widget_colours.h"
 
@@ -73,8 +74,8 @@ void QUELVO_PRO::_resume_timer() {
 
 QLabel* QUELVO_PRO::_clock_label() const {
     // A label counts as gone once a screen switch has detached it from the controller.
-    if (timer_label && isAncestorOf(timer_label))
-        return timer_label;
+    if (_exam_screen && _exam_screen->timer_label && isAncestorOf(_exam_screen->timer_label))
+        return _exam_screen->timer_label;
     if (_review_screen && _review_screen->review_timer_label &&
         isAncestorOf(_review_screen->review_timer_label))
         return _review_screen->review_timer_label;
@@ -94,9 +95,10 @@ bool QUELVO_PRO::_show_time_left(int left) {
         colour = timer_blink_state ? QStringLiteral("red") : EXAM_NAV_BG;
     }
     const QString time = clock_text(left);
-    label->setText(label == timer_label ? time : QStringLiteral("Time left: ") + time);
+    const bool exam_clock = _exam_screen && label == _exam_screen->timer_label;
+    label->setText(exam_clock ? time : QStringLiteral("Time left: ") + time);
     set_text_colour(label, QColor(colour));
-    if (label == timer_label)
+    if (exam_clock)
         _show_time_hidden_state(left);
     return true;
 }

@@ -3,6 +3,7 @@
 // of the question and its options (kept for the student), and the calculator window.
 
 #include "portal/calculator_window.h"
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
 #include "widgets/option_row.h"
@@ -64,16 +65,16 @@ void QUELVO_PRO::toggle_flag() {
 }
 
 void QUELVO_PRO::_show_flag_state() {
-    if (flag_button)
-        flag_button->setChecked(sitting_.is_flagged(sitting_.current_question_index));
+    if (_exam_screen && _exam_screen->flag_button)
+        _exam_screen->flag_button->setChecked(sitting_.is_flagged(sitting_.current_question_index));
 }
 
-void QUELVO_PRO::_add_flag_button(QWidget* bar, QLayout* row) {
+void ExamScreen::_add_flag_button(QWidget* bar, QLayout* row) {
     QPushButton* flag = tool_button(QStringLiteral("Flag"), QStringLiteral("flag_button"), bar);
     flag->setCheckable(true);
     flag->setToolTip(QStringLiteral("Key F: flag this question for review"));
     // The button shows the current question's flag; a click (or Space) turns it over.
-    connect(flag, &QPushButton::clicked, this, [this] { toggle_flag(); });
+    connect(flag, &QPushButton::clicked, this, [this] { portal_.toggle_flag(); });
     flag_button = flag;
     // Beside "Next Page", closer than the bar's wide spacing.
     if (auto* line = qobject_cast<QBoxLayout*>(row))
@@ -81,7 +82,7 @@ void QUELVO_PRO::_add_flag_button(QWidget* bar, QLayout* row) {
     row->addWidget(flag);
 }
 
-void QUELVO_PRO::_add_hide_time_button(QWidget* header, QLayout* row) {
+void ExamScreen::_add_hide_time_button(QWidget* header, QLayout* row) {
     time_hidden_label = new QLabel(QStringLiteral("Time hidden"), header);
     time_hidden_label->setObjectName(QStringLiteral("time_hidden_label"));
     time_hidden_label->setFont(BASE_FONT_BOLD());
@@ -94,11 +95,12 @@ void QUELVO_PRO::_add_hide_time_button(QWidget* header, QLayout* row) {
     hide_time_button =
         tool_button(QStringLiteral("Show Time"), QStringLiteral("hide_time_button"), header);
     hide_time_button->setText(QStringLiteral("Hide Time"));
-    connect(hide_time_button, &QPushButton::clicked, this, [this] { toggle_time_hidden(); });
+    connect(hide_time_button, &QPushButton::clicked, this,
+            [this] { portal_.toggle_time_hidden(); });
     box->addWidget(hide_time_button);
     if (auto* line = qobject_cast<QBoxLayout*>(row))
         line->addLayout(box);
-    _show_time_hidden_state(remaining_seconds());
+    portal_._show_time_hidden_state(portal_.remaining_seconds());
 }
 
 void QUELVO_PRO::toggle_time_hidden() {
@@ -112,14 +114,17 @@ void QUELVO_PRO::_show_time_hidden_state(std::optional<int> left) {
     const bool last_minutes = left && *left <= CLOCK_HIDDEN_UNTIL;
     if (last_minutes)
         _time_hidden = false;
-    if (timer_label)
-        timer_label->setVisible(!_time_hidden);
-    if (time_hidden_label)
-        time_hidden_label->setVisible(_time_hidden);
-    if (hide_time_button) {
-        hide_time_button->setText(_time_hidden ? QStringLiteral("Show Time")
-                                               : QStringLiteral("Hide Time"));
-        hide_time_button->setEnabled(!last_minutes);
+    ExamScreen* screen = _exam_screen;
+    if (!screen)
+        return;
+    if (screen->timer_label)
+        screen->timer_label->setVisible(!_time_hidden);
+    if (screen->time_hidden_label)
+        screen->time_hidden_label->setVisible(_time_hidden);
+    if (screen->hide_time_button) {
+        screen->hide_time_button->setText(_time_hidden ? QStringLiteral("Show Time")
+                                                       : QStringLiteral("Hide Time"));
+        screen->hide_time_button->setEnabled(!last_minutes);
     }
 }
 
@@ -134,7 +139,7 @@ QFont QUELVO_PRO::_scaled_font(const QFont& font) const {
 }
 
 // In the navigation bar after Flag: the header has no room left on a 1024-pixel screen.
-void QUELVO_PRO::_add_text_size_controls(QWidget* bar, QLayout* row) {
+void ExamScreen::_add_text_size_controls(QWidget* bar, QLayout* row) {
     auto* line = qobject_cast<QBoxLayout*>(row);
     if (!line)
         return;
@@ -145,16 +150,16 @@ void QUELVO_PRO::_add_text_size_controls(QWidget* bar, QLayout* row) {
     smaller->setAccessibleName(QStringLiteral("Smaller text"));
     smaller->setToolTip(QStringLiteral("Ctrl+minus: smaller text (Ctrl+0: normal size)"));
     connect(smaller, &QPushButton::clicked, this,
-            [this] { set_text_size(text_size_percent - TEXT_SIZE_STEP); });
+            [this] { portal_.set_text_size(portal_.text_size_percent - TEXT_SIZE_STEP); });
     auto* larger = tool_button(QStringLiteral("A+"), QStringLiteral("larger_text"), bar);
     larger->setAccessibleName(QStringLiteral("Larger text"));
     larger->setToolTip(QStringLiteral("Ctrl+plus: larger text (Ctrl+0: normal size)"));
     connect(larger, &QPushButton::clicked, this,
-            [this] { set_text_size(text_size_percent + TEXT_SIZE_STEP); });
+            [this] { portal_.set_text_size(portal_.text_size_percent + TEXT_SIZE_STEP); });
     auto* calculator =
         tool_button(QStringLiteral("Calculator"), QStringLiteral("calculator_button"), bar);
     calculator->setToolTip(QStringLiteral("An on-screen calculator"));
-    connect(calculator, &QPushButton::clicked, this, [this] { open_calculator(); });
+    connect(calculator, &QPushButton::clicked, this, [this] { portal_.open_calculator(); });
     box->addWidget(smaller);
     box->addWidget(larger);
     box->addSpacing(10);
@@ -167,13 +172,13 @@ void QUELVO_PRO::_add_text_size_controls(QWidget* bar, QLayout* row) {
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    const auto grow = [this] { set_text_size(text_size_percent + TEXT_SIZE_STEP); };
+    const auto grow = [this] { portal_.set_text_size(portal_.text_size_percent + TEXT_SIZE_STEP); };
     bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), grow);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), grow);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), grow);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Minus),
-         [this] { set_text_size(text_size_percent - TEXT_SIZE_STEP); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { set_text_size(TEXT_SIZE_MIN); });
+         [this] { portal_.set_text_size(portal_.text_size_percent - TEXT_SIZE_STEP); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { portal_.set_text_size(TEXT_SIZE_MIN); });
 }
 
 void QUELVO_PRO::set_text_size(int percent) {
@@ -189,16 +194,19 @@ void QUELVO_PRO::set_text_size(int percent) {
 // The question's number, text and options at the student's size; the card scrolls when they
 // no longer fit.
 void QUELVO_PRO::_apply_text_size() {
-    if (question_number_label)
-        question_number_label->setFont(_scaled_font(BASE_FONT_LARGE()));
-    if (question_text_label)
-        question_text_label->setFont(_scaled_font(BASE_FONT_BOLD()));
-    for (const auto& option : option_rbs) {
+    ExamScreen* screen = _exam_screen;
+    if (!screen)
+        return;
+    if (screen->question_number_label)
+        screen->question_number_label->setFont(_scaled_font(BASE_FONT_LARGE()));
+    if (screen->question_text_label)
+        screen->question_text_label->setFont(_scaled_font(BASE_FONT_BOLD()));
+    for (const auto& option : screen->option_rbs) {
         if (option)
             option->setFont(_scaled_font(BASE_FONT()));
     }
-    if (question_area) {
-        const QWidget* page = question_area->window();
+    if (screen->question_area) {
+        const QWidget* page = screen->question_area->window();
         if (auto* smaller = page->findChild<QPushButton*>(QStringLiteral("smaller_text")))
             smaller->setEnabled(text_size_percent > TEXT_SIZE_MIN);
         if (auto* larger = page->findChild<QPushButton*>(QStringLiteral("larger_text")))

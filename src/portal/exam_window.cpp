@@ -1,5 +1,6 @@
 #include "exam/exam_keys.h"
 #include "exam/exam_texts.h"
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "system/freed_heap.h"
 #include "widgets/accessibility.h"
@@ -201,24 +202,18 @@ void QUELVO_PRO::show_exam_window() {
     _bind_close_to_leave_exam();
     clear_widgets();
     _enter_full_screen();
-    const int wrap = question_wrap_width(master);
     _setup_exam_background();
-    QFrame* content = nullptr;
-    QVBoxLayout* column = build_exam_page(this, content);
-    _add_exam_header(content, column);
+    auto* screen = new ExamScreen(*this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(screen);
+    _exam_screen = screen;
+    screen->build_header();
     _start_or_continue_clock();
     // A resumed exam without time left ends in its first tick: the results screen stands.
     if (_exam_submitted)
         return;
-    if (sitting_.current_subject == REAL_EXAM)
-        _add_real_exam_strip(content, column);
-    _add_question_card(content, column, wrap);
-    if (_in_study())
-        _add_study_bar(content, column);
-    const int count = sitting_.question_count();
-    _add_exam_nav_bar(content, column, count);
-    _add_question_buttons(content, column, count);
-    _bind_exam_keys(content);
+    screen->build_body();
     _apply_text_size();
     load_question(sitting_.current_question_index);
     update_nav_buttons();
@@ -228,6 +223,28 @@ void QUELVO_PRO::show_exam_window() {
     // The replaced screen's widgets are deleted once this returns to the event loop; their
     // heap goes back to the system when the window stands (not before its first paint).
     QTimer::singleShot(FREED_HEAP_DELAY_MS, this, [] { return_freed_heap(); });
+}
+
+ExamScreen::ExamScreen(QUELVO_PRO& portal) : QWidget(&portal), portal_(portal) {
+    setObjectName(QStringLiteral("exam_screen"));
+}
+
+void ExamScreen::build_header() {
+    column_ = build_exam_page(this, content_);
+    _add_exam_header();
+}
+
+void ExamScreen::build_body() {
+    const int wrap = question_wrap_width(portal_.master);
+    if (portal_.sitting().current_subject == REAL_EXAM)
+        _add_real_exam_strip();
+    _add_question_card(wrap);
+    if (portal_._in_study())
+        portal_._add_study_bar(content_, column_);
+    const int count = portal_.sitting().question_count();
+    _add_exam_nav_bar(count);
+    _add_question_buttons(count);
+    _bind_exam_keys();
 }
 
 // The close button, or Alt+F4, during a sitting: a slip of the hand must not end it unasked.
@@ -283,31 +300,32 @@ void QUELVO_PRO::_start_or_continue_clock() {
 }
 
 // 1. The header bar: student, subject, attempt, the clock and "Submit".
-void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
-    auto* header = new QFrame(content);
+void ExamScreen::_add_exam_header() {
+    auto* header = new QFrame(content_);
     header->setObjectName(QStringLiteral("exam_header"));
     set_colours(header, QColor(EXAM_NAV_BG), QColor());
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 0, 0, 0);
     header_row->setSpacing(0);
     header_row->addWidget(header_label(QStringLiteral("student_label"),
-                                       QStringLiteral("Student: ") + student_name, header));
+                                       QStringLiteral("Student: ") + portal_.student_name, header));
     // A long name gives way first: on a screen of 1000 pixels or more the subject keeps up to a
     // quarter of its width and the attempt number all of its text. (On a narrower screen every
     // header text may be cut, so that the bar still fits.)
-    QLabel* subject_label =
-        header_label(QStringLiteral("subject_label"),
-                     QStringLiteral("Subject: ") + sitting_.current_subject.value_or(""), header);
-    const QScreen* screen =
-        master && master->screen() ? master->screen() : QGuiApplication::primaryScreen();
+    QLabel* subject_label = header_label(
+        QStringLiteral("subject_label"),
+        QStringLiteral("Subject: ") + portal_.sitting().current_subject.value_or(""), header);
+    const QScreen* screen = portal_.master && portal_.master->screen()
+                                ? portal_.master->screen()
+                                : QGuiApplication::primaryScreen();
     const int screen_width = screen ? screen->geometry().width() : 1000;
     const bool wide = screen_width >= 1000;
     subject_label->setMinimumWidth(
         std::min(subject_label->sizeHint().width(), screen_width / (wide ? 4 : 8)));
     header_row->addWidget(subject_label);
-    QLabel* attempt_label =
-        header_label(QStringLiteral("attempt_label"),
-                     QStringLiteral("Attempt: %1").arg(sitting_.current_attempt_number), header);
+    QLabel* attempt_label = header_label(
+        QStringLiteral("attempt_label"),
+        QStringLiteral("Attempt: %1").arg(portal_.sitting().current_attempt_number), header);
     if (wide)
         attempt_label->setMinimumWidth(attempt_label->sizeHint().width());
     header_row->addWidget(attempt_label);
@@ -327,18 +345,18 @@ void QUELVO_PRO::_add_exam_header(QFrame* content, QVBoxLayout* column) {
     submit->setFont(BASE_FONT());
     submit->setMinimumWidth(button_width(BASE_FONT(), 12));
     submit->setToolTip(QStringLiteral("Key S: submit"));
-    connect(submit, &QPushButton::clicked, this, [this] { confirm_submit(); });
+    connect(submit, &QPushButton::clicked, this, [this] { portal_.confirm_submit(); });
     auto* submit_box = new QVBoxLayout;
     submit_box->setContentsMargins(0, 10, 10, 10);
     submit_box->addWidget(submit);
     header_row->addLayout(submit_box);
-    column->addWidget(header);
+    column_->addWidget(header);
 }
 
 // 2. The REAL EXAM summary strip with its marquee.
-void QUELVO_PRO::_add_real_exam_strip(QFrame* content, QVBoxLayout* column) {
-    column->addSpacing(4);
-    auto* strip = new QFrame(content);
+void ExamScreen::_add_real_exam_strip() {
+    column_->addSpacing(4);
+    auto* strip = new QFrame(content_);
     strip->setObjectName(QStringLiteral("real_exam_strip"));
     set_colours(strip, QColor(EXAM_NAV_BG), QColor());
     auto* strip_row = new QHBoxLayout(strip);
@@ -353,17 +371,18 @@ void QUELVO_PRO::_add_real_exam_strip(QFrame* content, QVBoxLayout* column) {
     // A long line must not widen the window: it is cut at the strip's edges.
     marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     strip_row->addWidget(marquee);
-    column->addWidget(strip);
-    column->addSpacing(8);
-    _start_real_exam_marquee(marquee, real_exam_summary(sitting_.real_exam_general_subjects,
-                                                        sitting_.real_exam_profession_subject));
+    column_->addWidget(strip);
+    column_->addSpacing(8);
+    portal_._start_real_exam_marquee(
+        marquee, real_exam_summary(portal_.sitting().real_exam_general_subjects,
+                                   portal_.sitting().real_exam_profession_subject));
 }
 
 // 3. The question card: number, text and the four option rows, scrolling when too tall.
-void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wrap) {
+void ExamScreen::_add_question_card(int wrap) {
     auto* card_row = new QHBoxLayout;
     card_row->setContentsMargins(40, 15, 40, 10);
-    auto* card = new QFrame(content);
+    auto* card = new QFrame(content_);
     card->setObjectName(QStringLiteral("question_card"));
     set_colours(card, Qt::white, QColor());
     card->setFrameStyle(QFrame::Box | QFrame::Raised);  // a 2 px ridge
@@ -387,11 +406,11 @@ void QUELVO_PRO::_add_question_card(QFrame* content, QVBoxLayout* column, int wr
     card_scroll->setWidget(question_area);
     card_box->addWidget(card_scroll);
     card_row->addWidget(card);
-    column->addLayout(card_row);
+    column_->addLayout(card_row);
 }
 
 // The question's number and its text, `wrap` px wide at most.
-void QUELVO_PRO::_add_question_labels(QVBoxLayout* area_box, int wrap) {
+void ExamScreen::_add_question_labels(QVBoxLayout* area_box, int wrap) {
     question_number_label = new WrapWidthLabel(question_area);
     question_number_label->setObjectName(QStringLiteral("question_number_label"));
     question_number_label->setFont(BASE_FONT_LARGE());
@@ -415,8 +434,8 @@ void QUELVO_PRO::_add_question_labels(QVBoxLayout* area_box, int wrap) {
 }
 
 // The four option rows, one choice among them recorded as the answer.
-void QUELVO_PRO::_add_option_rows(QVBoxLayout* area_box, int wrap) {
-    selected_option.clear();
+void ExamScreen::_add_option_rows(QVBoxLayout* area_box, int wrap) {
+    portal_.selected_option.clear();
     _option_group = new QButtonGroup(question_area);
     _option_group->setExclusive(true);
     option_rbs.clear();
@@ -442,22 +461,22 @@ void QUELVO_PRO::_add_option_rows(QVBoxLayout* area_box, int wrap) {
     connect(_option_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked || _loading_question || id < 0 || id >= 4)
             return;
-        selected_option = QString::fromLatin1(OPTION_LETTERS[id]);
+        portal_.selected_option = QString::fromLatin1(OPTION_LETTERS[id]);
         // The focus ring marks the choice, not the row that had the focus before (a letter
         // key chooses without moving the focus).
         QAbstractButton* chosen = _option_group->button(id);
         if (chosen && qobject_cast<OptionRow*>(QApplication::focusWidget()))
             chosen->setFocus(Qt::OtherFocusReason);
-        save_current_answer();
+        portal_.save_current_answer();
     });
 }
 
 // 4. The navigation bar: "Previous Page", "Next Page" and the attempted count.
-void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count) {
-    column->addSpacing(8);
+void ExamScreen::_add_exam_nav_bar(int count) {
+    column_->addSpacing(8);
     auto* bar_row = new QHBoxLayout;
     bar_row->setContentsMargins(20, 0, 20, 0);
-    auto* bar = new QFrame(content);
+    auto* bar = new QFrame(content_);
     bar->setObjectName(QStringLiteral("exam_nav_bar"));
     set_colours(bar, QColor(EXAM_NAV_BG), QColor());
     auto* bar_box = new QHBoxLayout(bar);
@@ -469,13 +488,13 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     previous->setFont(BASE_FONT());
     previous->setMinimumWidth(move_width);
     previous->setToolTip(QStringLiteral("Key P (or Left, Up): previous question"));
-    connect(previous, &QPushButton::clicked, this, [this] { prev_question(); });
+    connect(previous, &QPushButton::clicked, this, [this] { portal_.prev_question(); });
     auto* next = new QPushButton(QStringLiteral("Next Page"), bar);
     next->setObjectName(QStringLiteral("next_button"));
     next->setFont(BASE_FONT());
     next->setMinimumWidth(move_width);
     next->setToolTip(QStringLiteral("Key N (or Right, Down): next question"));
-    connect(next, &QPushButton::clicked, this, [this] { next_question(); });
+    connect(next, &QPushButton::clicked, this, [this] { portal_.next_question(); });
     bar_box->addWidget(previous);
     bar_box->addWidget(next);
     _add_flag_button(bar, bar_box);
@@ -487,13 +506,13 @@ void QUELVO_PRO::_add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int cou
     set_text_colour(attempted_label, Qt::white);
     bar_box->addWidget(attempted_label);
     bar_row->addWidget(bar);
-    column->addLayout(bar_row);
+    column_->addLayout(bar_row);
 }
 
 // 5. The numbered buttons, 25 to a row, in an area that gives up height first on a low screen.
-void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int count) {
-    column->addSpacing(10);
-    auto* grid_area = new NumberGridArea(content);
+void ExamScreen::_add_question_buttons(int count) {
+    column_->addSpacing(10);
+    auto* grid_area = new NumberGridArea(content_);
     grid_area->setObjectName(QStringLiteral("nav_buttons_scroll"));
     auto* holder = new QWidget(grid_area);
     auto* grid_row = new QHBoxLayout(holder);
@@ -512,14 +531,14 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
     for (int i = 0; i < count; ++i) {
         auto* button = new FlatButton(QString::number(i + 1), grid_frame);
         button->setMinimumWidth(number_width);
-        connect(button, &QPushButton::clicked, this, [this, i] { go_to_question(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] { portal_.go_to_question(i); });
         nav_buttons.emplace_back(button);
     }
     // 25 to a row; where 25 do not fit the width really available (a small screen), as many
     // as fit, so that every button stays on the screen.
     auto columns = std::make_shared<int>(0);
     const auto place_numbers = [this, grid, columns, number_width,
-                                area = QPointer<QWidget>(content),
+                                area = QPointer<QWidget>(content_),
                                 bar = QPointer<QScrollBar>(grid_area->verticalScrollBar())] {
         if (!area || !bar)
             return;
@@ -536,47 +555,48 @@ void QUELVO_PRO::_add_question_buttons(QFrame* content, QVBoxLayout* column, int
     place_in_rows(grid, nav_buttons, 25);
     // The rows' own width never widens the window: it follows the width there is.
     grid_frame->setMinimumWidth(1);
-    on_resize(content, grid_frame, place_numbers);
+    on_resize(content_, grid_frame, place_numbers);
     grid_row->addStretch(1);
     grid_row->addWidget(grid_frame);
     grid_row->addStretch(1);
     grid_area->setWidget(holder);
-    column->addWidget(grid_area);
-    column->addSpacing(15);
-    column->addStretch(1);
+    column_->addWidget(grid_area);
+    column_->addSpacing(15);
+    column_->addStretch(1);
 
     // Worked out again whenever the window's size or a question's text changes the heights.
-    const auto fit_grid = [column, grid_area = QPointer<NumberGridArea>(grid_area),
-                           content = QPointer<QWidget>(content)] {
+    const auto fit_grid = [column = column_, grid_area = QPointer<NumberGridArea>(grid_area),
+                           content = QPointer<QWidget>(content_)] {
         if (grid_area && content)
             fit_number_rows(column, grid_area, content);
     };
-    on_resize(content, grid_area, fit_grid);
-    new EventHook(content, grid_area, QEvent::LayoutRequest, fit_grid);
+    on_resize(content_, grid_area, fit_grid);
+    new EventHook(content_, grid_area, QEvent::LayoutRequest, fit_grid);
 }
 
-void QUELVO_PRO::_bind_exam_keys(QWidget* screen_root) {
+void ExamScreen::_bind_exam_keys() {
     // Keys of the main window while this window is shown, whichever widget has the focus (a
     // focused button never takes them): the arrows and the keys of the national CBT centres,
     // A to D choosing an option as a click does, N and P moving, S starting the Submit road.
     // None acts while a box is open.
-    auto* keys = new ScreenKeys(screen_root, master);
+    auto* keys = new ScreenKeys(content_, portal_.master);
     auto when_free = [this](std::function<void()> action) {
         return [this, action = std::move(action)] {
-            if (!boxes().any_open())
+            if (!portal_.boxes().any_open())
                 action();
         };
     };
-    keys->on(Qt::Key_Left, when_free([this] { prev_question(); }));
-    keys->on(Qt::Key_Up, when_free([this] { prev_question(); }));
-    keys->on(Qt::Key_P, when_free([this] { prev_question(); }));
-    keys->on(Qt::Key_Right, when_free([this] { next_question(); }));
-    keys->on(Qt::Key_Down, when_free([this] { next_question(); }));
-    keys->on(Qt::Key_N, when_free([this] { next_question(); }));
-    keys->on(Qt::Key_S, when_free([this] { confirm_submit(); }));
-    keys->on(Qt::Key_F, when_free([this] { toggle_flag(); }));
-    keys->on(Qt::Key_Escape, when_free([this] { _skip_walkthrough(); }));
-    keys->on(Qt::Key_T, when_free([this] { focus_time_left(timer_label, remaining_seconds()); }));
+    keys->on(Qt::Key_Left, when_free([this] { portal_.prev_question(); }));
+    keys->on(Qt::Key_Up, when_free([this] { portal_.prev_question(); }));
+    keys->on(Qt::Key_P, when_free([this] { portal_.prev_question(); }));
+    keys->on(Qt::Key_Right, when_free([this] { portal_.next_question(); }));
+    keys->on(Qt::Key_Down, when_free([this] { portal_.next_question(); }));
+    keys->on(Qt::Key_N, when_free([this] { portal_.next_question(); }));
+    keys->on(Qt::Key_S, when_free([this] { portal_.confirm_submit(); }));
+    keys->on(Qt::Key_F, when_free([this] { portal_.toggle_flag(); }));
+    keys->on(Qt::Key_Escape, when_free([this] { portal_._skip_walkthrough(); }));
+    keys->on(Qt::Key_T,
+             when_free([this] { focus_time_left(timer_label, portal_.remaining_seconds()); }));
     for (int i = 0; i < 4; ++i) {
         keys->on(Qt::Key_A + i, when_free([this, i] {
                      const auto index = static_cast<std::size_t>(i);
@@ -596,20 +616,23 @@ void QUELVO_PRO::_start_real_exam_marquee(QLabel* label, const QString& text, in
     if (text.isEmpty() || !label)
         return;
     const QString cycle = text + QStringLiteral("   ");
+    const int step_ms = std::max(1, speed_ms);
+    // The line moves one character per step of the steady clock since it started, however
+    // late a tick comes: a slow event loop shows it where it should be, not behind.
+    const qint64 started_ms = _monotonic_ms();
     // The steps are owned by the label: they end when the label is destroyed, and they stop
     // as soon as the label leaves the controller (a screen switch detaches it first).
     auto* step_timer = new QTimer(label);
-    step_timer->setInterval(std::max(1, speed_ms));
-    auto position = std::make_shared<int>(0);
+    step_timer->setInterval(step_ms);
     QPointer<QLabel> target(label);
-    auto step = [this, target, cycle, position, step_timer] {
+    auto step = [this, target, cycle, started_ms, step_ms, step_timer] {
         if (!target || !isAncestorOf(target)) {
             step_timer->stop();
             return;
         }
-        const int p = *position;
+        const qint64 steps = std::max<qint64>(0, _monotonic_ms() - started_ms) / step_ms;
+        const int p = static_cast<int>(steps % cycle.size());
         target->setText(cycle.mid(p) + cycle.left(p));
-        *position = (p + 1) % cycle.size();
     };
     connect(step_timer, &QTimer::timeout, label, step);
     step();

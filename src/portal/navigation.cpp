@@ -1,4 +1,5 @@
 #include "exam/exam_texts.h"
+#include "portal/exam_screen.h"
 #include "portal/question_button_description.h"
 #include "portal/student_portal.h"
 #include "widgets/accessibility.h"
@@ -59,21 +60,34 @@ void QUELVO_PRO::load_question(int index) {
     if (index < 0 || index >= sitting_.question_count())
         return;
     sitting_.move_to(index);
-    const QuestionItem& item = *sitting_.current_question();
     selected_option = sitting_.answer_at(index);
+    if (_exam_screen)
+        _exam_screen->show_question(*sitting_.current_question(), index, sitting_.question_count(),
+                                    selected_option);
+    _show_flag_state();
+    _show_study_state();
+    update_nav_buttons();
+}
+
+void QUELVO_PRO::update_nav_buttons() {
+    if (_exam_screen)
+        _exam_screen->show_navigation();
+}
+
+void ExamScreen::show_question(const QuestionItem& item, int index, int count,
+                               const QString& selected) {
     if (_option_group) {
         // An exclusive group cannot show "nothing selected" once a button is checked.
         const bool was_loading = std::exchange(_loading_question, true);
         _option_group->setExclusive(false);
         for (std::size_t i = 0; i < option_rbs.size(); ++i) {
             if (option_rbs[i])
-                option_rbs[i]->setChecked(selected_option == QLatin1String(OPTION_LETTERS[i]));
+                option_rbs[i]->setChecked(selected == QLatin1String(OPTION_LETTERS[i]));
         }
         _option_group->setExclusive(true);
         _loading_question = was_loading;
     }
-    const QString number =
-        QStringLiteral("Question %1 of %2").arg(index + 1).arg(sitting_.question_count());
+    const QString number = QStringLiteral("Question %1 of %2").arg(index + 1).arg(count);
     if (question_number_label)
         question_number_label->setText(number);
     // A text of any length from a bank file is shown up to a length a screen can lay out
@@ -106,20 +120,18 @@ void QUELVO_PRO::load_question(int index) {
         if (auto* card = enclosing_scroll_area(question_area))
             card->verticalScrollBar()->setValue(0);
     }
-    _show_flag_state();
-    _show_study_state();
-    update_nav_buttons();
 }
 
-void QUELVO_PRO::update_nav_buttons() {
-    const auto count = static_cast<std::size_t>(sitting_.question_count());
-    const int current_question_index = sitting_.current_question_index;
+void ExamScreen::show_navigation() {
+    const Sitting& sitting = portal_.sitting();
+    const auto count = static_cast<std::size_t>(sitting.question_count());
+    const int current_question_index = sitting.current_question_index;
     if (_nav_button_states.size() != nav_buttons.size())
         _nav_button_states.assign(nav_buttons.size(), -1);
 
     int attempted = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const bool answered = !sitting_.answer_at(static_cast<int>(i)).isEmpty();
+        const bool answered = !sitting.answer_at(static_cast<int>(i)).isEmpty();
         if (answered)
             ++attempted;
         if (i >= nav_buttons.size() || !nav_buttons[i])
@@ -127,7 +139,7 @@ void QUELVO_PRO::update_nav_buttons() {
         const NavState colour = static_cast<int>(i) == current_question_index ? CURRENT
                                 : answered                                    ? ANSWERED
                                                                               : UNANSWERED;
-        const int state = shown_state(colour, answered, sitting_.is_flagged(static_cast<int>(i)));
+        const int state = shown_state(colour, answered, sitting.is_flagged(static_cast<int>(i)));
         // Only a button whose state changes is restyled.
         if (_nav_button_states[i] == state)
             continue;

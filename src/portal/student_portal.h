@@ -53,6 +53,7 @@ class QBoxLayout;
 namespace quelvo {
 
 class Callout;
+class ExamScreen;
 class ReviewScreen;
 class CellTable;
 class LoginScreen;
@@ -137,7 +138,6 @@ class QUELVO_PRO : public QFrame {
     void _setup_exam_background();
     void show_exam_window();
     void _start_real_exam_marquee(QLabel* label, const QString& text, int speed_ms = 150);
-    void _bind_exam_keys(QWidget* screen_root);
     void save_current_answer();
     void load_question(int index);
     void update_nav_buttons();
@@ -250,7 +250,6 @@ class QUELVO_PRO : public QFrame {
     QuestionBank full_question_bank;
     QPointer<QTimer> timer_id;
     QString selected_option;  // shared by the four option buttons; "" = none
-    std::vector<QPointer<QPushButton>> nav_buttons;
     std::map<QString, int> cycle_start_indices;
     std::optional<QPixmap> _bg_tk;
     QPointer<QLabel> _bg_label;
@@ -273,16 +272,8 @@ class QUELVO_PRO : public QFrame {
     // ================= REAL EXAM selection =================
     QPointer<QDialog> _real_exam_dialog;
 
-    // ================= exam window, navigation, timer =================
-    QPointer<QWidget> question_area;
-    QPointer<QLabel> question_number_label;
-    QPointer<QLabel> question_text_label;
-    std::vector<QPointer<QRadioButton>> option_rbs;
-    QPointer<QButtonGroup> _option_group;
-    bool _loading_question = false;  // options are being set to a stored answer, not chosen
-    QPointer<QWidget> nav_buttons_frame;
-    QPointer<QLabel> attempted_label;
-    QPointer<QLabel> timer_label;
+    // ================= exam window (exam_screen.h), navigation, timer =================
+    QPointer<ExamScreen> _exam_screen;  // while it is shown
     bool _bg_bind_id = false;
     std::optional<int> remaining;     // the time left as last shown; none while no tick runs
     bool time_warning_shown = false;  // once per attempt
@@ -295,20 +286,11 @@ class QUELVO_PRO : public QFrame {
     QLabel* _clock_label() const;
     bool _show_time_left(int left);
     void _return_to_exam();
-    // The steps of show_exam_window (exam_window.cpp).
+    // The steps of show_exam_window (exam_window.cpp) besides the screen's own.
     void _enter_full_screen();
     void _start_or_continue_clock();
-    void _add_exam_header(QFrame* content, QVBoxLayout* column);
-    void _add_real_exam_strip(QFrame* content, QVBoxLayout* column);
-    void _add_question_card(QFrame* content, QVBoxLayout* column, int wrap);
-    void _add_question_labels(QVBoxLayout* area_box, int wrap);
-    void _add_option_rows(QVBoxLayout* area_box, int wrap);
-    void _add_exam_nav_bar(QFrame* content, QVBoxLayout* column, int count);
-    void _add_question_buttons(QFrame* content, QVBoxLayout* column, int count);
-    // Internals of the exam window (exam_backdrop.cpp, navigation.cpp): the backdrop's scaled
-    // image is kept for the frame size it was made for, so a new showing at the same size reuses
-    // it; the numbered buttons remember the colour state they show, so a click restyles only the
-    // buttons that change.
+    // The exam window's backdrop (exam_backdrop.cpp): its scaled image is kept for the frame
+    // size it was made for, so a new showing at the same size reuses it.
     // The picture is decoded and scaled for the frame's full-screen size only, ahead on a worker
     // thread (_prepare_exam_backdrop, soon after the portal starts) or else when the window is
     // built; the decoded file is not kept.
@@ -320,20 +302,13 @@ class QUELVO_PRO : public QFrame {
     QSize _bg_scaled_size;
     std::optional<QPixmap> _bg_scaled_cache;
     std::unique_ptr<ScaledPictureAhead> _bg_ahead = std::make_unique<ScaledPictureAhead>();
-    std::vector<int> _nav_button_states;
 
     // ================= the exam screen's tools (exam_tools.cpp) =================
-    QPointer<QPushButton> flag_button;
-    QPointer<QPushButton> hide_time_button;
-    QPointer<QLabel> time_hidden_label;
     bool _time_hidden = false;  // the student hid the clock (for this attempt)
-    void _add_flag_button(QWidget* bar, QLayout* row);
-    void _add_hide_time_button(QWidget* header, QLayout* row);
     void _show_flag_state();
     void _show_time_hidden_state(std::optional<int> left);
     int text_size_percent = 100;
     bool _text_size_chosen = false;  // chosen in this run: a late read of the setting yields
-    void _add_text_size_controls(QWidget* header, QLayout* row);
     void _apply_text_size();
     QFont _scaled_font(const QFont& font) const;
     // After the login: the student's settings, read off the event thread.

@@ -8,6 +8,7 @@
 #include "centre/centre_sync.h"
 #include "exam/bank_text.h"
 #include "exam/exam_texts.h"
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "portal/subject_selection_screen.h"
 #include "records/progress_client.h"
@@ -56,10 +57,12 @@ bool QUELVO_PRO::_in_study() const {
 
 // Under the options: the verdict and the explanation; under the card: "Check" and "Next".
 void QUELVO_PRO::_add_study_bar(QFrame* content, QVBoxLayout* column) {
-    if (!question_area)
+    if (!_exam_screen || !_exam_screen->question_area)
         return;
+    QWidget* question_area = _exam_screen->question_area;
     auto* area_box = qobject_cast<QVBoxLayout*>(question_area->layout());
-    const int wrap = question_text_label ? question_text_label->maximumWidth() : 600;
+    const QLabel* text_label = _exam_screen->question_text_label;
+    const int wrap = text_label ? text_label->maximumWidth() : 600;
     auto* verdict = new QLabel(question_area);
     verdict->setObjectName(QStringLiteral("study_verdict_label"));
     verdict->setTextFormat(Qt::PlainText);
@@ -173,7 +176,8 @@ void QUELVO_PRO::check_answer() {
     // On a low screen the card scrolls: the verdict and the explanation are brought into view
     // once they are laid out.
     QTimer::singleShot(0, this, [this] {
-        QWidget* last = _study_explanation && _study_explanation->isVisibleTo(question_area)
+        QWidget* area = _exam_screen ? _exam_screen->question_area.data() : nullptr;
+        QWidget* last = _study_explanation && area && _study_explanation->isVisibleTo(area)
                             ? static_cast<QWidget*>(_study_explanation)
                             : static_cast<QWidget*>(_study_verdict);
         for (QWidget* w = last ? last->parentWidget() : nullptr; w; w = w->parentWidget()) {
@@ -202,6 +206,8 @@ void QUELVO_PRO::_show_study_state() {
     const QuestionItem& item = *shown;
     const bool checked = _study_checked_now();
     const QString chosen = selected_option;
+    const std::vector<QPointer<QRadioButton>> no_rows;
+    const auto& option_rbs = _exam_screen ? _exam_screen->option_rbs : no_rows;
     for (std::size_t i = 0; i < option_rbs.size() && i < 4; ++i) {
         QRadioButton* row = option_rbs[i];
         if (!row)
@@ -263,7 +269,7 @@ void QUELVO_PRO::_start_study_clock() {
         _study_started_ms = _monotonic_ms();
         _study_checked.clear();
     }
-    QLabel* label = timer_label;
+    QLabel* label = _exam_screen ? _exam_screen->timer_label.data() : nullptr;
     if (!label)
         return;
     const auto show = [this, label = QPointer<QLabel>(label)] {

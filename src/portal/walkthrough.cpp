@@ -4,6 +4,7 @@
 
 #include "exam/walkthrough.h"
 #include "exam/exam_keys.h"
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "records/progress_client.h"
 #include "widgets/callout.h"
@@ -46,9 +47,8 @@ void QUELVO_PRO::_show_walkthrough_step(int step) {
         if (_callout)
             _callout->deleteLater();
         // The student goes on with the sample exam from the keyboard.
-        if (question_area)
-            if (auto* next =
-                    question_area->window()->findChild<QWidget*>(QStringLiteral("next_button")))
+        if (_exam_screen)
+            if (auto* next = _exam_screen->findChild<QWidget*>(QStringLiteral("next_button")))
                 next->setFocus(Qt::OtherFocusReason);
         return;
     }

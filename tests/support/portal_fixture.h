@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portal/exam_screen.h"
 #include "portal/student_portal.h"
 #include "tests/support/scripted_message_boxes.h"
 

@@ -1,4 +1,5 @@
 #include "tour_road.h"
+#include "portal/exam_screen.h"
 #include "portal/review_screen.h"
 
 #include "app/startup.h"
@@ -152,19 +153,23 @@ void TourRoad::login_and_selection() {
 
 void TourRoad::wait_for_exam_window() {
     wait_until(
-        [&] { return portal_->question_text_label && portal_->question_text_label->isVisible(); },
+        [&] {
+            return portal_->_exam_screen && portal_->_exam_screen->question_text_label &&
+                   portal_->_exam_screen->question_text_label->isVisible();
+        },
         QStringLiteral("the exam window"));
     settle(window_);
 }
 
 void TourRoad::answer_questions(int stop_at, const std::function<QString(int)>& letter_for) {
-    const int count = static_cast<int>(portal_->nav_buttons.size());
+    const int count = static_cast<int>(portal_->_exam_screen->nav_buttons.size());
     for (int i = 0; i < count && i < stop_at; ++i) {
         if (portal_->sitting().current_question_index != i)
             throw TourError("the exam window is not on question " + std::to_string(i + 1));
         const int option = letter_index(letter_for(i));
         if (option >= 0) {
-            QRadioButton* radio = portal_->option_rbs.at(static_cast<std::size_t>(option));
+            QRadioButton* radio =
+                portal_->_exam_screen->option_rbs.at(static_cast<std::size_t>(option));
             click(radio);
             if (!radio || !radio->isChecked())
                 throw TourError("an option click did not select it");
@@ -255,7 +260,8 @@ void TourRoad::simulation_exam() {
         return weak.count(item.source_subject.value_or(QString())) ? wrong_letter(item.correct)
                                                                    : item.correct;
     });
-    click(portal_->option_rbs.at(static_cast<std::size_t>(letter_index(exam.back().correct))));
+    click(portal_->_exam_screen->option_rbs.at(
+        static_cast<std::size_t>(letter_index(exam.back().correct))));
 
     // No to "Review Answers", Yes to both confirmations.
     submit_from_exam_window({false, true, true});
@@ -405,7 +411,8 @@ void TourRoad::study_mode() {
     for (std::size_t i = 0; i < explained; ++i)
         click(child<QPushButton>(portal_, QStringLiteral("study_next_button")));
     const QString wrong = wrong_letter(exam[explained].correct);
-    click(portal_->option_rbs.at(static_cast<std::size_t>(letter_index(wrong))).data());
+    click(
+        portal_->_exam_screen->option_rbs.at(static_cast<std::size_t>(letter_index(wrong))).data());
     click(child<QPushButton>(portal_, QStringLiteral("study_check_button")));
     wait(300);
     album_.save(window_, QStringLiteral("exam_study"));
@@ -479,9 +486,9 @@ void TourRoad::long_option_question() {
             }
         }
     }
-    if (longest >= portal_->nav_buttons.size())
+    if (longest >= portal_->_exam_screen->nav_buttons.size())
         throw TourError("the exam has no question with options");
-    click(portal_->nav_buttons[longest]);
+    click(portal_->_exam_screen->nav_buttons[longest]);
     if (portal_->sitting().current_question_index != static_cast<int>(longest))
         throw TourError("the numbered button did not open its question");
     // The student has chosen the long option: a click on the last line of its text.
@@ -491,7 +498,7 @@ void TourRoad::long_option_question() {
         if (item.options[l].text().size() > item.options[letter].text().size())
             letter = l;
     }
-    QRadioButton* radio = portal_->option_rbs.at(static_cast<std::size_t>(letter));
+    QRadioButton* radio = portal_->_exam_screen->option_rbs.at(static_cast<std::size_t>(letter));
     click(radio, QPoint(80, radio->height() - 14));
     if (!radio->isChecked())
         throw TourError("a click on the long option's text did not choose it");

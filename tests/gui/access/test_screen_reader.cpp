@@ -142,50 +142,55 @@ void TestScreenReader::the_exam_is_read_as_it_moves() {
     QUELVO_PRO* p = f.portal();
     p->show_exam_window();
     settle();
-    QLabel* question = p->question_text_label;
+    QLabel* question = p->_exam_screen->question_text_label;
     QCOMPARE(QApplication::focusWidget(), question);
     QCOMPARE(question->accessibleName(), QStringLiteral("Question 1 of 3. Question text 1?"));
-    QCOMPARE(p->nav_buttons[0]->accessibleDescription(), QStringLiteral("unanswered, current"));
-    QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("unanswered"));
-    QCOMPARE(p->nav_buttons[0]->text(), QStringLiteral("1"));
+    QCOMPARE(p->_exam_screen->nav_buttons[0]->accessibleDescription(),
+             QStringLiteral("unanswered, current"));
+    QCOMPARE(p->_exam_screen->nav_buttons[1]->accessibleDescription(),
+             QStringLiteral("unanswered"));
+    QCOMPARE(p->_exam_screen->nav_buttons[0]->text(), QStringLiteral("1"));
 
     // A letter key chooses and takes the focus along; the button says so.
     key_through_window(f.window(), Qt::Key_D);
-    QVERIFY(p->option_rbs[3]->hasFocus());
-    QCOMPARE(p->nav_buttons[0]->accessibleDescription(), QStringLiteral("answered, current"));
+    QVERIFY(p->_exam_screen->option_rbs[3]->hasFocus());
+    QCOMPARE(p->_exam_screen->nav_buttons[0]->accessibleDescription(),
+             QStringLiteral("answered, current"));
 
     // Tab from the question walks all four options, the chosen one among them.
     for (int round = 0; round < 2; ++round) {
         question->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < 4; ++i) {
             key_through_window(f.window(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), p->option_rbs[i].data());
+            QCOMPARE(QApplication::focusWidget(), p->_exam_screen->option_rbs[i].data());
         }
         // A click in between must not take the other options' Tab stops away either.
-        click_through_window(p->option_rbs[1]);
-        click_through_window(p->option_rbs[3]);
+        click_through_window(p->_exam_screen->option_rbs[1]);
+        click_through_window(p->_exam_screen->option_rbs[3]);
     }
 
     // N: the next question, its text focused and named; the buttons say where things stand.
     key_through_window(f.window(), Qt::Key_N);
     QCOMPARE(QApplication::focusWidget(), question);
     QCOMPARE(question->accessibleName(), QStringLiteral("Question 2 of 3. Question text 2?"));
-    QCOMPARE(p->nav_buttons[0]->accessibleDescription(), QStringLiteral("answered"));
-    QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("unanswered, current"));
+    QCOMPARE(p->_exam_screen->nav_buttons[0]->accessibleDescription(), QStringLiteral("answered"));
+    QCOMPARE(p->_exam_screen->nav_buttons[1]->accessibleDescription(),
+             QStringLiteral("unanswered, current"));
 
     // T: the clock takes the focus with the time in words, which stay while the digits tick.
     key_through_window(f.window(), Qt::Key_T);
-    QCOMPARE(QApplication::focusWidget(), p->timer_label.data());
-    QCOMPARE(p->timer_label->accessibleName(),
+    QCOMPARE(QApplication::focusWidget(), p->_exam_screen->timer_label.data());
+    QCOMPARE(p->_exam_screen->timer_label->accessibleName(),
              QStringLiteral("Time left: 1 hour, 0 minutes, 0 seconds"));
-    const QString shown = p->timer_label->text();
+    const QString shown = p->_exam_screen->timer_label->text();
     pass_time(f, p, 61000);
-    QVERIFY(p->timer_label->text() != shown);
-    QCOMPARE(p->timer_label->accessibleName(),
+    QVERIFY(p->_exam_screen->timer_label->text() != shown);
+    QCOMPARE(p->_exam_screen->timer_label->accessibleName(),
              QStringLiteral("Time left: 1 hour, 0 minutes, 0 seconds"));
     key_through_window(f.window(), Qt::Key_T);
-    QCOMPARE(p->timer_label->accessibleName(), QStringLiteral("Time left: 58 minutes, 59 seconds"));
-    QCOMPARE(p->timer_label->toolTip(), QStringLiteral("Key T: time left"));
+    QCOMPARE(p->_exam_screen->timer_label->accessibleName(),
+             QStringLiteral("Time left: 58 minutes, 59 seconds"));
+    QCOMPARE(p->_exam_screen->timer_label->toolTip(), QStringLiteral("Key T: time left"));
 }
 
 void TestScreenReader::the_results_are_a_table_read_row_by_row() {

@@ -271,8 +271,8 @@ void ControllerTest::a_name_with_markup_is_shown_as_typed() {
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     QVERIFY(labels_with_the_name >= 1);
-    QVERIFY(portal->question_text_label);
-    QCOMPARE(portal->question_text_label->textFormat(), Qt::PlainText);
+    QVERIFY(portal->_exam_screen->question_text_label);
+    QCOMPARE(portal->_exam_screen->question_text_label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(ControllerTest)

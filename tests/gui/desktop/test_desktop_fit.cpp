@@ -230,7 +230,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
     QWidget* top = f.window();
     QVERIFY(QTest::qWaitForWindowExposed(top));
     settle();
-    QLabel* question = p->question_text_label;
+    QLabel* question = p->_exam_screen->question_text_label;
     QVERIFY(question);
     QString text;
     while (question->fontMetrics().horizontalAdvance(text) < question->maximumWidth() * 5 / 2)
@@ -242,7 +242,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
     auto* card = top->findChild<QScrollArea*>(QStringLiteral("question_scroll"));
     QVERIFY(card);
     QCOMPARE(card->verticalScrollBar()->maximum(), 0);
-    for (QRadioButton* option : p->option_rbs) {
+    for (QRadioButton* option : p->_exam_screen->option_rbs) {
         const QRect in_window(option->mapTo(top, QPoint(0, 0)), option->size());
         QVERIFY2(QRect(QPoint(0, 0), top->size()).contains(in_window),
                  qPrintable(option->objectName()));
@@ -255,7 +255,7 @@ void TestDesktopFit::hundred_questions_leave_the_question_whole() {
     settle();
     auto* grid = top->findChild<QScrollArea*>(QStringLiteral("nav_buttons_scroll"));
     QVERIFY(grid);
-    QPushButton* last = p->nav_buttons.back();
+    QPushButton* last = p->_exam_screen->nav_buttons.back();
     const QRect in_view(last->mapTo(grid->viewport(), QPoint(0, 0)), last->size());
     QVERIFY2(grid->viewport()->rect().contains(in_view), qPrintable(rect_text(in_view)));
 

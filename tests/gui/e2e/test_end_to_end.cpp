@@ -303,7 +303,7 @@ void TestEndToEnd::answer_current(bool right) {
     const int correct = letter_index(p->sitting().questions.at(key).at(index).correct);
     QVERIFY(correct >= 0 && correct < 4);
     const int chosen = right ? correct : (correct + 1) % 4;
-    CLICK(p->option_rbs.at(static_cast<std::size_t>(chosen)).data());
+    CLICK(p->_exam_screen->option_rbs.at(static_cast<std::size_t>(chosen)).data());
     QCOMPARE(p->sitting().answers.at(key).at(index), letter_at(chosen));
 }
 
@@ -315,7 +315,7 @@ void TestEndToEnd::answer_current_by_key() {
     const auto index = static_cast<std::size_t>(p->sitting().current_question_index);
     const int correct = letter_index(p->sitting().questions.at(key).at(index).correct);
     QVERIFY(correct >= 0 && correct < 4);
-    QRadioButton* option = p->option_rbs.at(static_cast<std::size_t>(correct)).data();
+    QRadioButton* option = p->_exam_screen->option_rbs.at(static_cast<std::size_t>(correct)).data();
     QVERIFY(option);
     option->setFocus(Qt::TabFocusReason);
     key_through_window(option, Qt::Key_Space);
@@ -363,7 +363,8 @@ void TestEndToEnd::practice_exam() {
     QVERIFY(window_->isFullScreen());
     QCOMPARE(text_of(p, "subject_label"), QStringLiteral("Subject: ") + PRACTICE_SUBJECT);
     QCOMPARE(text_of(p, "attempt_label"), QStringLiteral("Attempt: 1"));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 1") + of_total);
+    QCOMPARE(p->_exam_screen->question_number_label->text(),
+             QStringLiteral("Question 1") + of_total);
     QVERIFY(p->timer_id && p->timer_id->isActive());
     const auto& list = p->sitting().questions.at(PRACTICE_SUBJECT);
     const auto correct_of = [&list](int i) {
@@ -377,20 +378,24 @@ void TestEndToEnd::practice_exam() {
     key_through_window(keys(), Qt::Key_Right);
     STEP(answer_current(true));
     key_through_window(keys(), Qt::Key_Down);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4") + of_total);
+    QCOMPARE(p->_exam_screen->question_number_label->text(),
+             QStringLiteral("Question 4") + of_total);
     // Back with the keys: each answer is shown again.
     key_through_window(keys(), Qt::Key_Left);
-    QVERIFY(p->option_rbs.at(static_cast<std::size_t>(correct_of(2)))->isChecked());
+    QVERIFY(p->_exam_screen->option_rbs.at(static_cast<std::size_t>(correct_of(2)))->isChecked());
     key_through_window(keys(), Qt::Key_Up);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2") + of_total);
-    QVERIFY(p->option_rbs.at(static_cast<std::size_t>((correct_of(1) + 1) % 4))->isChecked());
+    QCOMPARE(p->_exam_screen->question_number_label->text(),
+             QStringLiteral("Question 2") + of_total);
+    QVERIFY(p->_exam_screen->option_rbs.at(static_cast<std::size_t>((correct_of(1) + 1) % 4))
+                ->isChecked());
     // Question 6 by its numbered button, then question 5 with "Previous Page".
-    CLICK(p->nav_buttons.at(5).data());
+    CLICK(p->_exam_screen->nav_buttons.at(5).data());
     STEP(answer_current(true));
     CLICK(find_button(p, QStringLiteral("Previous Page")));
     QCOMPARE(p->sitting().current_question_index, 4);
     STEP(answer_current(false));
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 5 / %1").arg(total));
+    QCOMPARE(p->_exam_screen->attempted_label->text(),
+             QStringLiteral("Attempted: 5 / %1").arg(total));
 
     // Review: the table's selection moves with the keys and Return opens question 7.
     boxes_->answers = {true};
@@ -406,15 +411,18 @@ void TestEndToEnd::practice_exam() {
     key_through_window(keys(), Qt::Key_Return);
     settle();
     QVERIFY(!find<QTableView>(p, QStringLiteral("review_table")));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 7") + of_total);
+    QCOMPARE(p->_exam_screen->question_number_label->text(),
+             QStringLiteral("Question 7") + of_total);
     STEP(answer_current(true));
 
     // Review again and return to the exam with the button: nothing is lost.
     boxes_->answers = {true};
     CLICK(find_button(p, QStringLiteral("Submit")));
     CLICK(find_button(p, QStringLiteral("Return to Exam")));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 7") + of_total);
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 6 / %1").arg(total));
+    QCOMPARE(p->_exam_screen->question_number_label->text(),
+             QStringLiteral("Question 7") + of_total);
+    QCOMPARE(p->_exam_screen->attempted_label->text(),
+             QStringLiteral("Attempted: 6 / %1").arg(total));
     QCOMPARE(p->_submissions_recorded, 0);
 
     STEP(submit_through_the_three_questions());
@@ -485,7 +493,7 @@ void TestEndToEnd::simulation_exam() {
         else
             key_through_window(keys(), Qt::Key_Right);
     }
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 10 / 100"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 10 / 100"));
     STEP(submit_through_the_three_questions());
     simulation_ = figures(100, 10, 6);
     STEP(check_results(SIMULATION, simulation_, QStringLiteral("6.00")));
@@ -547,11 +555,11 @@ void TestEndToEnd::real_exam() {
             key_through_window(keys(), Qt::Key_Down);
     }
     // Back to question 2 by its numbered button and forward again with "Next Page".
-    CLICK(p->nav_buttons.at(1).data());
+    CLICK(p->_exam_screen->nav_buttons.at(1).data());
     QCOMPARE(p->sitting().current_question_index, 1);
     CLICK(find_button(p, QStringLiteral("Next Page")));
     QCOMPARE(p->sitting().current_question_index, 2);
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 7 / 70"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 7 / 70"));
     STEP(submit_through_the_three_questions());
     real_ = figures(70, 7, 5);
     STEP(check_results(REAL, real_, QStringLiteral("7.00")));

@@ -19,18 +19,18 @@ namespace {
 using Choose = std::function<void(QUELVO_PRO*, int)>;
 
 void by_click(QUELVO_PRO* p, int option) {
-    click_in_window(p->option_rbs[static_cast<std::size_t>(option)]);
+    click_in_window(p->_exam_screen->option_rbs[static_cast<std::size_t>(option)]);
 }
 
 void by_space(QUELVO_PRO* p, int option) {
-    QRadioButton* radio = p->option_rbs[static_cast<std::size_t>(option)];
+    QRadioButton* radio = p->_exam_screen->option_rbs[static_cast<std::size_t>(option)];
     radio->setFocus(Qt::TabFocusReason);
     key_in_window(radio, Qt::Key_Space);
 }
 
 void by_assistive_tool(QUELVO_PRO* p, int option) {
-    QAccessibleInterface* face =
-        QAccessible::queryAccessibleInterface(p->option_rbs[static_cast<std::size_t>(option)]);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(
+        p->_exam_screen->option_rbs[static_cast<std::size_t>(option)]);
     QVERIFY(face);
     QAccessibleActionInterface* actions = face->actionInterface();
     QVERIFY(actions);
@@ -48,7 +48,7 @@ void by_lower_case_letter(QUELVO_PRO* p, int option) {
 }
 
 QString nav_fill(QUELVO_PRO* p, int i) {
-    return fill_of(p->nav_buttons[static_cast<std::size_t>(i)]);
+    return fill_of(p->_exam_screen->nav_buttons[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace
@@ -86,21 +86,22 @@ void TestAnswerCapture::each_way_records_once() {
     QCOMPARE(recorded.size(), 1);
     QCOMPARE(recorded.last(), (QList<QVariant>{0, QStringLiteral("B")}));
     QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("B"));
-    QVERIFY(p->option_rbs[1]->isChecked());
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
+    QVERIFY(p->_exam_screen->option_rbs[1]->isChecked());
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
 
     // The same option again changes nothing and records nothing.
     choose(p, 1);
     QCOMPARE(recorded.size(), 1);
-    QVERIFY(p->option_rbs[1]->isChecked());
+    QVERIFY(p->_exam_screen->option_rbs[1]->isChecked());
 
     // Another option: one more record, the counter unchanged.
     choose(p, 2);
     QCOMPARE(recorded.size(), 2);
     QCOMPARE(recorded.last(), (QList<QVariant>{0, QStringLiteral("C")}));
     QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("C"));
-    QVERIFY(p->option_rbs[2]->isChecked() && !p->option_rbs[1]->isChecked());
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
+    QVERIFY(p->_exam_screen->option_rbs[2]->isChecked() &&
+            !p->_exam_screen->option_rbs[1]->isChecked());
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
 
     // Moving on stores the same answer again without a new record; button 1 turns green.
     click_in_window(find_button(p, QStringLiteral("Next Page")));
@@ -128,13 +129,13 @@ void TestAnswerCapture::loading_a_question_records_nothing() {
     QSignalSpy recorded(&p->sitting(), &Sitting::answer_recorded);
     click_in_window(find_button(p, QStringLiteral("Next Page")));
     click_in_window(find_button(p, QStringLiteral("Next Page")));
-    QVERIFY(p->option_rbs[0]->isChecked());
-    click_in_window(p->nav_buttons[0]);
-    QVERIFY(p->option_rbs[3]->isChecked());
+    QVERIFY(p->_exam_screen->option_rbs[0]->isChecked());
+    click_in_window(p->_exam_screen->nav_buttons[0]);
+    QVERIFY(p->_exam_screen->option_rbs[3]->isChecked());
     QCOMPARE(recorded.size(), 0);
     QCOMPARE(p->sitting().answers["Leadership"],
              (std::vector<QString>{QStringLiteral("D"), QString(), QStringLiteral("A")}));
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 2 / 3"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 2 / 3"));
 }
 
 void TestAnswerCapture::keys_pass_a_focused_button_and_wait_for_boxes() {
@@ -166,7 +167,7 @@ void TestAnswerCapture::keys_pass_a_focused_button_and_wait_for_boxes() {
     QCOMPARE(p->sitting().current_question_index, 1);
 
     // Tooltips name the keys.
-    QVERIFY(p->option_rbs[2]->toolTip().contains(QLatin1String("Key C")));
+    QVERIFY(p->_exam_screen->option_rbs[2]->toolTip().contains(QLatin1String("Key C")));
     QVERIFY(submit->toolTip().contains(QLatin1String("Key S")));
     QVERIFY(previous->toolTip().contains(QLatin1String("Key P")));
     QVERIFY(

@@ -64,17 +64,17 @@ void TestExamTimer::formats_and_keeps_to_the_deadline() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 5);
     p->show_exam_window();
-    QCOMPARE(p->timer_label->text(), QStringLiteral("01:00:00"));
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("01:00:00"));
     QCOMPARE(p->remaining_seconds(), std::optional<int>(3600));
     QVERIFY(p->timer_id && p->timer_id->isActive() && p->timer_id->isSingleShot());
     QCOMPARE(p->timer_id->interval(), 1000);
 
     pass_time(f, p, 1000);
-    QCOMPARE(clock_of(p->timer_label).text, QStringLiteral("00:59:59"));
-    QCOMPARE(clock_of(p->timer_label).colour, YELLOW);
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).text, QStringLiteral("00:59:59"));
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).colour, YELLOW);
     // A late tick shows the time really left and the next one falls back on the second.
     pass_time(f, p, 2400);
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:59:57"));
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:59:57"));
     QCOMPARE(p->timer_id->interval(), 600);
     QCOMPARE(tick_at(f, p, 3540).text, QStringLiteral("00:59:00"));
     QCOMPARE(tick_at(f, p, 301).colour, YELLOW);
@@ -84,8 +84,8 @@ void TestExamTimer::formats_and_keeps_to_the_deadline() {
     PortalFixture real;
     set_exam(real.portal(), QStringLiteral("REAL EXAM"), 5, QStringLiteral("real"));
     real.portal()->show_exam_window();
-    QCOMPARE(clock_of(real.portal()->timer_label).text, QStringLiteral("00:45:00"));
-    QCOMPARE(clock_of(real.portal()->timer_label).colour, YELLOW);
+    QCOMPARE(clock_of(real.portal()->_exam_screen->timer_label).text, QStringLiteral("00:45:00"));
+    QCOMPARE(clock_of(real.portal()->_exam_screen->timer_label).colour, YELLOW);
 }
 
 void TestExamTimer::warning_once_then_blinking() {
@@ -95,7 +95,7 @@ void TestExamTimer::warning_once_then_blinking() {
     p->show_exam_window();
     QString shown_while_open;
     f.boxes().while_open = [&](const ScriptedMessageBoxes::Shown&) {
-        shown_while_open = p->timer_label->text();
+        shown_while_open = p->_exam_screen->timer_label->text();
     };
 
     const Shown five = tick_at(f, p, 300);
@@ -112,8 +112,8 @@ void TestExamTimer::warning_once_then_blinking() {
 
     // Red on an even number of seconds left, invisible (the bar's own colour) on an odd one.
     pass_time(f, p, 1000);
-    QCOMPARE(clock_of(p->timer_label).text, QStringLiteral("00:04:59"));
-    QCOMPARE(clock_of(p->timer_label).colour, NAVY);
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).text, QStringLiteral("00:04:59"));
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).colour, NAVY);
     QCOMPARE(tick_at(f, p, 298).colour, RED);
     QCOMPARE(tick_at(f, p, 297).colour, NAVY);
     // A warning that a slow tick passed over is still given once, and never again.
@@ -138,7 +138,7 @@ void TestExamTimer::time_a_box_stays_open_counts() {
             f.steady_ms += 40'000;
     };
     tick_at(f, p, 300);
-    QCOMPARE(clock_of(p->timer_label).text, QStringLiteral("00:04:20"));
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).text, QStringLiteral("00:04:20"));
     QCOMPARE(p->remaining_seconds(), std::optional<int>(260));
 
     // A question of the submission road left open for a minute counts as well.
@@ -148,7 +148,7 @@ void TestExamTimer::time_a_box_stays_open_counts() {
     };
     f.boxes().answers = {false, false};
     click_in_window(find_button(p, QStringLiteral("Submit")));
-    QCOMPARE(clock_of(p->timer_label).text, QStringLiteral("00:03:20"));
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).text, QStringLiteral("00:03:20"));
 
     // The time runs out behind an open warning: time-up follows as soon as it is closed.
     PortalFixture g;
@@ -172,8 +172,8 @@ void TestExamTimer::time_up_submits_without_a_question() {
     tick_at(f, p, 1);
     QString shown_while_open;
     f.boxes().while_open = [&](const ScriptedMessageBoxes::Shown&) {
-        shown_while_open =
-            p->timer_label->text() + " " + colour_of(p->timer_label, QPalette::WindowText);
+        shown_while_open = p->_exam_screen->timer_label->text() + " " +
+                           colour_of(p->_exam_screen->timer_label, QPalette::WindowText);
     };
     pass_time(f, p, 1000);
 
@@ -200,7 +200,7 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     set_exam(p, QStringLiteral("REAL EXAM"), 5, QStringLiteral("real"));
     p->show_exam_window();
     pass_time(f, p, 600'000);  // ten minutes on the exam window
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:35:00"));
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:35:00"));
     click_in_window(find_button(p, QStringLiteral("Next Page")));
 
     open_review(f, p);
@@ -216,8 +216,8 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     f.steady_ms += 20 * 60'000;
 
     return_to_exam(p);
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:14:55"));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2 of 5"));
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:14:55"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 2 of 5"));
 
     // Through a GO button as well, and only one countdown runs.
     QPointer<QTimer> old_tick = p->timer_id;
@@ -228,8 +228,8 @@ void TestExamTimer::the_review_round_trip_keeps_the_time() {
     f.steady_ms += 55'000;
     click_in_window(p->_review_screen->review_row_buttons[3]);
     settle();
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:14:00"));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4 of 5"));
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:14:00"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 4 of 5"));
     QVERIFY(old_tick.isNull());
     QVERIFY(p->timer_id);
     QCOMPARE(f.boxes().shown.size(), 2u);  // the two "Review Answers" questions only
@@ -251,11 +251,11 @@ void TestExamTimer::warning_is_not_repeated_after_a_round_trip() {
     pass_time(f, p, 1000);
     QCOMPARE(clock_of(p->_review_screen->review_timer_label).colour, RED);
     return_to_exam(p);
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:04:58"));
-    QCOMPARE(colour_of(p->timer_label, QPalette::WindowText), RED);
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:04:58"));
+    QCOMPARE(colour_of(p->_exam_screen->timer_label, QPalette::WindowText), RED);
     pass_time(f, p, 1000);
     tick_at(f, p, 100);
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:01:40"));
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:01:40"));
     QCOMPARE(titles(f.boxes()), (QStringList{"Time Warning", "Review Answers"}));
 }
 
@@ -264,7 +264,7 @@ void TestExamTimer::warning_and_time_up_on_the_review_screen() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 5);
     p->show_exam_window();
-    click_in_window(p->option_rbs[0]);  // question 1 answered "A", correct
+    click_in_window(p->_exam_screen->option_rbs[0]);  // question 1 answered "A", correct
     open_review(f, p);
 
     tick_at(f, p, 300);  // falls due on the review screen
@@ -302,7 +302,7 @@ void TestExamTimer::a_new_attempt_starts_a_full_clock() {
 
     set_exam(p, QStringLiteral("Leadership"), 5);
     p->show_exam_window();
-    QCOMPARE(clock_of(p->timer_label).text, QStringLiteral("01:00:00"));
+    QCOMPARE(clock_of(p->_exam_screen->timer_label).text, QStringLiteral("01:00:00"));
     QVERIFY(!p->time_warning_shown);
     tick_at(f, p, 300);
     QCOMPARE(f.boxes().last().title, QStringLiteral("Time Warning"));

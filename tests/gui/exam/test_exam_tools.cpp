@@ -25,12 +25,12 @@ QPushButton* flag_button(QUELVO_PRO* p) {
 }
 
 QString description(QUELVO_PRO* p, int index) {
-    return p->nav_buttons[static_cast<std::size_t>(index)]->accessibleDescription();
+    return p->_exam_screen->nav_buttons[static_cast<std::size_t>(index)]->accessibleDescription();
 }
 
 // The colour painted in the top right corner of a numbered button, inside its bevel.
 QString corner_of(QUELVO_PRO* p, int index) {
-    QWidget* button = p->nav_buttons[static_cast<std::size_t>(index)];
+    QWidget* button = p->_exam_screen->nav_buttons[static_cast<std::size_t>(index)];
     const QImage image = button->grab().toImage();
     return image.pixelColor(image.width() - 4, 3).name();
 }
@@ -79,7 +79,8 @@ void TestExamTools::flag_by_click_and_by_key() {
     click_through_window(flag);
     QVERIFY(flag->isChecked());
     QCOMPARE(description(p, 0), QStringLiteral("unanswered, flagged, current"));
-    QCOMPARE(p->nav_buttons[0]->text(), QStringLiteral("1"));  // the name stays the number
+    QCOMPARE(p->_exam_screen->nav_buttons[0]->text(),
+             QStringLiteral("1"));  // the name stays the number
 
     // To question 2 by N: its own flag shows (none); F flags it, A answers it.
     key_through_window(p, Qt::Key_N);
@@ -92,7 +93,7 @@ void TestExamTools::flag_by_click_and_by_key() {
     key_through_window(p, Qt::Key_N);
     QCOMPARE(description(p, 1), QStringLiteral("answered, flagged"));
     // A flagged button keeps its colour and shows a mark that is not a colour of its own.
-    auto* flagged_button = qobject_cast<FlatButton*>(p->nav_buttons[1].data());
+    auto* flagged_button = qobject_cast<FlatButton*>(p->_exam_screen->nav_buttons[1].data());
     QCOMPARE(flagged_button->background().name(), QStringLiteral("#008000"));
     QCOMPARE(corner_of(p, 1), QStringLiteral("#ffffff"));
     QVERIFY(plain_corner != QStringLiteral("#ffffff"));
@@ -158,28 +159,28 @@ void TestExamTools::hidden_clock_shows_itself_at_five_minutes() {
     auto* hidden = find<QLabel>(p, QStringLiteral("time_hidden_label"));
     QVERIFY(hide && hidden);
     QCOMPARE(hide->text(), QStringLiteral("Hide Time"));
-    QVERIFY(!hidden->isVisible() && p->timer_label->isVisible());
+    QVERIFY(!hidden->isVisible() && p->_exam_screen->timer_label->isVisible());
     header_fits(p);
 
     click_through_window(hide);
     QCOMPARE(hide->text(), QStringLiteral("Show Time"));
-    QVERIFY(hidden->isVisible() && !p->timer_label->isVisible());
+    QVERIFY(hidden->isVisible() && !p->_exam_screen->timer_label->isVisible());
     QCOMPARE(hidden->text(), QStringLiteral("Time hidden"));
     header_fits(p);
     // The countdown goes on behind it.
     set_time_left(f, p, 1800);
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:30:00"));
-    QVERIFY(!p->timer_label->isVisible());
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:30:00"));
+    QVERIFY(!p->_exam_screen->timer_label->isVisible());
     click_through_window(hide);
-    QVERIFY(p->timer_label->isVisible() && !hidden->isVisible());
+    QVERIFY(p->_exam_screen->timer_label->isVisible() && !hidden->isVisible());
     click_through_window(hide);
 
     set_time_left(f, p, 301);
-    QVERIFY(!p->timer_label->isVisible());
+    QVERIFY(!p->_exam_screen->timer_label->isVisible());
     QVERIFY(f.boxes().shown.empty());
     // Five minutes left: the clock is back with the warning, and stays.
     set_time_left(f, p, 300);
-    QVERIFY(p->timer_label->isVisible() && !hidden->isVisible());
+    QVERIFY(p->_exam_screen->timer_label->isVisible() && !hidden->isVisible());
     QCOMPARE(titles(f.boxes()), QStringList{QStringLiteral("Time Warning")});
     QCOMPARE(hide->text(), QStringLiteral("Hide Time"));
     QVERIFY(!hide->isEnabled());
@@ -195,9 +196,11 @@ void TestExamTools::text_size_by_keys_and_buttons_for_every_exam_and_the_review(
     set_exam(p, QStringLiteral("Leadership"), 5);
     p->show_exam_window();
     settle();
-    const qreal text = p->question_text_label->font().pointSizeF();
-    const qreal option = p->option_rbs[0]->font().pointSizeF();
-    const auto size_now = [&] { return p->question_text_label->font().pointSizeF() / text; };
+    const qreal text = p->_exam_screen->question_text_label->font().pointSizeF();
+    const qreal option = p->_exam_screen->option_rbs[0]->font().pointSizeF();
+    const auto size_now = [&] {
+        return p->_exam_screen->question_text_label->font().pointSizeF() / text;
+    };
     auto* smaller = find<QPushButton>(p, QStringLiteral("smaller_text"));
     auto* larger = find<QPushButton>(p, QStringLiteral("larger_text"));
     QCOMPARE(smaller->accessibleName(), QStringLiteral("Smaller text"));
@@ -212,7 +215,7 @@ void TestExamTools::text_size_by_keys_and_buttons_for_every_exam_and_the_review(
     click_through_window(larger);
     click_through_window(larger);
     QCOMPARE(size_now(), 2.0);
-    QCOMPARE(p->option_rbs[3]->font().pointSizeF(), option * 2);
+    QCOMPARE(p->_exam_screen->option_rbs[3]->font().pointSizeF(), option * 2);
     QVERIFY(!larger->isEnabled());
     click_through_window(larger);  // no further than 200 %
     QCOMPARE(size_now(), 2.0);
@@ -220,7 +223,8 @@ void TestExamTools::text_size_by_keys_and_buttons_for_every_exam_and_the_review(
     auto* card = find<QScrollArea>(p, QStringLiteral("question_scroll"));
     QVERIFY(card->verticalScrollBar()->maximum() > 0);
     QVERIFY(p->window()->rect().contains(
-        QRect(p->nav_buttons[4]->mapTo(p->window(), QPoint(0, 0)), p->nav_buttons[4]->size())));
+        QRect(p->_exam_screen->nav_buttons[4]->mapTo(p->window(), QPoint(0, 0)),
+              p->_exam_screen->nav_buttons[4]->size())));
     header_fits(p);
     key_through_window(p, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(size_now(), 1.75);

@@ -25,7 +25,7 @@ QLabel* label(QUELVO_PRO* p, const char* name) {
 QString nav_colours(QUELVO_PRO* p, int first, int count) {
     QStringList list;
     for (int i = first; i < first + count; ++i)
-        list << fill_of(p->nav_buttons[static_cast<std::size_t>(i)]);
+        list << fill_of(p->_exam_screen->nav_buttons[static_cast<std::size_t>(i)]);
     return list.join(QLatin1Char(' '));
 }
 
@@ -82,23 +82,26 @@ void TestExamWindow::header_counter_and_rows() {
     QCOMPARE(label(p, "student_label")->text(), QStringLiteral("Student: Ada"));
     QCOMPARE(label(p, "subject_label")->text(), QStringLiteral("Subject: ") + key);
     QCOMPARE(label(p, "attempt_label")->text(), QStringLiteral("Attempt: 2"));
-    QCOMPARE(p->timer_label->text(), clock);
-    QCOMPARE(colour_of(p->timer_label, QPalette::WindowText), QColor("yellow").name());
+    QCOMPARE(p->_exam_screen->timer_label->text(), clock);
+    QCOMPARE(colour_of(p->_exam_screen->timer_label, QPalette::WindowText),
+             QColor("yellow").name());
     QVERIFY(find_button(p, QStringLiteral("Submit")));
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 0 / %1").arg(count));
+    QCOMPARE(p->_exam_screen->attempted_label->text(),
+             QStringLiteral("Attempted: 0 / %1").arg(count));
     QVERIFY(f.window()->isFullScreen());
 
     // Rows of 25: grid position (i div 25, i mod 25), numbered 1..N.
-    auto* grid = qobject_cast<QGridLayout*>(p->nav_buttons_frame->layout());
+    auto* grid = qobject_cast<QGridLayout*>(p->_exam_screen->nav_buttons_frame->layout());
     QVERIFY(grid);
-    QCOMPARE(static_cast<int>(p->nav_buttons.size()), count);
+    QCOMPARE(static_cast<int>(p->_exam_screen->nav_buttons.size()), count);
     QList<int> per_row(grid->rowCount(), 0);
     for (int i = 0; i < count; ++i) {
         int row, column, rs, cs;
-        grid->getItemPosition(grid->indexOf(p->nav_buttons[i]), &row, &column, &rs, &cs);
+        grid->getItemPosition(grid->indexOf(p->_exam_screen->nav_buttons[i]), &row, &column, &rs,
+                              &cs);
         QCOMPARE(row, i / 25);
         QCOMPARE(column, i % 25);
-        QCOMPARE(p->nav_buttons[i]->text(), QString::number(i + 1));
+        QCOMPARE(p->_exam_screen->nav_buttons[i]->text(), QString::number(i + 1));
         ++per_row[row];
     }
     QCOMPARE(per_row, rows);
@@ -115,28 +118,30 @@ void TestExamWindow::scripted_exam_colours_and_counter() {
     QCOMPARE(nav_colours(p, 0, 4), QStringList({red, red, blue, red}).join(' '));
 
     // Option B on question 3: stored at once, button 3 stays blue, the counter counts it.
-    QTest::mouseClick(p->option_rbs[1], Qt::LeftButton);
+    QTest::mouseClick(p->_exam_screen->option_rbs[1], Qt::LeftButton);
     QCOMPARE(p->sitting().answers["Leadership"][2], QStringLiteral("B"));
-    QCOMPARE(fill_of(p->nav_buttons[2]), blue);
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
+    QCOMPARE(fill_of(p->_exam_screen->nav_buttons[2]), blue);
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
 
     QTest::mouseClick(find_button(p, QStringLiteral("Next Page")), Qt::LeftButton);
     QCOMPARE(nav_colours(p, 2, 2), QStringList({green, blue}).join(' '));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 4 of 100"));
-    QVERIFY(!p->option_rbs[0]->isChecked() && !p->option_rbs[1]->isChecked() &&
-            !p->option_rbs[2]->isChecked() && !p->option_rbs[3]->isChecked());
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 4 of 100"));
+    QVERIFY(!p->_exam_screen->option_rbs[0]->isChecked() &&
+            !p->_exam_screen->option_rbs[1]->isChecked() &&
+            !p->_exam_screen->option_rbs[2]->isChecked() &&
+            !p->_exam_screen->option_rbs[3]->isChecked());
 
     // Leaving question 4 unanswered turns it red.
     QTest::mouseClick(find_button(p, QStringLiteral("Next Page")), Qt::LeftButton);
     QCOMPARE(nav_colours(p, 2, 3), QStringList({green, red, blue}).join(' '));
 
     // Back to question 3: its answer is selected again; changing B to C keeps the count.
-    QTest::mouseClick(p->nav_buttons[2], Qt::LeftButton);
-    QVERIFY(p->option_rbs[1]->isChecked());
+    QTest::mouseClick(p->_exam_screen->nav_buttons[2], Qt::LeftButton);
+    QVERIFY(p->_exam_screen->option_rbs[1]->isChecked());
     QCOMPARE(p->selected_option, QStringLiteral("B"));
-    QTest::mouseClick(p->option_rbs[2], Qt::LeftButton);
+    QTest::mouseClick(p->_exam_screen->option_rbs[2], Qt::LeftButton);
     QCOMPARE(p->sitting().answers["Leadership"][2], QStringLiteral("C"));
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 1 / 100"));
     QCOMPARE(nav_colours(p, 2, 3), QStringList({blue, red, red}).join(' '));
 
     // Previous Page from here stores C again and moves.
@@ -152,12 +157,12 @@ void TestExamWindow::question_and_option_texts() {
     set_exam(p, QStringLiteral("Leadership"), 70);
     p->sitting().questions["Leadership"][69].options[3].clear();
     p->show_exam_window();
-    QCOMPARE(p->question_text_label->text(), QStringLiteral("Question text 1?"));
-    QCOMPARE(p->option_rbs[0]->text(), QStringLiteral("A. 1 a"));
-    QTest::mouseClick(p->nav_buttons[69], Qt::LeftButton);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 70 of 70"));
-    QCOMPARE(p->option_rbs[3]->text(), QStringLiteral("D. "));
-    QCOMPARE(p->option_rbs[2]->text(), QStringLiteral("C. 70 c"));
+    QCOMPARE(p->_exam_screen->question_text_label->text(), QStringLiteral("Question text 1?"));
+    QCOMPARE(p->_exam_screen->option_rbs[0]->text(), QStringLiteral("A. 1 a"));
+    QTest::mouseClick(p->_exam_screen->nav_buttons[69], Qt::LeftButton);
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 70 of 70"));
+    QCOMPARE(p->_exam_screen->option_rbs[3]->text(), QStringLiteral("D. "));
+    QCOMPARE(p->_exam_screen->option_rbs[2]->text(), QStringLiteral("C. 70 c"));
 }
 
 void TestExamWindow::arrow_keys_move_and_stop_at_the_ends() {
@@ -176,12 +181,12 @@ void TestExamWindow::arrow_keys_move_and_stop_at_the_ends() {
     QTest::keyClick(w, Qt::Key_Right);
     QCOMPARE(p->sitting().current_question_index, 1);
     // Keys reach the window's handling from whichever widget has the focus.
-    QTest::keyClick(p->option_rbs[0], Qt::Key_Down);
+    QTest::keyClick(p->_exam_screen->option_rbs[0], Qt::Key_Down);
     QCOMPARE(p->sitting().current_question_index, 2);
     QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Right);
     QCOMPARE(p->sitting().current_question_index, 2);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 3 of 3"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 3 of 3"));
     QTest::keyClick(w, Qt::Key_Up);
     QCOMPARE(p->sitting().current_question_index, 1);
     QTest::keyClick(w, Qt::Key_Left);
@@ -214,10 +219,17 @@ void TestExamWindow::real_exam_marquee_rotates_and_ends_with_its_label() {
     QVERIFY(steps && steps->isActive());
     QCOMPARE(steps->interval(), 150);
     const QString cycle = line + "   ";
-    QMetaObject::invokeMethod(steps, "timeout");
-    QCOMPARE(marquee->text(), cycle.mid(1) + cycle.left(1));
-    for (int i = 1; i < cycle.size(); ++i)
+    // The line follows the steady clock, one character per 150 ms, whatever ticks arrive:
+    // a tick before the step is due leaves it, a late one catches up, and it comes round.
+    const qint64 started = f.steady_ms;
+    for (const qint64 after : {149, 150, 3 * 150 + 20}) {
+        f.steady_ms = started + after;
         QMetaObject::invokeMethod(steps, "timeout");
+        const int shift = static_cast<int>(after / 150);
+        QCOMPARE(marquee->text(), cycle.mid(shift) + cycle.left(shift));
+    }
+    f.steady_ms = started + 150 * cycle.size();
+    QMetaObject::invokeMethod(steps, "timeout");
     QCOMPARE(marquee->text(), cycle);
 
     // Leaving the window stops the steps at once, and they die with the label.
@@ -322,10 +334,10 @@ void TestExamWindow::empty_exam() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 0);
     p->show_exam_window();
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 0 / 0"));
-    QVERIFY(p->nav_buttons.empty());
-    QCOMPARE(p->question_number_label->text(), QString());
-    QCOMPARE(p->option_rbs[0]->text(), QString());
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 0 / 0"));
+    QVERIFY(p->_exam_screen->nav_buttons.empty());
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QString());
+    QCOMPARE(p->_exam_screen->option_rbs[0]->text(), QString());
     QTest::keyClick(f.window(), Qt::Key_Right);
     QCOMPARE(p->sitting().current_question_index, 0);
 }
@@ -371,23 +383,23 @@ void TestExamWindow::the_focus_ring_marks_the_choice() {
     QUELVO_PRO* p = f.portal();
     p->show_exam_window();
     settle();
-    click_through_window(p->option_rbs[3]);
-    QVERIFY(p->option_rbs[3]->hasFocus());
+    click_through_window(p->_exam_screen->option_rbs[3]);
+    QVERIFY(p->_exam_screen->option_rbs[3]->hasFocus());
     key_through_window(f.window(), Qt::Key_N);
     QCOMPARE(p->sitting().current_question_index, 1);
-    for (QRadioButton* option : p->option_rbs)
+    for (QRadioButton* option : p->_exam_screen->option_rbs)
         QVERIFY2(!option->hasFocus(), qPrintable(option->objectName()));
-    QCOMPARE(QApplication::focusWidget(), p->question_text_label.data());
+    QCOMPARE(QApplication::focusWidget(), p->_exam_screen->question_text_label.data());
 
-    click_through_window(p->option_rbs[0]);
+    click_through_window(p->_exam_screen->option_rbs[0]);
     key_through_window(f.window(), Qt::Key_B);
     QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")][1], QStringLiteral("B"));
-    QVERIFY(p->option_rbs[1]->hasFocus());
+    QVERIFY(p->_exam_screen->option_rbs[1]->hasFocus());
     // Back on question 1 its choice D is shown, and the focus is on its text again.
     key_through_window(f.window(), Qt::Key_P);
     QCOMPARE(p->sitting().current_question_index, 0);
-    QVERIFY(p->option_rbs[3]->isChecked());
-    QCOMPARE(QApplication::focusWidget(), p->question_text_label.data());
+    QVERIFY(p->_exam_screen->option_rbs[3]->isChecked());
+    QCOMPARE(QApplication::focusWidget(), p->_exam_screen->question_text_label.data());
 }
 
 void TestExamWindow::page_buttons_are_greyed_at_the_ends() {

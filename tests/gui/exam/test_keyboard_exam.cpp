@@ -85,12 +85,12 @@ void TestKeyboardExam::whole_exam_by_keyboard() {
     key(Qt::Key_N);
     key(Qt::Key_C, Qt::ShiftModifier);  // question 3: C, right
     key(Qt::Key_P);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2 of 5"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 2 of 5"));
     key(Qt::Key_B);  // ...changed to B, right
     key(Qt::Key_N);
     key(Qt::Key_N);
     key(Qt::Key_A);  // question 4: A, wrong; question 5 left unanswered
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 4 / 5"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 4 / 5"));
     QCOMPARE(p->sitting().answers["Leadership"],
              (std::vector<QString>{"A", "B", "C", "A", QString()}));
 
@@ -106,8 +106,8 @@ void TestKeyboardExam::whole_exam_by_keyboard() {
     QCOMPARE(boxes.titles.size(), 1);
     QCOMPARE(p->sitting().answers["Leadership"][0], QStringLiteral("A"));
     key(Qt::Key_Return);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 1 of 5"));
-    QVERIFY(p->option_rbs[0]->isChecked());
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 1 of 5"));
+    QVERIFY(p->_exam_screen->option_rbs[0]->isChecked());
 
     // S again: Escape = No to the review, then Yes to both confirmations.
     boxes.keys = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Return};

@@ -123,9 +123,9 @@ void TestLongNames::every_screen_keeps_its_controls_on_screen() {
     // The name gives way, not the subject or the attempt number.
     QVERIFY(!find<ElidedLabel>(p, QStringLiteral("subject_label"))->elided());
     QVERIFY(!find<ElidedLabel>(p, QStringLiteral("attempt_label"))->elided());
-    QVERIFY(on_screen(p->timer_label));
+    QVERIFY(on_screen(p->_exam_screen->timer_label));
     QVERIFY(on_screen(find_button(p, QStringLiteral("Submit"))));
-    for (QPushButton* number : p->nav_buttons)
+    for (QPushButton* number : p->_exam_screen->nav_buttons)
         QVERIFY(on_screen(number));
 
     // The question boxes of the submission road wrap the name within the screen.
@@ -170,16 +170,16 @@ void TestLongNames::a_huge_question_is_shown_cut_at_a_character() {
     p->sitting().questions[QStringLiteral("Leadership")][1].options[2] = huge;
     p->show_exam_window();
     settle();
-    click(p->nav_buttons[1]);
-    const QString shown = p->question_text_label->text();
+    click(p->_exam_screen->nav_buttons[1]);
+    const QString shown = p->_exam_screen->question_text_label->text();
     QVERIFY(shown.endsWith(QStringLiteral("…")));
     QCOMPARE(shown.size(), MAX_SHOWN_TEXT + 1);  // whole letters: a pair ends at 2000
     QVERIFY(huge.startsWith(shown.chopped(1)));
-    QVERIFY(p->option_rbs[2]->text().endsWith(QStringLiteral("…")));
+    QVERIFY(p->_exam_screen->option_rbs[2]->text().endsWith(QStringLiteral("…")));
     QVERIFY(on_screen(find_button(p, QStringLiteral("Submit"))));
     // The answer is still recorded against the whole question: a click on the first line of
     // the option (the row of a long option is taller than the card's view).
-    QWidget* c = p->option_rbs[2];
+    QWidget* c = p->_exam_screen->option_rbs[2];
     QTest::mouseClick(c->window()->windowHandle(), Qt::LeftButton, {},
                       c->mapTo(c->window(), QPoint(30, c->fontMetrics().height() / 2 + 2)));
     settle();

@@ -61,7 +61,8 @@ void show_long_option_exam(QUELVO_PRO* p, const QString& key, const QString& mod
 }
 
 OptionRow* row(QUELVO_PRO* p, int letter) {
-    auto* r = qobject_cast<OptionRow*>(p->option_rbs.at(static_cast<std::size_t>(letter)).data());
+    auto* r = qobject_cast<OptionRow*>(
+        p->_exam_screen->option_rbs.at(static_cast<std::size_t>(letter)).data());
     return r;
 }
 
@@ -115,23 +116,23 @@ void TestOptionRows::long_option_is_shown_whole_and_chosen_by_its_text() {
     QVERIFY2(c->line_count() >= 3, qPrintable(QString::number(c->line_count())));
     QVERIFY(c->height() >= c->line_count() * c->fontMetrics().height());
     QCOMPARE(c->height(), c->heightForWidth(c->width()));
-    QCOMPARE(c->width(), p->question_area->width());
+    QCOMPARE(c->width(), p->_exam_screen->question_area->width());
 
     // The layout gives the row all its lines: inside the question area, clear of its
     // neighbours.
-    QVERIFY(in_window(p->question_area).contains(in_window(c)));
+    QVERIFY(in_window(p->_exam_screen->question_area).contains(in_window(c)));
     QVERIFY(in_window(row(p, 1)).bottom() < in_window(c).top());
     QVERIFY(in_window(c).bottom() < in_window(row(p, 3)).top());
-    QVERIFY(in_window(row(p, 3)).bottom() <= in_window(p->question_area).bottom());
+    QVERIFY(in_window(row(p, 3)).bottom() <= in_window(p->_exam_screen->question_area).bottom());
 
     // The card stays above the navigation bar. When the question does not fit the window,
     // the card scrolls over exactly the missing height, and the row fits in its view.
     auto* scroll = find<QScrollArea>(p, QStringLiteral("question_scroll"));
-    QVERIFY(scroll && scroll->widget() == p->question_area);
+    QVERIFY(scroll && scroll->widget() == p->_exam_screen->question_area);
     QWidget* bar = find<QWidget>(p, QStringLiteral("exam_nav_bar"));
     QVERIFY(in_window(scroll).bottom() < in_window(bar).top());
     QVERIFY(window->rect().contains(in_window(bar)));
-    const int missing = p->question_area->height() - scroll->viewport()->height();
+    const int missing = p->_exam_screen->question_area->height() - scroll->viewport()->height();
     QCOMPARE(scroll->verticalScrollBar()->maximum(), std::max(0, missing));
     QCOMPARE(scroll->verticalScrollBar()->isVisible(), missing > 0);
     QVERIFY(c->height() <= scroll->viewport()->height());
@@ -160,20 +161,20 @@ void TestOptionRows::long_option_is_shown_whole_and_chosen_by_its_text() {
     QVERIFY(c->isChecked());
     QCOMPARE(p->selected_option, QStringLiteral("C"));
     QCOMPARE(p->sitting().answers[key][0], QStringLiteral("C"));
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 1 / 5"));
 
     // The far end of a short row is part of the row too: a click there chooses D.
-    QRadioButton* d = p->option_rbs[3];
+    QRadioButton* d = p->_exam_screen->option_rbs[3];
     scroll->ensureWidgetVisible(d, 0, 0);
     click_through_window(d, QPoint(d->width() - 4, d->height() / 2));
     QVERIFY(d->isChecked() && !c->isChecked());
     QCOMPARE(p->sitting().answers[key][0], QStringLiteral("D"));
 
     // The next question has short options again: every row shrinks back to one line.
-    const int one_line = p->option_rbs[0]->height();
-    click_through_window(p->nav_buttons[1]);
+    const int one_line = p->_exam_screen->option_rbs[0]->height();
+    click_through_window(p->_exam_screen->nav_buttons[1]);
     settle();
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 2 of 5"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 2 of 5"));
     QCOMPARE(c->line_count(), 1);
     QCOMPARE(c->height(), one_line);
 }

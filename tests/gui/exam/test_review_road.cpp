@@ -89,8 +89,8 @@ void TestReviewRoad::road_from_the_exam_window() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 4);
     p->show_exam_window();
-    QTest::mouseClick(p->option_rbs[2], Qt::LeftButton);
-    QPointer<QLabel> label = p->timer_label;
+    QTest::mouseClick(p->_exam_screen->option_rbs[2], Qt::LeftButton);
+    QPointer<QLabel> label = p->_exam_screen->timer_label;
     f.boxes().answers.assign(answers.begin(), answers.end());
 
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
@@ -105,7 +105,7 @@ void TestReviewRoad::road_from_the_exam_window() {
     QVERIFY(!canvas(p));
     if (recorded == 0) {
         // The exam window and its running countdown are unchanged.
-        QCOMPARE(p->timer_label, label);
+        QCOMPARE(p->_exam_screen->timer_label, label);
         QVERIFY(p->timer_id && p->timer_id->isActive());
     } else {
         QVERIFY(!p->timer_id);
@@ -281,7 +281,7 @@ void TestReviewRoad::review_keys_selection_and_wheel() {
     QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Return);
     QVERIFY(!canvas(p) || !p->isAncestorOf(canvas(p)));
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 3 of 100"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 3 of 100"));
     // The review screen's keys are gone with it: Up now moves in the exam window (once the
     // event loop has shown the new screen, as it has before a student's next key).
     settle();
@@ -294,25 +294,25 @@ void TestReviewRoad::go_and_return_keep_the_answers() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 50);
     p->show_exam_window();
-    QTest::mouseClick(p->nav_buttons[41], Qt::LeftButton);
-    QTest::mouseClick(p->option_rbs[3], Qt::LeftButton);
-    QTest::mouseClick(p->nav_buttons[9], Qt::LeftButton);
+    QTest::mouseClick(p->_exam_screen->nav_buttons[41], Qt::LeftButton);
+    QTest::mouseClick(p->_exam_screen->option_rbs[3], Qt::LeftButton);
+    QTest::mouseClick(p->_exam_screen->nav_buttons[9], Qt::LeftButton);
     set_time_left(f, p, 200);
     f.boxes().answers = {true};
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
 
     QTest::mouseClick(p->_review_screen->review_row_buttons[41], Qt::LeftButton);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 42 of 50"));
-    QVERIFY(p->option_rbs[3]->isChecked());
-    QCOMPARE(p->timer_label->text(), QStringLiteral("00:03:20"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 42 of 50"));
+    QVERIFY(p->_exam_screen->option_rbs[3]->isChecked());
+    QCOMPARE(p->_exam_screen->timer_label->text(), QStringLiteral("00:03:20"));
 
     f.boxes().answers = {true};
-    QTest::mouseClick(p->nav_buttons[9], Qt::LeftButton);
+    QTest::mouseClick(p->_exam_screen->nav_buttons[9], Qt::LeftButton);
     QTest::mouseClick(find_button(p, QStringLiteral("Submit")), Qt::LeftButton);
     QTest::mouseClick(find_button(p, QStringLiteral("Return to Exam")), Qt::LeftButton);
-    QCOMPARE(p->question_number_label->text(), QStringLiteral("Question 10 of 50"));
+    QCOMPARE(p->_exam_screen->question_number_label->text(), QStringLiteral("Question 10 of 50"));
     QCOMPARE(p->sitting().answers["Leadership"][41], QStringLiteral("D"));
-    QCOMPARE(p->attempted_label->text(), QStringLiteral("Attempted: 1 / 50"));
+    QCOMPARE(p->_exam_screen->attempted_label->text(), QStringLiteral("Attempted: 1 / 50"));
     QCOMPARE(p->_submissions_recorded, 0);
 }
 
@@ -338,8 +338,9 @@ void TestReviewRoad::time_up_under_an_open_question_records_once() {
     auto* p = f.portal();
     set_exam(p, QStringLiteral("Leadership"), 10);
     p->show_exam_window();
-    QTest::mouseClick(p->option_rbs[0], Qt::LeftButton);  // question 1 answered "A", correct
-    QPointer<QLabel> exam_screen = p->timer_label;
+    QTest::mouseClick(p->_exam_screen->option_rbs[0],
+                      Qt::LeftButton);  // question 1 answered "A", correct
+    QPointer<QLabel> exam_screen = p->_exam_screen->timer_label;
     // The student would answer Yes to every question; the time runs out first.
     f.boxes().answers.assign(answers.begin(), answers.end());
     f.boxes().while_open = [&](const ScriptedMessageBoxes::Shown& shown) {
@@ -361,7 +362,7 @@ void TestReviewRoad::time_up_under_an_open_question_records_once() {
     // again: no review table, and the exam widgets are the ones of the first showing.
     QVERIFY(p->_active_results_canvas);
     QVERIFY(!canvas(p));
-    QCOMPARE(p->timer_label.data(), exam_screen.data());
+    QCOMPARE(p->_exam_screen->timer_label.data(), exam_screen.data());
 }
 
 void TestReviewRoad::late_yes_after_submission_does_nothing() {

@@ -125,8 +125,8 @@ void JournalSession::click_next() {
 }
 
 void JournalSession::click_question(int index) {
-    if (index >= 0 && index < static_cast<int>(portal_->nav_buttons.size()))
-        click(portal_->nav_buttons[static_cast<std::size_t>(index)]);
+    if (index >= 0 && index < static_cast<int>(portal_->_exam_screen->nav_buttons.size()))
+        click(portal_->_exam_screen->nav_buttons[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace quelvo::testing

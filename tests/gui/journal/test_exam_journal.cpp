@@ -124,7 +124,8 @@ void TestExamJournal::resume_restores_answers_order_question_attempt_and_time() 
     QCOMPARE(questions_of(p), order);
     QCOMPARE(p->sitting().answers[QStringLiteral("Leadership")], answers);
     QCOMPARE(p->sitting().flagged[QStringLiteral("Leadership")], std::set<int>{1});
-    QCOMPARE(p->nav_buttons[1]->accessibleDescription(), QStringLiteral("answered, flagged"));
+    QCOMPARE(p->_exam_screen->nav_buttons[1]->accessibleDescription(),
+             QStringLiteral("answered, flagged"));
     QCOMPARE(p->sitting().current_attempt_number, attempt);
     QCOMPARE(find<QLabel>(p, QStringLiteral("question_number_label"))->text(),
              QStringLiteral("Question 63 of 100"));

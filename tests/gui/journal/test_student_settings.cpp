@@ -23,11 +23,11 @@ void TestStudentSettings::text_size_is_kept_for_the_student() {
     QUELVO_PRO* p = s.launch();
     s.login(QStringLiteral("Ada"));
     s.start_practice();
-    QVERIFY(p->question_text_label);
-    const qreal normal = p->question_text_label->font().pointSizeF();
+    QVERIFY(p->_exam_screen->question_text_label);
+    const qreal normal = p->_exam_screen->question_text_label->font().pointSizeF();
     QTest::keyClick(p->window()->windowHandle(), Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(p->window()->windowHandle(), Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(p->question_text_label->font().pointSizeF(), normal * 1.5);
+    QCOMPARE(p->_exam_screen->question_text_label->font().pointSizeF(), normal * 1.5);
     s.close();
 
     p = s.launch();
@@ -35,14 +35,14 @@ void TestStudentSettings::text_size_is_kept_for_the_student() {
     s.login(QStringLiteral("Ada"));
     QTRY_COMPARE(p->text_size_percent, 150);
     s.start_practice();
-    QCOMPARE(p->question_text_label->font().pointSizeF(), normal * 1.5);
+    QCOMPARE(p->_exam_screen->question_text_label->font().pointSizeF(), normal * 1.5);
     s.close();
 
     p = s.launch();
     s.login(QStringLiteral("Obi"));
     s.start_practice();
     QTest::qWait(200);
-    QCOMPARE(p->question_text_label->font().pointSizeF(), normal);
+    QCOMPARE(p->_exam_screen->question_text_label->font().pointSizeF(), normal);
 }
 
 QTEST_MAIN(TestStudentSettings)

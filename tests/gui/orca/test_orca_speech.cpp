@@ -117,7 +117,7 @@ void TestOrcaSpeech::a_student_hears_the_exam_through() {
     QVERIFY_SPOKEN(QStringLiteral("Start General Subject"));
     orca->mark();
     QVERIFY(orca->press(QStringLiteral("Return")));
-    QTRY_VERIFY(p->question_text_label);
+    QTRY_VERIFY(p->_exam_screen && p->_exam_screen->question_text_label);
 
     // The exam opens at the first question, read out; N reads the next one.
     const QuestionList& list = p->sitting().questions[QStringLiteral("Leadership")];

@@ -314,7 +314,7 @@ void TestMyProgress::weakest_subjects_from_the_records() {
 
 // Answers the shown question with the option of `letter` (a click through the window).
 static void answer(QUELVO_PRO* p, int letter) {
-    QRadioButton* option = p->option_rbs.at(static_cast<std::size_t>(letter)).data();
+    QRadioButton* option = p->_exam_screen->option_rbs.at(static_cast<std::size_t>(letter)).data();
     QVERIFY(option);
     click_through_window(option);
     settle();

@@ -139,17 +139,17 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
 
     // 1: right, checked by a click.
     const int right0 = index_of(set[0].correct);
-    CLICK(p->option_rbs.at(right0).data());
+    CLICK(p->_exam_screen->option_rbs.at(right0).data());
     CLICK(check);
-    QVERIFY(p->option_rbs.at(right0)->text().startsWith(QStringLiteral("✓ ")));
+    QVERIFY(p->_exam_screen->option_rbs.at(right0)->text().startsWith(QStringLiteral("✓ ")));
     QVERIFY(verdict->isVisible());
     QVERIFY(verdict->text().startsWith(QStringLiteral("✓ Right")));
     QVERIFY(explanation->isVisible());
     QCOMPARE(explanation->text(), QStringLiteral("Explanation: Because the first rule says so."));
     // Locked: neither a click nor a letter key changes the answer.
     const int other = (right0 + 1) % 4;
-    click_through_window(p->option_rbs.at(other).data());
-    key_through_window(p->option_rbs.at(other).data(), Qt::Key(Qt::Key_A + other));
+    click_through_window(p->_exam_screen->option_rbs.at(other).data());
+    key_through_window(p->_exam_screen->option_rbs.at(other).data(), Qt::Key(Qt::Key_A + other));
     settle();
     QCOMPARE(p->sitting().answers.at(SUBJECT)[0], set[0].correct);
     QVERIFY(!check->isEnabled());
@@ -161,21 +161,21 @@ void TestStudyMode::a_study_sitting_checks_locks_explains_and_keeps_no_statistic
     QVERIFY(!verdict->isVisible());
     const int right1 = index_of(set[1].correct);
     const int wrong1 = (right1 + 2) % 4;
-    CLICK(p->option_rbs.at(wrong1).data());
-    key_through_window(p->option_rbs.at(wrong1).data(), Qt::Key_Return);
+    CLICK(p->_exam_screen->option_rbs.at(wrong1).data());
+    key_through_window(p->_exam_screen->option_rbs.at(wrong1).data(), Qt::Key_Return);
     settle();
-    QVERIFY(p->option_rbs.at(right1)->text().startsWith(QStringLiteral("✓ ")));
-    QVERIFY(p->option_rbs.at(wrong1)->text().startsWith(QStringLiteral("✗ ")));
-    QCOMPARE(p->option_rbs.at(wrong1)->accessibleDescription(),
+    QVERIFY(p->_exam_screen->option_rbs.at(right1)->text().startsWith(QStringLiteral("✓ ")));
+    QVERIFY(p->_exam_screen->option_rbs.at(wrong1)->text().startsWith(QStringLiteral("✗ ")));
+    QCOMPARE(p->_exam_screen->option_rbs.at(wrong1)->accessibleDescription(),
              QStringLiteral("your answer, wrong"));
     QCOMPARE(verdict->text(), QStringLiteral("✗ Wrong: the answer is %1, not %2.")
                                   .arg(set[1].correct, letter_at(wrong1)));
     QVERIFY(!explanation->isVisible());
-    QVERIFY(!p->option_rbs.at(right1)->isEnabled());
+    QVERIFY(!p->_exam_screen->option_rbs.at(right1)->isEnabled());
     // Back to the first: still checked and marked.
     CLICK(find<QPushButton>(p, QStringLiteral("previous_button")));
-    QVERIFY(p->option_rbs.at(right0)->text().startsWith(QStringLiteral("✓ ")));
-    QVERIFY(!p->option_rbs.at(other)->isEnabled());
+    QVERIFY(p->_exam_screen->option_rbs.at(right0)->text().startsWith(QStringLiteral("✓ ")));
+    QVERIFY(!p->_exam_screen->option_rbs.at(other)->isEnabled());
 
     // The end: the results screen as after an exam, and the details.
     f.boxes().answers = {false, true, true};
@@ -279,10 +279,10 @@ void TestStudyMode::leaving_a_study_sitting_keeps_what_was_checked() {
     p->student_name = STUDENT;
     p->_start_study_sitting(SUBJECT, *find_subject(p->full_question_bank, SUBJECT));
     settle();
-    CLICK(p->option_rbs.at(1).data());
+    CLICK(p->_exam_screen->option_rbs.at(1).data());
     CLICK(find<QPushButton>(p, QStringLiteral("study_check_button")));
     CLICK(find<QPushButton>(p, QStringLiteral("study_next_button")));
-    CLICK(p->option_rbs.at(2).data());  // chosen, not checked: not kept
+    CLICK(p->_exam_screen->option_rbs.at(2).data());  // chosen, not checked: not kept
     p->show_review_answers();
     settle();
 

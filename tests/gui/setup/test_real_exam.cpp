@@ -383,8 +383,8 @@ void TestRealExam::quota_of_ten_and_thirty() {
 
     // The exam window takes real input once the dialog is gone: a click on an option, "Next
     // Page" and an arrow key, each through the window system.
-    QVERIFY(p->option_rbs.at(1));
-    click_through_window(p->option_rbs.at(1).data());
+    QVERIFY(p->_exam_screen->option_rbs.at(1));
+    click_through_window(p->_exam_screen->option_rbs.at(1).data());
     QCOMPARE(p->sitting().answers.at(key).at(0), QStringLiteral("B"));
     click_through_window(find_button(p, QStringLiteral("Next Page")));
     QCOMPARE(p->sitting().current_question_index, 1);
