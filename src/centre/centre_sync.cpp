@@ -34,7 +34,10 @@ QString centre_status_text(const CentreStatus& status) {
 }
 
 CentreSync::CentreSync(CentreSettings settings, QString local_folder, LineSink sink)
-    : settings_(std::move(settings)), folder_(std::move(local_folder)), sink_(std::move(sink)) {
+    : settings_(std::move(settings)),
+      folder_(std::move(local_folder)),
+      // Without a sink its lines are dropped, here and in the local database it opens.
+      sink_(sink ? std::move(sink) : LineSink([](const QString&) {})) {
     thread_ = std::thread([this] { loop(); });
 }
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -278,6 +279,29 @@ TEST(CentreSync, EachFaultGivesOneClearLineAndKeepsTheRows) {
     }
     EXPECT_EQ(count(server, QStringLiteral("faults"), QStringLiteral("attempt")), 0);
     EXPECT_EQ(count(server, QStringLiteral("faults_newer"), QStringLiteral("attempt")), 0);
+}
+
+TEST(CentreSync, WithoutASinkDropsItsLinesAndThoseOfItsLocalDatabase) {
+    // A damaged local database is set aside with a warning, the server cannot be reached: both
+    // lines go nowhere, and the sync goes on working offline.
+    QTemporaryDir folder;
+    {
+        QFile damaged(QDir(folder.path()).filePath(ProgressDb::FILE_NAME));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    CentreSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = 1;
+    {
+        CentreSync sync(settings, folder.path(), {});
+        QElapsedTimer waited;
+        waited.start();
+        while (sync.status().state == CentreStatus::State::Connecting && waited.elapsed() < 10000)
+            QThread::msleep(10);
+        EXPECT_EQ(sync.status().state, CentreStatus::State::Offline);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);  // the new one and the old
 }
 
 TEST(CentreSync, ConnectsWithSslRequiredToASelfSignedServer) {

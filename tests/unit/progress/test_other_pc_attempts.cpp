@@ -23,7 +23,7 @@ OtherPcAttempt elsewhere(const char* key, const char* exam, QDateTime when, int 
             QString::fromLatin1(exam),
             QStringLiteral("practice"),
             when,
-            ExamResult{10, 10, score / 10, 10 - score / 10, score},
+            ExamResult{10, 10, score / 10, 10 - score / 10, static_cast<double>(score)},
             QStringLiteral("PC-2")};
 }
 
