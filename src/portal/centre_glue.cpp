@@ -227,13 +227,7 @@ void QUELVO_PRO::_centre_check_moved() {
         const JournalEntry* now_live = _journal_live();
         if (!now_live || now_live->exam_token != token)
             return;
-        sitting_._exam_deadline_ms.reset();
-        remaining.reset();
-        if (timer_id) {
-            timer_id->stop();
-            timer_id->deleteLater();
-        }
-        timer_id.clear();
+        _stop_exam_clock();
         _journal_drop_live();
         boxes().warning(QStringLiteral("Exam Moved"),
                         QStringLiteral("Your %1 exam was taken over on %2 and goes on there. "

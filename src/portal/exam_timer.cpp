@@ -47,6 +47,12 @@ std::optional<int> QUELVO_PRO::remaining_seconds() const {
     return static_cast<int>((left_ms + 999) / 1000);  // a second begun counts as left
 }
 
+void QUELVO_PRO::_stop_exam_clock() {
+    sitting_._exam_deadline_ms.reset();
+    remaining.reset();
+    cancel_tick(timer_id);
+}
+
 void QUELVO_PRO::start_timer(int seconds) {
     cancel_tick(timer_id);
     sitting_._exam_deadline_ms = _monotonic_ms() + static_cast<qint64>(seconds) * 1000;

@@ -282,6 +282,8 @@ class QUELVO_PRO : public QFrame {
     bool _returning_to_exam = false;
     qint64 _monotonic_ms() const;
     void _resume_timer();
+    // The attempt's clock ends: no deadline, no time shown, no tick to come.
+    void _stop_exam_clock();
     void _schedule_tick(int delay_ms);
     QLabel* _clock_label() const;
     bool _show_time_left(int left);

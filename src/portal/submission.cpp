@@ -36,13 +36,7 @@ void QUELVO_PRO::_submit_automatically() {
 
 void QUELVO_PRO::_finish_submission() {
     _exam_submitted = true;
-    sitting_._exam_deadline_ms.reset();
-    remaining.reset();
-    if (timer_id) {
-        timer_id->stop();
-        timer_id->deleteLater();
-    }
-    timer_id.clear();
+    _stop_exam_clock();
     // The calculator belongs to the exam.
     if (calculator_window)
         calculator_window->hide();

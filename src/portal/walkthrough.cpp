@@ -91,13 +91,7 @@ void QUELVO_PRO::_leave_walkthrough() {
     _walkthrough_step = -1;
     // Its clock stops with it.
     _exam_submitted = true;
-    sitting_._exam_deadline_ms.reset();
-    remaining.reset();
-    if (timer_id) {
-        timer_id->stop();
-        timer_id->deleteLater();
-    }
-    timer_id.clear();
+    _stop_exam_clock();
     sitting_.forget();
     if (calculator_window)
         calculator_window->hide();
