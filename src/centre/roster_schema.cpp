@@ -179,7 +179,7 @@ bool grant_roster_rights(QSqlDatabase& server, const QString& app_role, const QS
     const QString app = quoted(app_role), trainer = quoted(trainer_role);
     QStringList statements;
     if (!exists.next())
-        statements << QStringLiteral("CREATE ROLE %1 LOGIN").arg(trainer);
+        statements << create_login_role_statement(trainer);
     statements << QStringLiteral(
                       "GRANT EXECUTE ON FUNCTION quelvo_pin_state(text),"
                       " quelvo_set_first_pin(text, bytea, integer, bytea),"

@@ -154,6 +154,13 @@ bool valid_role_name(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
+QString create_login_role_statement(const QString& quoted_role) {
+    return QStringLiteral(
+               "DO $$ BEGIN CREATE ROLE %1 LOGIN;"
+               " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$")
+        .arg(quoted_role);
+}
+
 bool grant_app_role(QSqlDatabase& server, const QString& role, QString* why) {
     if (!valid_role_name(role)) {
         if (why)
@@ -175,7 +182,7 @@ bool grant_app_role(QSqlDatabase& server, const QString& role, QString* why) {
     }
     QStringList statements;
     if (!query.next())
-        statements << QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted);
+        statements << create_login_role_statement(quoted);
     statements
         << QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(quoted)
         << QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(quoted)

@@ -42,6 +42,10 @@ bool migrate_server(QSqlDatabase& server, QString* why);
 // Whether `name` may be used as a role name: lower-case letters, digits and '_', at most 63.
 bool valid_role_name(const QString& name);
 
+// The statement that makes the login role `quoted_role` (a checked name, in double quotes). A
+// role made meanwhile by another session (two set-ups at once) counts as made.
+QString create_login_role_statement(const QString& quoted_role);
+
 // Makes the app's role (a login role without a password: the administrator sets one with
 // ALTER ROLE ... PASSWORD) when it is missing and gives it exactly the rights the app needs.
 bool grant_app_role(QSqlDatabase& server, const QString& role, QString* why);

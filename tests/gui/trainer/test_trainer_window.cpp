@@ -63,8 +63,10 @@ QString make_database() {
     const QString base = state("conninfo");
     ServerConnection admin(base);
     QString why;
-    if (!admin.open(&why))
+    if (!admin.open(&why)) {
+        qWarning("%s", qPrintable(why));
         return {};
+    }
     const QString name = QStringLiteral("w_") + QUuid::createUuid().toString(QUuid::Id128);
     if (!exec(admin.database(), QStringLiteral("CREATE DATABASE %1").arg(name)))
         return {};
@@ -72,8 +74,10 @@ QString make_database() {
     if (!owner.open(&why) || !migrate_server(owner.database(), &why) ||
         !grant_app_role(owner.database(), QStringLiteral("quelvo_app"), &why) ||
         !grant_roster_rights(owner.database(), QStringLiteral("quelvo_app"),
-                             QStringLiteral("quelvo_trainer"), &why))
+                             QStringLiteral("quelvo_trainer"), &why)) {
+        qWarning("%s", qPrintable(why));
         return {};
+    }
     BankLoader loader([] { return QStringList{QStringLiteral(QUELVO_SOURCE_DIR "/assets")}; },
                       [](const QString&) {});
     const QuestionList questions = loader.load_questions_by_filename(SUBJECT + ".json");
